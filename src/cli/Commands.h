@@ -1,0 +1,17 @@
+#pragma once
+// The commands of brennix-cli. Each returns the exit code: 0 done, 2 unusable arguments
+// (after one line on standard error).
+
+#include <iostream>
+
+#include "cli/Arguments.h"
+
+namespace brennix::cli {
+
+inline constexpr int kUsageError = 2;
+
+int usageError(const std::string& message);
+
+int runTables(const Arguments& args);
+
+}  // namespace brennix::cli

@@ -1,0 +1,32 @@
+#pragma once
+// An engine set up the way the desktop program sets itself up, for the CLI commands.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Engine.h"
+
+namespace brennix::cli {
+
+class HeadlessSession {
+public:
+    HeadlessSession(const std::string& programDir, const std::string& gameId);
+
+    Engine& engine() { return *m_engine; }
+    // Keeps every log line written from now on (without time stamps).
+    void recordLog();
+    const std::vector<LogLine>& recordedLog() const { return m_recorded; }
+
+    // A history file holds "issue|digits|sum/" items, oldest first.
+    bool loadHistoryFile(const std::string& path, std::string& error);
+    // Hands each item of the file to appendDraw, the live path.
+    bool appendHistoryFile(const std::string& path, std::string& error);
+
+private:
+    std::unique_ptr<Engine> m_engine;
+    std::vector<LogLine> m_recorded;
+    std::vector<Subscription> m_subscriptions;
+};
+
+}  // namespace brennix::cli

@@ -1,0 +1,34 @@
+#include <filesystem>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/HeadlessSession.h"
+#include "cli/TablePrinter.h"
+
+namespace brennix::cli {
+
+int usageError(const std::string& message) {
+    std::cerr << "brennix-cli: " << message << "\n";
+    return kUsageError;
+}
+
+int runTables(const Arguments& args) {
+    if (!args.ok()) return usageError(args.error());
+    auto history = args.value("history");
+    auto dir = args.value("dir");
+    if (!history || !dir) return usageError("tables needs --history H and --dir PROGDIR");
+    HeadlessSession session(*dir, args.value("game").value_or("qz28"));
+    session.recordLog();
+    std::string error;
+    if (!session.loadHistoryFile(*history, error)) return usageError(error);
+    if (auto more = args.value("append")) {
+        if (!session.appendHistoryFile(*more, error)) return usageError(error);
+    }
+    Engine& engine = session.engine();
+    printTable(std::cout, "history", engine.history());
+    std::cout << "# log\n";
+    for (const auto& line : session.recordedLog()) std::cout << line.colour << '\t' << line.text << '\n';
+    return 0;
+}
+
+}  // namespace brennix::cli

@@ -1,0 +1,26 @@
+// brennix-cli: the headless front end over the same core as the window.
+
+#include <iostream>
+#include <string>
+
+#include "cli/Commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brennix-cli COMMAND [options]\n"
+    "  tables --history H --dir PROGDIR [--game ID] [--append H2]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace brennix::cli;
+    if (argc < 2) return usageError("no command given; try: brennix-cli tables --history H --dir D");
+    const std::string command = argv[1];
+    if (command == "--help" || command == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (command == "tables") return runTables(Arguments(argc, argv, 2, {}));
+    return usageError("unknown command: " + command);
+}

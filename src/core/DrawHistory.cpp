@@ -1,0 +1,205 @@
+#include "core/DrawHistory.h"
+
+#include "core/MessageLog.h"
+#include "core/Random.h"
+#include "core/Text.h"
+
+#include <algorithm>
+
+namespace brennix {
+namespace {
+
+struct ColumnInfo {
+    const char* header;
+    int width;
+};
+
+constexpr ColumnInfo kColumns[col::HistoryColumnCount] = {
+    {"期号", 80}, {"奖", 30}, {"号", 25}, {"d", 16}, {"x", 16}, {"z", 16}, {"b", 16},
+    {"d", 16},   {"s", 16},  {"3", 16},  {"3", 16}, {"3", 16}, {"4", 16}, {"4", 16},
+    {"4", 16},   {"4", 16},  {"5", 16},  {"5", 16}, {"5", 16}, {"5", 16}, {"5", 16},
+    {"l", 16},   {"r", 16},  {"d", 16},  {"x", 16}, {"投注积分", 73}, {"获得积分", 80},
+    {"赚到积分", 80}, {"比列", 60}};
+
+constexpr uint32_t bit(int column) { return 1u << column; }
+
+// The category marks of a sum, except hot and cold (they depend on the rows below).
+uint32_t categoryMarks(int s, const std::string& gameId) {
+    uint32_t marks = 0;
+    auto variantMarks = [&](GameVariant v) {
+        marks |= isBig(s, v) ? bit(col::Big) : bit(col::Small);
+        marks |= isMiddle(s, v) ? bit(col::Middle) : bit(col::Edge);
+    };
+    // Each substring is tested on its own, as the games name their variant.
+    if (gameId.find("28") != std::string::npos) variantMarks(GameVariant::V28);
+    if (gameId.find("16") != std::string::npos) variantMarks(GameVariant::V16);
+    if (gameId.find("10") != std::string::npos) variantMarks(GameVariant::V10);
+    const int m2 = ((s % 2) + 2) % 2, m3 = ((s % 3) + 3) % 3, m4 = ((s % 4) + 4) % 4,
+              m5 = ((s % 5) + 5) % 5, m10 = ((s % 10) + 10) % 10;
+    marks |= m2 != 1 ? bit(col::Even) : bit(col::Odd);
+    marks |= bit(col::Mod3_0 + m3) | bit(col::Mod4_0 + m4) | bit(col::Mod5_0 + m5);
+    marks |= m10 > 4 ? bit(col::BigTail) : bit(col::SmallTail);
+    return marks;
+}
+
+}  // namespace
+
+DrawHistory::DrawHistory() : m_lastSeen(64, 0) {}
+
+int DrawHistory::readHotWindow() const { return m_hotWindow ? m_hotWindow() : 0; }
+
+void DrawHistory::fillRow(Row& row, std::string_view issue, std::string_view digits,
+                          std::string_view sum) {
+    row.issue = readWhole(issue);
+    row.digitCount = static_cast<uint8_t>(std::min<std::size_t>(digits.size(), 3));
+    for (std::size_t i = 0; i < 3; ++i) row.digits[i] = i < row.digitCount ? digits[i] : 0;
+    long long s = readWhole(sum);
+    row.sum = static_cast<int16_t>(std::clamp<long long>(s, 0, 9999));
+}
+
+void DrawHistory::countMarks(uint32_t marks, int sign) {
+    if (marks & bit(col::Big)) m_big += sign;
+    if (marks & bit(col::Middle)) m_middle += sign;
+    if (marks & bit(col::Odd)) m_odd += sign;
+}
+
+void DrawHistory::markTop(int hotWindow) {
+    const std::size_t index = m_rows.size() - 1;
+    Row& row = m_rows[index];
+    countMarks(row.marks, -1);
+    row.marks = categoryMarks(row.sum, m_gameId);
+    const std::size_t s = static_cast<std::size_t>(row.sum);
+    if (s >= m_lastSeen.size()) m_lastSeen.resize(s + 1, 0);
+    // Hot when the same sum is among the h rows below; cold otherwise. With h or fewer
+    // rows below the new one neither mark is set.
+    if (hotWindow >= 0 && m_rows.size() > static_cast<std::size_t>(hotWindow)) {
+        const std::size_t seen = m_lastSeen[s];
+        const bool hot = seen > 0 && index - (seen - 1) <= static_cast<std::size_t>(hotWindow);
+        row.marks |= hot ? bit(col::Hot) : bit(col::Cold);
+    }
+    m_lastSeen[s] = index + 1;
+    countMarks(row.marks, +1);
+}
+
+void DrawHistory::loadHistory(std::string_view handOver) {
+    const auto items = splitNonEmpty(handOver, "/");
+    const int k = static_cast<int>(items.size());
+    const int hotWindow = readHotWindow();  // the window cannot change during one load
+    m_rows.reserve(m_rows.size() + items.size());
+    int lastPercent = -1;
+    for (int i = 0; i < k; ++i) {
+        auto fields = splitText(items[static_cast<std::size_t>(i)], "|");
+        fields.resize(3);
+        m_rows.emplace_back();
+        fillRow(m_rows.back(), fields[0], fields[1], fields[2]);
+        markTop(hotWindow);
+        rowsInserted.emit(0, 0);
+        drawLoaded.emit();
+        const int percent = 100 * (i + 1) / k;
+        if (percent != lastPercent) loadProgress.emit(lastPercent = percent);
+    }
+    loadFinished.emit(k);
+}
+
+bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::string_view d2,
+                             std::string_view d3, std::string_view sum) {
+    if (trimmed(sum).empty()) return false;  // a draw without a result is not a draw
+    const long long number = readWhole(issue);
+    bool completing = false;
+    if (!m_rows.empty() && isPending(0)) {
+        if (rowCount() > 1 && number <= this->issue(1)) return false;
+        completing = true;
+    } else if (!m_rows.empty() && number <= this->issue(0)) {
+        return false;
+    }
+    if (!completing) m_rows.emplace_back();
+    std::string digits = std::string(d1) + std::string(d2) + std::string(d3);
+    fillRow(m_rows.back(), issue, digits, sum);
+    markTop(readHotWindow());
+    if (completing) rowChanged.emit(0);
+    else rowsInserted.emit(0, 0);
+    announceSum.emit(m_rows.back().sum);
+    if (m_log) m_log->log(issueText(0) + "已开奖 开奖号码为 " + sumText(0), colour::kRed);
+    drawAppended.emit();
+    return true;
+}
+
+bool DrawHistory::makeTestDraw(Random& random) {
+    random.reseed();
+    const int d[3] = {static_cast<int>(random.between(0, 9)), static_cast<int>(random.between(0, 9)),
+                      static_cast<int>(random.between(0, 9))};
+    const long long next = (m_rows.empty() ? 0 : issue(0)) + 1;
+    return appendDraw(std::to_string(next), std::to_string(d[0]), std::to_string(d[1]),
+                      std::to_string(d[2]), std::to_string(d[0] + d[1] + d[2]));
+}
+
+void DrawHistory::insertPendingRow(long long issue) {
+    Row row;
+    row.issue = issue;
+    m_rows.push_back(row);
+    rowsInserted.emit(0, 0);
+}
+
+std::string DrawHistory::issueText(int row) const { return std::to_string(at(row).issue); }
+
+std::string DrawHistory::sumText(int row) const {
+    return at(row).sum < 0 ? std::string() : std::to_string(at(row).sum);
+}
+
+std::string DrawHistory::digits(int row) const {
+    const Row& r = at(row);
+    return std::string(r.digits, r.digitCount);
+}
+
+int DrawHistory::digit(int row, int index) const {
+    const Row& r = at(row);
+    if (index < 0 || index >= r.digitCount) return -1;
+    const char c = r.digits[index];
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+const BetCells* DrawHistory::betCells(int row) const {
+    auto found = m_bets.find(storageIndex(row));
+    return found == m_bets.end() ? nullptr : &found->second;
+}
+
+void DrawHistory::setBetCells(int row, BetCells cells) {
+    m_bets[storageIndex(row)] = std::move(cells);
+    rowChanged.emit(row);
+}
+
+SummaryCounts DrawHistory::summary() const {
+    const long long rows = static_cast<long long>(m_rows.size());
+    return {m_big, rows - m_big, m_middle, rows - m_middle, m_odd, rows - m_odd};
+}
+
+std::string DrawHistory::headerText(int column) const {
+    return column >= 0 && column < col::HistoryColumnCount ? kColumns[column].header : "";
+}
+
+int DrawHistory::columnWidth(int column) const {
+    return column >= 0 && column < col::HistoryColumnCount ? kColumns[column].width : 0;
+}
+
+std::string DrawHistory::cellText(int row, int column) const {
+    if (row < 0 || row >= rowCount()) return {};
+    switch (column) {
+        case col::Issue: return issueText(row);
+        case col::Digits: return digits(row);
+        case col::Sum: return sumText(row);
+        case col::Staked:
+        case col::Won:
+        case col::Profit:
+        case col::ProfitRatio: {
+            const BetCells* cells = betCells(row);
+            if (!cells) return {};
+            if (column == col::Staked) return cells->staked;
+            if (column == col::Won) return cells->won;
+            if (column == col::Profit) return cells->profit;
+            return cells->ratio;
+        }
+        default: return mark(row, column) ? "1" : "";
+    }
+}
+
+}  // namespace brennix

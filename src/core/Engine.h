@@ -1,0 +1,67 @@
+#pragma once
+// The engine owns every table and runs every rule on them. A host (the window, the CLI
+// or a test with a simulated clock) drives it from one thread: it starts no threads and
+// no timers and takes no locks.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/DrawHistory.h"
+#include "core/MessageLog.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/StatusBar.h"
+
+namespace brennix {
+
+class Engine {
+public:
+    explicit Engine(std::filesystem::path programDir);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const std::filesystem::path& programDir() const { return m_programDir; }
+    std::filesystem::path configPath() const { return m_programDir / "config.ini"; }
+
+    // The selected game ("qz28" is the test game).
+    const std::string& gameId() const { return m_gameId; }
+    void setGameId(const std::string& gameId);
+    bool isTestGame() const { return m_gameId == kTestGameId; }
+
+    // Settings: loadSettings at start, saveSettings for "保存设置".
+    void loadSettings();
+    void saveSettings();
+    // A key of section "setting" read from config.ini at the moment of use.
+    std::string readSettingNow(const std::string& key) const;
+
+    DrawHistory& history() { return m_history; }
+    const DrawHistory& history() const { return m_history; }
+    MessageLog& log() { return m_log; }
+    Settings& settings() { return m_settings; }
+    const Settings& settings() const { return m_settings; }
+    StatusBar& statusBar() { return m_statusBar; }
+    Random& random() { return m_random; }
+
+    // Summary captions "大:B次" ... "双:V次" (labels 61 .. 66).
+    std::vector<std::string> summaryCaptions() const;
+    Signal<> summaryChanged;
+
+private:
+    void onDrawLoaded();
+    void onLoadFinished(int items);
+    void onDrawAppended();
+    void showNewestDraw();
+
+    std::filesystem::path m_programDir;
+    std::string m_gameId;
+    Settings m_settings;
+    MessageLog m_log;
+    DrawHistory m_history;
+    StatusBar m_statusBar;
+    Random m_random;
+    std::vector<Subscription> m_subscriptions;
+};
+
+}  // namespace brennix

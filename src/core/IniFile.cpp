@@ -1,0 +1,117 @@
+#include "core/IniFile.h"
+
+#include "core/FileIo.h"
+#include "core/Text.h"
+
+namespace brennix {
+namespace {
+
+// "[name]" with blanks around allowed; gives the raw name or nothing.
+bool sectionName(const std::string& line, std::string& name) {
+    std::string t = trimmed(line);
+    if (t.size() < 2 || t.front() != '[') return false;
+    auto close = t.find(']');
+    if (close == std::string::npos) return false;
+    name = trimmed(std::string_view(t).substr(1, close - 1));
+    return true;
+}
+
+bool keyOf(const std::string& line, std::string& key, std::string& value) {
+    std::string t = trimmed(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
+    auto eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    key = trimmed(std::string_view(t).substr(0, eq));
+    value = trimmed(std::string_view(t).substr(eq + 1));
+    return true;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path) : m_path(std::move(path)) {}
+
+IniFile IniFile::load(const std::filesystem::path& path) {
+    IniFile ini(path);
+    auto bytes = readFileBytes(path);
+    if (!bytes) return ini;
+    std::string_view text = *bytes;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    for (auto& line : splitText(text, "\n")) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ini.m_lines.push_back(std::move(line));
+    }
+    if (!ini.m_lines.empty() && ini.m_lines.back().empty()) ini.m_lines.pop_back();
+    return ini;
+}
+
+IniFile::Lookup IniFile::find(std::string_view section, std::string_view key) const {
+    const std::string gbkSection = utf8ToGbk(section);
+    const std::string gbkKey = utf8ToGbk(key);
+    Lookup found;
+    bool inside = false;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        std::string name, k, v;
+        if (sectionName(m_lines[i], name)) {
+            if (inside) break;  // the first matching section is the one Windows reads
+            inside = equalsIgnoreCase(name, gbkSection);
+            if (inside) found.sectionLine = found.lastLine = static_cast<std::ptrdiff_t>(i);
+            continue;
+        }
+        if (!inside) continue;
+        if (!trimmed(m_lines[i]).empty()) found.lastLine = static_cast<std::ptrdiff_t>(i);
+        if (found.keyLine < 0 && keyOf(m_lines[i], k, v) && equalsIgnoreCase(k, gbkKey))
+            found.keyLine = static_cast<std::ptrdiff_t>(i);
+    }
+    return found;
+}
+
+std::string IniFile::get(std::string_view section, std::string_view key) const {
+    Lookup found = find(section, key);
+    if (found.keyLine < 0) return {};
+    std::string k, v;
+    keyOf(m_lines[static_cast<std::size_t>(found.keyLine)], k, v);
+    return gbkToUtf8(v);
+}
+
+bool IniFile::has(std::string_view section, std::string_view key) const {
+    return find(section, key).keyLine >= 0;
+}
+
+void IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
+    Lookup found = find(section, key);
+    std::string line = utf8ToGbk(key) + "=" + utf8ToGbk(value);
+    if (found.keyLine >= 0) {
+        m_lines[static_cast<std::size_t>(found.keyLine)] = std::move(line);
+    } else if (found.sectionLine >= 0) {
+        m_lines.insert(m_lines.begin() + found.lastLine + 1, std::move(line));
+    } else {
+        m_lines.push_back("[" + utf8ToGbk(section) + "]");
+        m_lines.push_back(std::move(line));
+    }
+}
+
+std::string IniFile::bytes() const {
+    std::string out;
+    for (const auto& line : m_lines) out += line + "\r\n";
+    return out;
+}
+
+bool IniFile::save() const { return saveAs(m_path); }
+
+bool IniFile::saveAs(const std::filesystem::path& path) const {
+    return writeFileAtomically(path, bytes());
+}
+
+std::string readIniValue(const std::filesystem::path& path, std::string_view section,
+                         std::string_view key) {
+    return IniFile::load(path).get(section, key);
+}
+
+bool writeIniValue(const std::filesystem::path& path, std::string_view section,
+                   std::string_view key, std::string_view value) {
+    IniFile ini = IniFile::load(path);
+    ini.set(section, key, value);
+    return ini.save();
+}
+
+}  // namespace brennix

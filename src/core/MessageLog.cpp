@@ -1,0 +1,35 @@
+#include "core/MessageLog.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace brennix {
+
+std::string localTimeText() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
+                  local.tm_sec);
+    return buffer;
+}
+
+MessageLog::MessageLog(Clock clock) { setClock(std::move(clock)); }
+
+void MessageLog::setClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(localTimeText); }
+
+void MessageLog::log(const std::string& text, int colour) {
+    LogLine line{m_clock(), colour, text};
+    if (m_lines.size() + 1 > kMaxLines) {
+        // The line that would exceed the limit is not kept: only the notice remains.
+        m_lines.clear();
+        m_lines.push_back({line.time, colour, "消息日志超过500行自动清空"});
+        reset.emit(m_lines.back());
+        return;
+    }
+    m_lines.push_back(std::move(line));
+    lineAdded.emit(m_lines.back());
+}
+
+}  // namespace brennix

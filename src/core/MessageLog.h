@@ -1,0 +1,56 @@
+#pragma once
+// The message log: time-stamped coloured lines; more than 500 lines reset it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Signal.h"
+
+namespace brennix {
+
+// Windows colour values (blue * 65536 + green * 256 + red) used by the log.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kDarkRed = 128;
+inline constexpr int kRed = 255;
+inline constexpr int kOrange = 33023;
+inline constexpr int kOlive = 32896;
+inline constexpr int kGrey = 8421504;
+inline constexpr int kGreyGreen = 8429696;
+inline constexpr int kNavy = 8388608;
+inline constexpr int kPurple = 8388736;
+inline constexpr int kBlue = 16711680;
+inline constexpr int kViolet = 16711824;
+inline constexpr int kLightBlue = 16744576;
+}  // namespace colour
+
+struct LogLine {
+    std::string time;  // "HH:MM:SS"
+    int colour = 0;
+    std::string text;
+};
+
+class MessageLog {
+public:
+    static constexpr std::size_t kMaxLines = 500;
+
+    // The clock gives the time of day as "HH:MM:SS"; the default reads the local time.
+    using Clock = std::function<std::string()>;
+    explicit MessageLog(Clock clock = {});
+
+    void log(const std::string& text, int colour);
+    const std::vector<LogLine>& lines() const { return m_lines; }
+    void setClock(Clock clock);
+
+    Signal<const LogLine&> lineAdded;  // after a line was appended
+    Signal<const LogLine&> reset;      // the pane was replaced by the 500-line notice
+
+private:
+    Clock m_clock;
+    std::vector<LogLine> m_lines;
+};
+
+std::string localTimeText();  // "HH:MM:SS" of now
+
+}  // namespace brennix

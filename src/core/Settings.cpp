@@ -1,0 +1,100 @@
+#include "core/Settings.h"
+
+#include "core/Text.h"
+
+namespace brennix {
+namespace {
+
+constexpr const char* kTickKeys[5] = {"lb1", "lb2", "lb3", "lb4", "lb5"};
+
+bool readSwitch(const IniFile& ini, const char* key) { return ini.get(kSettingSection, key) == "1"; }
+
+}  // namespace
+
+void Settings::setStakeAmount(const std::string& text) {
+    m_stakeAmount = text;
+    if (!text.empty()) m_stakeRatio.clear(), m_reserve.clear();
+}
+
+void Settings::setStakeRatio(const std::string& text) {
+    m_stakeRatio = text;
+    if (!text.empty()) m_stakeAmount.clear(), m_reserve.clear();
+}
+
+void Settings::setReserve(const std::string& text) {
+    m_reserve = text;
+    if (!text.empty()) m_stakeAmount.clear(), m_stakeRatio.clear();
+}
+
+std::string Settings::lossPercentText() const {
+    return lossPercent >= 1 && lossPercent <= 100 ? std::to_string(lossPercent) + "%" : "";
+}
+
+std::vector<bool> parseTicks(const std::string& value) {
+    std::vector<bool> ticks;
+    for (const auto& item : splitText(value, ",")) {
+        if (item.empty()) continue;
+        ticks.push_back(readNumber(item) == 1);
+    }
+    return ticks;
+}
+
+std::string formatTicks(const std::vector<bool>& ticks) {
+    std::string out;
+    for (bool tick : ticks) out += tick ? "1," : "0,";
+    return out;
+}
+
+void Settings::load(const IniFile& ini) {
+    auto get = [&](const char* key) { return ini.get(kSettingSection, key); };
+    download = get("download");
+    hot = get("hot");
+    allInLimit = get("all");
+    oddsAnalysis = readSwitch(ini, "pl");
+    stopAbove = readSwitch(ini, "yxbdd");
+    stopAboveAmount = get("yxbddn");
+    stopBelow = readSwitch(ini, "yxbsy");
+    stopBelowAmount = get("yxbsyn");
+    voice = readSwitch(ini, "yybh");
+    testSeconds = get("qz28");
+    // Loading writes the three stake boxes in this order, so the last non-empty one wins.
+    m_stakeAmount.clear(), m_stakeRatio.clear(), m_reserve.clear();
+    setStakeAmount(get("tzsl"));
+    setStakeRatio(get("tzbl"));
+    doubleAfterLoss = get("shfb");
+    betMoment = get("tzsj");
+    raiseCap = get("gjy");
+    oddsPeriod = get("plzq");
+    setReserve(get("bliu"));
+    std::string ss = get("ss");
+    long long percent = readWhole(ss);
+    lossPercent = !ss.empty() && percent >= 1 && percent <= 100 ? static_cast<int>(percent) : 0;
+    for (int i = 0; i < 5; ++i) ticks[i] = parseTicks(get(kTickKeys[i]));
+    for (int n = 0; n < 28; ++n) advancedScripts[n] = ini.get(kAdvancedSection, "h" + std::to_string(n));
+}
+
+void Settings::save(IniFile& ini) const {
+    auto put = [&](const char* key, const std::string& value) { ini.set(kSettingSection, key, value); };
+    auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    put("download", download);
+    put("hot", hot);
+    put("all", allInLimit);
+    put("pl", flag(oddsAnalysis));
+    put("yxbdd", flag(stopAbove));
+    put("yxbddn", stopAboveAmount);
+    put("yxbsy", flag(stopBelow));
+    put("yxbsyn", stopBelowAmount);
+    put("yybh", flag(voice));
+    put("tzsl", m_stakeAmount);
+    put("tzbl", m_stakeRatio);
+    put("shfb", doubleAfterLoss);
+    put("tzsj", betMoment);
+    put("gjy", raiseCap);
+    put("plzq", oddsPeriod);
+    put("bliu", m_reserve);
+    put("qz28", testSeconds);
+    put("ss", lossPercent ? std::to_string(lossPercent) : "");
+    for (int i = 0; i < 5; ++i) put(kTickKeys[i], formatTicks(ticks[i]));
+}
+
+}  // namespace brennix

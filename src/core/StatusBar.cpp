@@ -1,0 +1,24 @@
+#include "core/StatusBar.h"
+
+namespace brennix {
+
+StatusBar::StatusBar() {
+    m_fields[0] = "ID:";
+    m_fields[2] = "游戏币:";
+    m_fields[4] = "期号:";
+    m_fields[6] = "开奖号码:";
+    m_fields[8] = "开奖时间:";
+}
+
+void StatusBar::set(int index, const std::string& text) {
+    if (m_fields[static_cast<std::size_t>(index)] == text) return;
+    m_fields[static_cast<std::size_t>(index)] = text;
+    changed.emit(index);
+}
+
+void StatusBar::setSumIcon(int sum) {
+    m_sumIcon = sum < 0 ? -1 : sum + 5;
+    changed.emit(7);
+}
+
+}  // namespace brennix

@@ -1,0 +1,189 @@
+#include "core/Text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+
+namespace brennix {
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// Converts with iconv, replacing each byte that cannot be converted by `replacement`.
+std::size_t utf8SequenceLength(unsigned char lead);
+
+// Converts with iconv, replacing each unconvertible unit by `replacement`. A unit is one
+// byte of GBK input, or one whole character of UTF-8 input.
+std::string convert(std::string_view input, const char* to, const char* from,
+                    std::string_view replacement, bool utf8Input) {
+    std::string out;
+    if (input.empty()) return out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+    out.reserve(input.size() * 3 / 2 + 8);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, sizeof buffer - outLeft);
+        if (rc != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL (truncated sequence at the end): skip one unit.
+        out.append(replacement);
+        std::size_t skip = utf8Input ? utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
+        skip = std::min(skip, inLeft);
+        in += skip;
+        inLeft -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;  // a stray continuation byte counts as one character
+}
+
+std::string formatWithPrecision(double value, int digits) {
+    if (value == 0) return "0";
+    if (std::isnan(value)) return "nan";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string gbkToUtf8(std::string_view gbk) {
+    // Plain ASCII needs no conversion, which is by far the common case for site pages.
+    bool ascii = true;
+    for (unsigned char c : gbk) {
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return std::string(gbk);
+    return convert(gbk, "UTF-8", "GBK", kReplacementUtf8, false);
+}
+
+std::string utf8ToGbk(std::string_view utf8) {
+    for (unsigned char c : utf8)
+        if (c >= 0x80) return convert(utf8, "GBK", "UTF-8", "?", true);
+    return std::string(utf8);
+}
+
+double readNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digitsStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    std::size_t intDigits = i - digitsStart;
+    std::size_t fracDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t fracStart = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        fracDigits = i - fracStart;
+    }
+    if (intDigits + fracDigits == 0) return 0;
+    std::string number(text.substr(start, i - start));
+    return std::strtod(number.c_str(), nullptr);
+}
+
+long long readWhole(std::string_view text) {
+    double v = readNumber(text);
+    if (!(v > -9.2e18 && v < 9.2e18)) return 0;
+    return static_cast<long long>(v);  // truncates toward zero
+}
+
+std::string formatNumber(double value) { return formatWithPrecision(value, 13); }
+
+std::string formatNumber15(double value) { return formatWithPrecision(value, 15); }
+
+std::size_t charCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); ++count)
+        pos += utf8SequenceLength(static_cast<unsigned char>(utf8[pos]));
+    return count;
+}
+
+std::string firstChars(std::string_view utf8, std::size_t n) {
+    std::size_t pos = 0;
+    for (std::size_t count = 0; count < n && pos < utf8.size(); ++count)
+        pos += utf8SequenceLength(static_cast<unsigned char>(utf8[pos]));
+    return std::string(utf8.substr(0, std::min(pos, utf8.size())));
+}
+
+std::vector<std::string> splitText(std::string_view text, std::string_view separator) {
+    std::vector<std::string> items;
+    if (separator.empty()) {
+        items.emplace_back(text);
+        return items;
+    }
+    std::size_t start = 0;
+    while (true) {
+        std::size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) {
+            items.emplace_back(text.substr(start));
+            return items;
+        }
+        items.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}
+
+std::vector<std::string> splitNonEmpty(std::string_view text, std::string_view separator) {
+    std::vector<std::string> items;
+    for (auto& item : splitText(text, separator))
+        if (!item.empty()) items.push_back(std::move(item));
+    return items;
+}
+
+std::string trimmed(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t found = text.find(from, start);
+        if (found == std::string_view::npos) break;
+        out.append(text.substr(start, found - start));
+        out.append(to);
+        start = found + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+}  // namespace brennix
