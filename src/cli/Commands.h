@@ -13,5 +13,6 @@ inline constexpr int kUsageError = 2;
 int usageError(const std::string& message);
 
 int runTables(const Arguments& args);
+int runCheck(const Arguments& args);  // check FILE
 
 }  // namespace brennix::cli

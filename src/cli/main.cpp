@@ -9,7 +9,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brennix-cli COMMAND [options]\n"
-    "  tables --history H --dir PROGDIR [--game ID] [--append H2]\n";
+    "  tables --history H --dir PROGDIR [--game ID] [--append H2]\n"
+    "  check FILE\n";
 
 }  // namespace
 
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "tables") return runTables(Arguments(argc, argv, 2, {}));
+    if (command == "check") return runCheck(Arguments(argc, argv, 2, {}));
     return usageError("unknown command: " + command);
 }

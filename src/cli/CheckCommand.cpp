@@ -1,0 +1,22 @@
+// brennix-cli check FILE: the syntax checker's verdict on one script file.
+
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "core/FileIo.h"
+#include "core/Text.h"
+#include "script/ScriptChecker.h"
+
+namespace brennix::cli {
+
+int runCheck(const Arguments& args) {
+    if (!args.ok()) return usageError(args.error());
+    if (args.positional().size() != 1) return usageError("check needs exactly one FILE");
+    const std::string& file = args.positional().front();
+    const auto bytes = readFileBytes(std::filesystem::u8path(file));
+    if (!bytes) return usageError("cannot read " + file);
+    std::cout << checkScript(gbkToUtf8(*bytes)).message << '\n';
+    return 0;
+}
+
+}  // namespace brennix::cli
