@@ -29,6 +29,11 @@ public:
     const std::string& gameId() const { return m_gameId; }
     void setGameId(const std::string& gameId);
     bool isTestGame() const { return m_gameId == kTestGameId; }
+    // The site's own key for the game and its server from sever.ini (the game menu).
+    const std::string& gameCode() const { return m_gameCode; }
+    void setGameCode(const std::string& code) { m_gameCode = code; }
+    const std::string& siteHost() const { return m_siteHost; }
+    void setSiteHost(const std::string& host) { m_siteHost = host; }
 
     // Settings: loadSettings at start, saveSettings for "保存设置".
     void loadSettings();
@@ -56,6 +61,8 @@ private:
 
     std::filesystem::path m_programDir;
     std::string m_gameId;
+    std::string m_gameCode;
+    std::string m_siteHost;
     Settings m_settings;
     MessageLog m_log;
     DrawHistory m_history;
