@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
-// Converts with iconv, replacing each byte that cannot be converted by `replacement`.
 std::size_t utf8SequenceLength(unsigned char lead);
 
 // Converts with iconv, replacing each unconvertible unit by `replacement`. A unit is one
@@ -55,12 +54,34 @@ std::size_t utf8SequenceLength(unsigned char lead) {
     return 1;  // a stray continuation byte counts as one character
 }
 
+// Rounds to `digits` significant digits and writes the result as a plain decimal text
+// without exponent and without trailing zeros. The form of "%.*g" where that has no
+// exponent; where "%.*g" would write one ("1e+15", "1e-05"), the same digits are laid out
+// positionally, so that the reading rule (which knows no exponent) reads the value back.
 std::string formatWithPrecision(double value, int digits) {
-    if (value == 0) return "0";
+    if (value == 0) return "0";  // negative zero too
     if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    return buffer;
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);  // "-d.ddde+XX"
+    std::string_view text = buffer;
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t e = text.find('e');
+    std::string mantissa;
+    for (char c : text.substr(0, e))
+        if (c != '.') mantissa += c;
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    std::string out = negative ? "-" : "";
+    if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+        return out;
+    }
+    const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+    if (mantissa.size() <= integerDigits)
+        return out + mantissa + std::string(integerDigits - mantissa.size(), '0');
+    return out + mantissa.substr(0, integerDigits) + "." + mantissa.substr(integerDigits);
 }
 
 }  // namespace

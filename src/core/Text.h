@@ -26,10 +26,12 @@ double readNumber(std::string_view text);
 long long readWhole(std::string_view text);
 
 // The number form of computed values: at most 13 significant digits, shortest form,
-// no trailing zeros, exactly like printf "%.13g". Negative zero is written "0".
+// no trailing zeros, always positional ("0.3333333333333", "1000000000000000",
+// "0.00001"): printf "%.13g" without its exponent form, so that readNumber reads every
+// written value back. Negative zero is written "0".
 std::string formatNumber(double value);
 
-// The 15-digit form that rate texts use (printf "%.15g").
+// The 15-digit form that rate texts use (as formatNumber, with 15 significant digits).
 std::string formatNumber15(double value);
 
 // Number of characters (not bytes) in a UTF-8 text.
