@@ -71,8 +71,10 @@ void DrawHistory::markTop(int hotWindow) {
     const std::size_t s = static_cast<std::size_t>(row.sum);
     if (s >= m_lastSeen.size()) m_lastSeen.resize(s + 1, 0);
     // Hot when the same sum is among the h rows below; cold otherwise. With h or fewer
-    // rows below the new one neither mark is set.
-    if (hotWindow >= 0 && m_rows.size() > static_cast<std::size_t>(hotWindow)) {
+    // rows in the table (the new one included) neither mark is set. A window below 0
+    // looks at no row, like a window of 0: the new draw is cold.
+    hotWindow = std::max(hotWindow, 0);
+    if (m_rows.size() > static_cast<std::size_t>(hotWindow)) {
         const std::size_t seen = m_lastSeen[s];
         const bool hot = seen > 0 && index - (seen - 1) <= static_cast<std::size_t>(hotWindow);
         row.marks |= hot ? bit(col::Hot) : bit(col::Cold);
