@@ -25,6 +25,9 @@ int runTables(const Arguments& args) {
         if (!session.appendHistoryFile(*more, error)) return usageError(error);
     }
     Engine& engine = session.engine();
+    printTable(std::cout, "system", engine.systemModes());
+    printTable(std::cout, "removal", engine.removalModes());
+    // "# scripts" and "# advanced" follow here
     printTable(std::cout, "history", engine.history());
     std::cout << "# log\n";
     for (const auto& line : session.recordedLog()) std::cout << line.colour << '\t' << line.text << '\n';

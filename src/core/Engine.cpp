@@ -2,10 +2,21 @@
 
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "modes/SystemModes.h"
 
 namespace brennix {
 
-Engine::Engine(std::filesystem::path programDir) : m_programDir(std::move(programDir)) {
+Engine::Engine(std::filesystem::path programDir)
+    : m_programDir(std::move(programDir)),
+      m_missRecords(m_programDir / "temp"),
+      m_systemModes(ModeTableKind::System, systemModeNames()),
+      m_removalModes(ModeTableKind::Removal, removalModeNames()),
+      m_removalSettings(m_programDir / "config.ini") {
+    for (ModeTable* table : {&m_systemModes, &m_removalModes}) {
+        table->setMessageLog(&m_log);
+        table->setMissRecords(&m_missRecords);
+    }
+    deleteMissRecords();
     m_history.setMessageLog(&m_log);
     m_history.setHotWindowSource(
         [this] { return static_cast<int>(readWhole(readSettingNow("hot"))); });
@@ -22,10 +33,16 @@ void Engine::setGameId(const std::string& gameId) {
     m_history.setGameId(gameId);
 }
 
-void Engine::loadSettings() { m_settings.load(IniFile::load(configPath())); }
+void Engine::loadSettings() {
+    m_settings.load(IniFile::load(configPath()));
+    m_systemModes.setTicks(m_settings.ticks[0]);
+    m_removalModes.setTicks(m_settings.ticks[1]);
+}
 
 void Engine::saveSettings() {
     IniFile ini = IniFile::load(configPath());
+    m_settings.ticks[0] = m_systemModes.ticks();
+    m_settings.ticks[1] = m_removalModes.ticks();
     m_settings.save(ini);
     ini.save();  // a failed write is not reported; the line below is logged regardless
     m_log.log("保存配置", colour::kRed);
@@ -43,11 +60,19 @@ std::vector<std::string> Engine::summaryCaptions() const {
 }
 
 // A loaded draw: system modes, removal modes, then the scripts score and predict.
-void Engine::onDrawLoaded() {}
+void Engine::onDrawLoaded() {
+    if (!m_loadRunning) {
+        m_loadRunning = true;
+        m_missRecords.setDeferred(true);  // written once at the end of the load
+    }
+    scoreAndPredictModes();
+}
 
 // After the last loaded draw: the advanced number check, the newest draw in the status
 // bar, the summary counters.
 void Engine::onLoadFinished(int /*items*/) {
+    m_loadRunning = false;
+    m_missRecords.setDeferred(false);
     showNewestDraw();
     summaryChanged.emit();
 }
@@ -56,7 +81,32 @@ void Engine::onLoadFinished(int /*items*/) {
 // the removal chance report and the scripts re-score; then the board is emptied.
 void Engine::onDrawAppended() {
     showNewestDraw();
+    scoreAndPredictModes();
+    // the advanced number check runs here
+    chanceReport(m_systemModes, m_removalModes, m_history, m_log);
+    // the scripts re-score here, then the board is emptied
     summaryChanged.emit();
+}
+
+// Each table is scored before its own predictions are recomputed: system modes, then
+// removal modes (which also write the system row "战神模式").
+void Engine::scoreAndPredictModes() {
+    m_systemModes.scoreDraw(m_history);
+    predictSystemModes(m_systemModes, m_history);
+    m_removalModes.scoreDraw(m_history);
+    predictRemovalModes(m_removalModes, m_systemModes, m_history, m_removalSettings.current(),
+                        m_random);
+}
+
+void Engine::startUp() { deleteMissRecords(); }
+
+void Engine::shutDown() { deleteMissRecords(); }
+
+// One file per row name of the mode tables (the script table's names join these).
+void Engine::deleteMissRecords() {
+    std::vector<std::string> names = m_systemModes.names();
+    for (auto& name : m_removalModes.names()) names.push_back(name);
+    m_missRecords.deleteRecords(names);
 }
 
 void Engine::showNewestDraw() {

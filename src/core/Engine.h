@@ -12,6 +12,9 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/StatusBar.h"
+#include "modes/MissRecords.h"
+#include "modes/ModeTable.h"
+#include "modes/RemovalModes.h"
 
 namespace brennix {
 
@@ -49,6 +52,19 @@ public:
     StatusBar& statusBar() { return m_statusBar; }
     Random& random() { return m_random; }
 
+    // The mode tables: the system modes and the removal modes, with the miss records of the
+    // prediction tables (folder "temp" beside the program).
+    ModeTable& systemModes() { return m_systemModes; }
+    const ModeTable& systemModes() const { return m_systemModes; }
+    ModeTable& removalModes() { return m_removalModes; }
+    const ModeTable& removalModes() const { return m_removalModes; }
+    MissRecords& missRecords() { return m_missRecords; }
+
+    // Start-up and shutdown of the program: the miss records of the previous run (or of
+    // this one) are deleted.
+    void startUp();
+    void shutDown();
+
     // Summary captions "大:B次" ... "双:V次" (labels 61 .. 66).
     std::vector<std::string> summaryCaptions() const;
     Signal<> summaryChanged;
@@ -58,6 +74,8 @@ private:
     void onLoadFinished(int items);
     void onDrawAppended();
     void showNewestDraw();
+    void scoreAndPredictModes();
+    void deleteMissRecords();
 
     std::filesystem::path m_programDir;
     std::string m_gameId;
@@ -68,6 +86,11 @@ private:
     DrawHistory m_history;
     StatusBar m_statusBar;
     Random m_random;
+    MissRecords m_missRecords;
+    ModeTable m_systemModes;
+    ModeTable m_removalModes;
+    RemovalSettingsSource m_removalSettings;
+    bool m_loadRunning = false;  // between the first loaded draw and the end of the load
     std::vector<Subscription> m_subscriptions;
 };
 
