@@ -1,0 +1,159 @@
+#include "board/BetBoard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/DrawHistory.h"
+#include "core/Random.h"
+#include "core/Text.h"
+
+namespace brennix {
+namespace {
+
+// Range ends further out than this cannot matter to 28 boxes and would overflow the sizes.
+constexpr long long kRangeLimit = 1'000'000'000'000LL;
+
+}  // namespace
+
+std::string wholeText(double value) {
+    if (!std::isfinite(value)) return "0";
+    const double floored = std::floor(value);
+    constexpr double kLimit = 9.0e18;
+    return std::to_string(static_cast<long long>(std::clamp(floored, -kLimit, kLimit)));
+}
+
+void BetBoard::setVariant(GameVariant variant) {
+    m_variant = variant;
+    finish();
+}
+
+bool BetBoard::isVisible(int n) const {
+    const ResultRange range = resultRange(m_variant);
+    // The 28 games show every box; the others hide the boxes outside their results.
+    return m_variant == GameVariant::V28 || (n >= range.low && n <= range.high);
+}
+
+void BetBoard::setBoxText(int n, std::string text) {
+    write(n, std::move(text));
+    finish();
+}
+
+double BetBoard::amount(int n) const { return readNumber(boxText(n)); }
+
+void BetBoard::write(int n, std::string text) {
+    if (n < 0 || n >= kBoxes) return;
+    if (text == "0") text.clear();
+    std::string& box = m_boxes[static_cast<std::size_t>(n)];
+    if (box == text) return;
+    box = std::move(text);
+    boxChanged.emit(n);
+}
+
+void BetBoard::finish() {
+    const ResultRange range = resultRange(m_variant);
+    double total = 0;
+    for (int n = range.low; n <= range.high; ++n) total += amount(n);
+    if (total == m_total) return;
+    m_total = total;
+    totalChanged.emit(totalText());
+}
+
+std::string BetBoard::totalText() const { return formatNumber(m_total); }
+
+template <typename F>
+void BetBoard::forEachMember(std::string_view numberList, F&& apply) {
+    const ResultSet members = membersOf(numberList);
+    for (int n = 0; n < kBoxes; ++n)
+        if (members.test(n)) apply(n);
+    finish();
+}
+
+void BetBoard::fillStandard(std::string_view numberList) {
+    forEachMember(numberList, [this](int n) { write(n, std::to_string(standardAmount(n))); });
+}
+
+void BetBoard::addStandard(std::string_view numberList) {
+    forEachMember(numberList,
+                  [this](int n) { write(n, formatNumber(amount(n) + standardAmount(n))); });
+}
+
+void BetBoard::clearNumbers(std::string_view numberList) {
+    forEachMember(numberList, [this](int n) { write(n, {}); });
+}
+
+void BetBoard::clearBoard() {
+    for (int n = 0; n < kBoxes; ++n) write(n, {});
+    finish();
+}
+
+void BetBoard::invertBoard() {
+    for (int n = 0; n < kBoxes; ++n)
+        write(n, isEmpty(n) ? std::to_string(standardAmount(n)) : std::string());
+    finish();
+}
+
+void BetBoard::fillEmpty() {
+    for (int n = 0; n < kBoxes; ++n)
+        if (isEmpty(n)) write(n, std::to_string(standardAmount(n)));
+    finish();
+}
+
+void BetBoard::multiplyBoard(double factor) { scaleBoxes(factor); }
+
+void BetBoard::scaleBoxes(double factor) {
+    for (int n = 0; n < kBoxes; ++n) write(n, wholeText(factor * amount(n)));
+    finish();
+}
+
+void BetBoard::balanceOdds(const std::array<double, kBoxes>& liveOdds) {
+    for (int n = 0; n < kBoxes; ++n)
+        write(n, wholeText(amount(n) * liveOdds[static_cast<std::size_t>(n)] / referenceOdds(n)));
+    finish();
+}
+
+void BetBoard::toggleBox(int n) {
+    if (n < 0 || n >= kBoxes) return;
+    write(n, isEmpty(n) ? std::to_string(standardAmount(n)) : std::string());
+    finish();
+}
+
+void BetBoard::recordLastBet() {
+    std::string list;
+    for (int n = 0; n < kBoxes; ++n)
+        if (!isEmpty(n)) list += "," + std::to_string(n) + ",";
+    m_lastBet = std::move(list);
+}
+
+// The drawn numbers form a uniform random subset of lo..hi with `count` members. Only the
+// members within 0..27 touch the board, so they are chosen by selection sampling over that
+// part of the range: each number is taken with probability (still needed) / (still left).
+// This is the same distribution as drawing until `count` distinct numbers are found, and it
+// stays quick whatever the range.
+void BetBoard::randomRemove(std::string_view range, std::string_view count, Random& random) {
+    const auto parts = splitText(range, "-");
+    if (parts.size() != 2) return;
+    const long long lo = std::clamp(readWhole(parts[0]), -kRangeLimit, kRangeLimit);
+    const long long hi = std::clamp(readWhole(parts[1]), -kRangeLimit, kRangeLimit);
+    long long needed = readWhole(count);
+    if (lo > hi || needed <= 0) return;
+    random.reseed();
+    long long left = hi - lo + 1;
+    ResultSet drawn;
+    for (long long n = std::max(lo, 0LL); n <= std::min(hi, 27LL) && needed > 0; ++n, --left) {
+        if (random.between(1, left) <= needed) {
+            drawn.set(static_cast<std::size_t>(n));
+            --needed;
+        }
+    }
+    clearNumbers(numberListOf(drawn));
+}
+
+std::string hotList(const DrawHistory& history, int window) {
+    std::string list;
+    const int rows = std::min(window, history.rowCount());
+    for (int row = 0; row < rows; ++row)
+        if (!history.isPending(row)) list += "," + history.sumText(row) + ",";
+    return list;
+}
+
+}  // namespace brennix

@@ -1,0 +1,94 @@
+#pragma once
+// The clockwork of a round. The host calls countdownTick once a second and pollTick every
+// eight seconds; the cycle counts the countdown down, fires the automatic bet at the
+// round's bet moment and closes the round at zero (for the test game it also draws,
+// settles and restarts the countdown there).
+
+#include <functional>
+#include <string>
+
+#include "core/RoundParameters.h"
+#include "core/Signal.h"
+
+namespace brennix {
+
+class MessageLog;
+class Random;
+class Settings;
+class StatusBar;
+
+inline constexpr const char* kAutoBetOff = "暂停";
+
+// One poll of a site: live polling, the countdown refresh and the settlement. The adapter
+// runs it on a worker and calls `finished` back on the engine's thread when it is done.
+class PollSource {
+public:
+    virtual ~PollSource() = default;
+    virtual void startPoll(std::function<void()> finished) = 0;
+};
+
+class RoundCycle {
+public:
+    struct Hooks {
+        std::function<bool()> isTestGame;
+        std::function<std::string()> testSeconds;  // "qz28" of config.ini, read when needed
+        std::function<void()> makeTestDraw;
+        std::function<void()> settle;
+        std::function<void()> decideBet;
+        std::function<void()> clearBoard;
+    };
+
+    RoundCycle(RoundParameters& parameters, const Settings& settings, StatusBar& statusBar,
+               MessageLog& log, Random& random);
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void setPollSource(PollSource* source) { m_pollSource = source; }
+
+    // The timers run from the end of the first history load.
+    void start() { m_running = true; }
+    bool running() const { return m_running; }
+
+    // The caption of "自动投注时间": "暂停" (off) or the bet moment in seconds.
+    const std::string& autoBetCaption() const { return m_autoBetCaption; }
+    void setAutoBetCaption(std::string caption);
+    bool isAutoBetting() const { return m_autoBetCaption != kAutoBetOff; }
+
+    // The stake ratio in percent drawn for this round (empty until the first draw: 0).
+    double currentBetRatio() const;
+    void setCurrentBetRatio(double percent);
+
+    // "时钟倒计时", every second.
+    void countdownTick();
+    // "时钟1", every eight seconds: starts a poll unless one still runs (never for the
+    // test game, nor without a poll source).
+    void pollTick();
+    bool pollRunning() const { return m_pollRunning; }
+
+    // The caption of "标签59" (the countdown beside "距下期开奖还有").
+    const std::string& countdownCaption() const { return m_countdownCaption; }
+
+    Signal<const std::string&> autoBetCaptionChanged;
+    Signal<const std::string&> countdownShown;
+
+private:
+    void zeroPhase();
+    void drawBetMomentAndRatio();
+
+    RoundParameters& m_parameters;
+    const Settings& m_settings;
+    StatusBar& m_statusBar;
+    MessageLog& m_log;
+    Random& m_random;
+    Hooks m_hooks;
+    PollSource* m_pollSource = nullptr;
+    bool m_running = false;
+    bool m_pollRunning = false;
+    std::string m_autoBetCaption = kAutoBetOff;
+    std::string m_betRatio;
+    std::string m_countdownCaption = "0";
+};
+
+// A "a-b" range of a box: both ends read as whole numbers; false without "-".
+bool readRange(const std::string& text, long long& a, long long& b);
+
+}  // namespace brennix
