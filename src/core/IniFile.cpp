@@ -26,6 +26,22 @@ bool keyOf(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
+// Names are compared on their UTF-8 form: there every byte of a Chinese character is
+// above 0x7F, whereas the second byte of a GBK character may be an ASCII letter, which a
+// case fold on the GBK bytes would wrongly equate ("丄" 0x8141 and "乤" 0x8161).
+bool sameName(const std::string& gbkName, std::string_view utf8Name) {
+    return equalsIgnoreCase(gbkToUtf8(gbkName), utf8Name);
+}
+
+// A value, key or section name is one line of the file: line breaks would split it and
+// could start a new key or section, so they are dropped.
+std::string oneLine(std::string_view utf8) {
+    std::string out;
+    for (char c : utf8)
+        if (c != '\r' && c != '\n') out += c;
+    return utf8ToGbk(out);
+}
+
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -45,21 +61,19 @@ IniFile IniFile::load(const std::filesystem::path& path) {
 }
 
 IniFile::Lookup IniFile::find(std::string_view section, std::string_view key) const {
-    const std::string gbkSection = utf8ToGbk(section);
-    const std::string gbkKey = utf8ToGbk(key);
     Lookup found;
     bool inside = false;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         std::string name, k, v;
         if (sectionName(m_lines[i], name)) {
             if (inside) break;  // the first matching section is the one Windows reads
-            inside = equalsIgnoreCase(name, gbkSection);
+            inside = sameName(name, section);
             if (inside) found.sectionLine = found.lastLine = static_cast<std::ptrdiff_t>(i);
             continue;
         }
         if (!inside) continue;
         if (!trimmed(m_lines[i]).empty()) found.lastLine = static_cast<std::ptrdiff_t>(i);
-        if (found.keyLine < 0 && keyOf(m_lines[i], k, v) && equalsIgnoreCase(k, gbkKey))
+        if (found.keyLine < 0 && keyOf(m_lines[i], k, v) && sameName(k, key))
             found.keyLine = static_cast<std::ptrdiff_t>(i);
     }
     return found;
@@ -79,13 +93,13 @@ bool IniFile::has(std::string_view section, std::string_view key) const {
 
 void IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
     Lookup found = find(section, key);
-    std::string line = utf8ToGbk(key) + "=" + utf8ToGbk(value);
+    std::string line = oneLine(key) + "=" + oneLine(value);
     if (found.keyLine >= 0) {
         m_lines[static_cast<std::size_t>(found.keyLine)] = std::move(line);
     } else if (found.sectionLine >= 0) {
         m_lines.insert(m_lines.begin() + found.lastLine + 1, std::move(line));
     } else {
-        m_lines.push_back("[" + utf8ToGbk(section) + "]");
+        m_lines.push_back("[" + oneLine(section) + "]");
         m_lines.push_back(std::move(line));
     }
 }
