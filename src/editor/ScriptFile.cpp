@@ -1,0 +1,41 @@
+#include "ScriptFile.h"
+
+#include <utility>
+
+#include "core/Text.h"
+
+namespace brennix::editor {
+namespace {
+
+const QString kFileLineEnd = QStringLiteral("\r\n");
+const QString kBoxLineEnd = QStringLiteral("\n");
+
+QString withFileLineEnds(QString text) { return text.replace(kBoxLineEnd, kFileLineEnd); }
+
+}  // namespace
+
+QString textFromScriptBytes(const std::string& gbkBytes) {
+    return QString::fromStdString(gbkToUtf8(gbkBytes)).replace(kFileLineEnd, kBoxLineEnd);
+}
+
+std::string scriptBytesFromText(const QString& text) {
+    return utf8ToGbk(checkerTextFromText(text));
+}
+
+std::string checkerTextFromText(const QString& text) {
+    return withFileLineEnds(text).toStdString();
+}
+
+QString withIniExtension(const QString& path) {
+    return path.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive) ? path
+                                                                       : path + QStringLiteral(".ini");
+}
+
+LoadedScript::LoadedScript(std::string bytes, QString shownText)
+    : m_bytes(std::move(bytes)), m_shownText(std::move(shownText)) {}
+
+std::string LoadedScript::bytesFor(const QString& text) const {
+    return text == m_shownText ? m_bytes : scriptBytesFromText(text);
+}
+
+}  // namespace brennix::editor
