@@ -27,7 +27,8 @@ struct BoardServices {
 
 class BoardButtons {
 public:
-    BoardButtons(BetBoard& board, BoardServices services);
+    BoardButtons(BetBoard& board, BoardServices services = {});
+    void setServices(BoardServices services) { m_services = std::move(services); }
 
     // Every caption of the group, quick-select groups first.
     static const std::vector<std::string>& captions();

@@ -11,7 +11,15 @@ Engine::Engine(std::filesystem::path programDir)
       m_missRecords(m_programDir / "temp"),
       m_systemModes(ModeTableKind::System, systemModeNames()),
       m_removalModes(ModeTableKind::Removal, removalModeNames()),
-      m_removalSettings(m_programDir / "config.ini") {
+      m_removalSettings(m_programDir / "config.ini"),
+      m_roundCycle(m_roundParameters, m_settings, m_statusBar, m_log, m_random),
+      m_autoBetting({m_board, m_betMethods, m_auxSettings, m_roundParameters, m_roundCycle,
+                     m_history, m_settings, m_statusBar, m_log, m_random,
+                     [this] { return m_gameId; },
+                     [this](const std::string& key) { return readSettingNow(key); },
+                     [this] { return m_programDir; }}),
+      m_boardButtons(m_board) {
+    wireBetting();
     for (ModeTable* table : {&m_systemModes, &m_removalModes}) {
         table->setMessageLog(&m_log);
         table->setMissRecords(&m_missRecords);
@@ -31,10 +39,15 @@ Engine::~Engine() = default;
 void Engine::setGameId(const std::string& gameId) {
     m_gameId = gameId;
     m_history.setGameId(gameId);
+    m_board.setVariant(variantOf(gameId));
 }
 
 void Engine::loadSettings() {
-    m_settings.load(IniFile::load(configPath()));
+    IniFile ini = IniFile::load(configPath());
+    for (const auto& [key, value] : m_settingOverrides) ini.set(kSettingSection, key, value);
+    m_settings.load(ini);
+    m_betMethods.setTicks(m_settings.ticks[3]);
+    m_auxSettings.setTicks(m_settings.ticks[4]);
     m_systemModes.setTicks(m_settings.ticks[0]);
     m_removalModes.setTicks(m_settings.ticks[1]);
 }
@@ -43,13 +56,48 @@ void Engine::saveSettings() {
     IniFile ini = IniFile::load(configPath());
     m_settings.ticks[0] = m_systemModes.ticks();
     m_settings.ticks[1] = m_removalModes.ticks();
+    m_settings.ticks[3] = m_betMethods.ticks();
+    m_settings.ticks[4] = m_auxSettings.ticks();
     m_settings.save(ini);
     ini.save();  // a failed write is not reported; the line below is logged regardless
     m_log.log("保存配置", colour::kRed);
 }
 
 std::string Engine::readSettingNow(const std::string& key) const {
+    if (auto found = m_settingOverrides.find(key); found != m_settingOverrides.end())
+        return found->second;
     return readIniValue(configPath(), kSettingSection, key);
+}
+
+void Engine::overrideSetting(const std::string& key, const std::string& value) {
+    m_settingOverrides[key] = value;
+}
+
+// The round cycle closes each round through the board, the test game and the betting
+// rules; the board's buttons reach the rules that need more than the board.
+void Engine::wireBetting() {
+    m_roundCycle.setHooks({[this] { return isTestGame(); },
+                           [this] { return readSettingNow("qz28"); },
+                           [this] { m_history.makeTestDraw(m_random); },
+                           [this] { m_autoBetting.settle(); },
+                           [this] { m_autoBetting.decideBet(); },
+                           [this] { m_board.clearBoard(); }});
+    AutoBetting::Tables tables;
+    tables.system = &m_systemModes;
+    tables.removal = &m_removalModes;
+    m_autoBetting.setTables(std::move(tables));
+    BoardServices services;
+    services.hotList = [this] {
+        return hotList(m_history, static_cast<int>(readWhole(readSettingNow("hot"))));
+    };
+    services.randomRemoveCells = [this] {
+        return std::pair{m_auxSettings.config(aux::RandomRemoval, 1),
+                         m_auxSettings.config(aux::RandomRemoval, 2)};
+    };
+    services.allIn = [this] { m_autoBetting.scaleToBase(); };
+    services.submit = [this] { m_autoBetting.submitBet(); };
+    services.random = &m_random;
+    m_boardButtons.setServices(std::move(services));
 }
 
 std::vector<std::string> Engine::summaryCaptions() const {
@@ -74,6 +122,7 @@ void Engine::onLoadFinished(int /*items*/) {
     m_loadRunning = false;
     m_missRecords.setDeferred(false);
     showNewestDraw();
+    m_roundCycle.start();
     summaryChanged.emit();
 }
 
@@ -85,6 +134,7 @@ void Engine::onDrawAppended() {
     // the advanced number check runs here
     chanceReport(m_systemModes, m_removalModes, m_history, m_log);
     // the scripts re-score here, then the board is emptied
+    m_board.clearBoard();
     summaryChanged.emit();
 }
 

@@ -4,8 +4,16 @@
 // no timers and takes no locks.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "betting/AutoBetting.h"
+#include "betting/BettingLists.h"
+#include "board/BetBoard.h"
+#include "board/BoardButtons.h"
+#include "core/RoundCycle.h"
+#include "core/RoundParameters.h"
 
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
@@ -43,6 +51,9 @@ public:
     void saveSettings();
     // A key of section "setting" read from config.ini at the moment of use.
     std::string readSettingNow(const std::string& key) const;
+    // A value that stands in for a key of section "setting" in memory, for loadSettings and
+    // readSettingNow alike, without touching config.ini (brennix-cli play --set).
+    void overrideSetting(const std::string& key, const std::string& value);
 
     DrawHistory& history() { return m_history; }
     const DrawHistory& history() const { return m_history; }
@@ -60,6 +71,18 @@ public:
     const ModeTable& removalModes() const { return m_removalModes; }
     MissRecords& missRecords() { return m_missRecords; }
 
+    // Betting: the bet board and its buttons, the round parameters and the round cycle, the
+    // bet-method and auxiliary lists, and automatic betting.
+    BetBoard& board() { return m_board; }
+    BoardButtons& boardButtons() { return m_boardButtons; }
+    RoundParameters& roundParameters() { return m_roundParameters; }
+    RoundCycle& roundCycle() { return m_roundCycle; }
+    BetMethodList& betMethods() { return m_betMethods; }
+    AuxSettingsList& auxSettings() { return m_auxSettings; }
+    AutoBetting& autoBetting() { return m_autoBetting; }
+    // The test game's login: it always succeeds and makes up the history.
+    void loginTestGame() { m_autoBetting.loginTestGame(); }
+
     // Start-up and shutdown of the program: the miss records of the previous run (or of
     // this one) are deleted.
     void startUp();
@@ -76,6 +99,7 @@ private:
     void showNewestDraw();
     void scoreAndPredictModes();
     void deleteMissRecords();
+    void wireBetting();
 
     std::filesystem::path m_programDir;
     std::string m_gameId;
@@ -90,6 +114,14 @@ private:
     ModeTable m_systemModes;
     ModeTable m_removalModes;
     RemovalSettingsSource m_removalSettings;
+    std::map<std::string, std::string> m_settingOverrides;
+    BetBoard m_board;
+    RoundParameters m_roundParameters;
+    RoundCycle m_roundCycle;
+    BetMethodList m_betMethods;
+    AuxSettingsList m_auxSettings;
+    AutoBetting m_autoBetting;
+    BoardButtons m_boardButtons;
     bool m_loadRunning = false;  // between the first loaded draw and the end of the load
     std::vector<Subscription> m_subscriptions;
 };
