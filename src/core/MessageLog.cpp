@@ -19,15 +19,32 @@ MessageLog::MessageLog(Clock clock) { setClock(std::move(clock)); }
 
 void MessageLog::setClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(localTimeText); }
 
+namespace {
+
+// The lines a message takes in the pane: its own line ends split it further.
+std::size_t paneLinesOf(const std::string& text) {
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' || text[i] == '\n') ++lines;
+    }
+    return lines;
+}
+
+}  // namespace
+
 void MessageLog::log(const std::string& text, int colour) {
     LogLine line{m_clock(), colour, text};
-    if (m_lines.size() + 1 > kMaxLines) {
-        // The line that would exceed the limit is not kept: only the notice remains.
+    const std::size_t lines = paneLinesOf(text);
+    if (m_paneLines + lines > kMaxLines) {
+        // The message that would exceed the limit is not kept: only the notice remains.
         m_lines.clear();
         m_lines.push_back({line.time, colour, "消息日志超过500行自动清空"});
+        m_paneLines = 1;
         reset.emit(m_lines.back());
         return;
     }
+    m_paneLines += lines;
     m_lines.push_back(std::move(line));
     lineAdded.emit(m_lines.back());
 }

@@ -39,6 +39,8 @@ public:
     using Clock = std::function<std::string()>;
     explicit MessageLog(Clock clock = {});
 
+    // Appends one message. When the pane would then hold more than kMaxLines lines (a
+    // message's own line ends count), it is replaced by the reset notice instead.
     void log(const std::string& text, int colour);
     const std::vector<LogLine>& lines() const { return m_lines; }
     void setClock(Clock clock);
@@ -49,6 +51,7 @@ public:
 private:
     Clock m_clock;
     std::vector<LogLine> m_lines;
+    std::size_t m_paneLines = 0;  // lines the pane shows; a message may hold line ends
 };
 
 std::string localTimeText();  // "HH:MM:SS" of now
