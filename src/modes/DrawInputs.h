@@ -41,10 +41,10 @@ private:
     static int valueOf(int digit) { return digit < 0 ? 0 : digit; }
     int digitChar(int k, int index) const {
         if (!exists(k)) return -1;
-        const std::string digits = m_history.digits(k);
-        if (digits.empty()) return -1;
-        const int at = index < 0 ? static_cast<int>(digits.size()) - 1 : index;
-        return at < static_cast<int>(digits.size()) ? m_history.digit(k, at) : -1;
+        if (index >= 0) return m_history.digit(k, index);
+        if (const int third = m_history.digit(k, 2); third >= 0) return third;  // the usual case
+        const std::size_t count = m_history.digits(k).size();
+        return count == 0 ? -1 : m_history.digit(k, static_cast<int>(count) - 1);
     }
 
     const DrawHistory& m_history;

@@ -107,9 +107,9 @@ int digitsMod3(const std::string& list) {
     return sum % 3;
 }
 
-// System row 15 "战神模式": classes mod 3 and mod 4 of x (row 1), z (row 15) and y (row 16),
-// without x and y themselves.
-ResultSet warGod(int x, int y, const std::string& random7Text) {
+}  // namespace
+
+ResultSet warGodSet(int x, int y, const std::string& random7Text) {
     const int z3 = digitsMod3(random7Text);
     ResultSet set = remainderClass(x % 3, 3);
     set |= remainderClass(z3 != x % 3 ? z3 : (z3 + 1) % 3, 3);
@@ -119,8 +119,6 @@ ResultSet warGod(int x, int y, const std::string& random7Text) {
     remove(set, y);
     return set;
 }
-
-}  // namespace
 
 const std::vector<std::string>& removalModeNames() {
     static const std::vector<std::string> names = {
@@ -197,7 +195,7 @@ void predictRemovalModes(ModeTable& removal, ModeTable& system, const DrawHistor
     const int y = historyNumber(in);
     removal.setPrediction(History, single(y));
     system.setPrediction(sysrow::WarGod,
-                         Prediction::of(warGod(x, y, removal.cellText(Random7, modecol::Prediction))));
+                         Prediction::of(warGodSet(x, y, removal.cellText(Random7, modecol::Prediction))));
     const int r = static_cast<int>(random.between(0, 19));
     removal.setPrediction(Edge, single(r > 9 ? r + 8 : r));
     removal.setPrediction(ColdNumber, coldNumber(in, settings.hot, random));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/GameRules.h"
+
 namespace brennix {
 
 class DrawHistory;
@@ -64,6 +66,11 @@ private:
 std::string coldDepthPrompt(int modulus);
 long long readColdDepth(const std::filesystem::path& configPath, int modulus);
 bool writeColdDepth(const std::filesystem::path& configPath, int modulus, long long depth);
+
+// System row "战神模式" from x (removal row 1), y (removal row 16) and the text of removal
+// row 15, whose digits read as one number z: classes x mod 3, z mod 3 (or the next class
+// when it equals x's), x mod 4, y mod 4 (or the next when it equals x's), without x and y.
+ResultSet warGodSet(int x, int y, const std::string& random7Text);
 
 // Recomputes the removal predictions in the order 0 .. 4, 6 .. 10, 5, 11 .. 16, then the
 // system row "战神模式", then 17 .. 20. The random rows draw after one reseed.
