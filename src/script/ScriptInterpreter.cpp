@@ -1,0 +1,525 @@
+#include "script/ScriptInterpreter.h"
+
+#include <array>
+#include <cmath>
+
+#include "core/Text.h"
+#include "script/FormulaEvaluator.h"
+#include "script/ScriptContext.h"
+
+namespace brennix {
+namespace {
+
+constexpr int kSums = 28;
+constexpr std::size_t npos = std::string_view::npos;
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != npos; }
+
+// ---- Value functions ----------------------------------------------------------------------
+
+enum class ValueFunction { Sum, Issue, Hundreds, Tens, Units, WinLoss };
+
+struct ValueFunctionName {
+    std::string_view name;
+    ValueFunction function;
+};
+
+// Substituted in this order of functions.
+constexpr ValueFunctionName kValueFunctions[] = {
+    {"号码(", ValueFunction::Sum},      {"期号(", ValueFunction::Issue},
+    {"百位(", ValueFunction::Hundreds}, {"十位(", ValueFunction::Tens},
+    {"个位(", ValueFunction::Units},    {"胜负(", ValueFunction::WinLoss}};
+
+bool holdsValueFunction(std::string_view line) {
+    for (const auto& f : kValueFunctions)
+        if (contains(line, f.name)) return true;
+    return false;
+}
+
+// History position n counts from 1 (the newest draw); the row is the whole number of n - 1.
+// -1 when that is no row index at all.
+int rowOfPosition(double n) {
+    const double row = std::trunc(n - 1);
+    return row >= 0 && row < 2e9 ? static_cast<int>(row) : -1;
+}
+
+std::string digitAt(const std::string& digits, std::size_t index) {
+    return index < digits.size() ? digits.substr(index, 1) : std::string();
+}
+
+std::string valueOf(ValueFunction function, std::string_view argument,
+                    const ScriptContext& context) {
+    if (function == ValueFunction::WinLoss) {
+        // The argument is read as a number, not evaluated. A missing row, an empty result
+        // and "--" all read as 0: a draw without a stake is even.
+        const double result = readNumber(context.betResultText(rowOfPosition(readNumber(argument))));
+        return result > 0 ? "胜" : result < 0 ? "负" : "平";
+    }
+    const std::string position = FormulaEvaluator::evaluate(argument);
+    if (position.empty()) return {};
+    const int row = rowOfPosition(readNumber(position));
+    if (row < 0) return {};
+    switch (function) {
+        case ValueFunction::Sum: return context.sumText(row);
+        case ValueFunction::Issue: return context.issueText(row);
+        case ValueFunction::Hundreds: return digitAt(context.digitsText(row), 0);
+        case ValueFunction::Tens: return digitAt(context.digitsText(row), 1);
+        default: return digitAt(context.digitsText(row), 2);
+    }
+}
+
+// Replaces each value-function call by its value: function by function, always the first
+// call left, and with it every identical call text of the line. A call without its ")" is
+// left as written. Every step removes a call or shortens the line, so this ends.
+void substituteValues(std::string& line, const ScriptContext& context) {
+    for (const auto& f : kValueFunctions) {
+        for (;;) {
+            const std::size_t at = line.find(f.name);
+            if (at == npos) break;
+            const std::size_t argumentStart = at + f.name.size();
+            const std::size_t close = line.find(')', argumentStart);
+            if (close == npos) break;
+            const std::string call = line.substr(at, close + 1 - at);
+            const std::string value = valueOf(
+                f.function, std::string_view(line).substr(argumentStart, close - argumentStart),
+                context);
+            line = replaceAll(line, call, value);
+        }
+    }
+}
+
+// ---- Conditions ---------------------------------------------------------------------------
+
+enum class Verdict { None, True, False };
+
+// A side of a comparison or a numeric argument: "formula%number" is a remainder, anything
+// else a formula.
+std::string sideValue(std::string_view side) {
+    const std::size_t percent = side.find('%');
+    if (percent == npos) return FormulaEvaluator::evaluate(side);
+    return FormulaEvaluator::remainder(side.substr(0, percent), side.substr(percent + 1));
+}
+
+struct Operator {
+    std::size_t at = npos;
+    std::size_t length = 0;
+    char kind = 0;  // '=', '>', '<', or 'n' for "<>"
+};
+
+// The single operator of a condition. "<>" is one operator; a text with two or more
+// operators (the joined ">=" and "<=" among them, which the language does not know) has
+// none, and so gives no verdict.
+std::optional<Operator> singleOperator(std::string_view text) {
+    std::optional<Operator> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '<' && c != '>' && c != '=') continue;
+        if (found) return std::nullopt;
+        if (c == '<' && i + 1 < text.size() && text[i + 1] == '>') {
+            found = Operator{i, 2, 'n'};
+            ++i;
+        } else {
+            found = Operator{i, 1, c};
+        }
+    }
+    return found;
+}
+
+std::string_view firstChar(std::string_view text) {
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    return text.substr(0, std::min(length, text.size()));
+}
+
+std::string_view lastChar(std::string_view text) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return text.substr(start);
+}
+
+// "负=负": the first and the last character are the same and the one operator is "=".
+bool winLossHolds(std::string_view text) {
+    const auto op = singleOperator(text);
+    if (!op || op->kind != '=') return false;
+    const std::string_view first = firstChar(text);
+    const std::string_view last = lastChar(text);
+    return first.size() + last.size() <= text.size() && first == last;
+}
+
+Verdict judge(std::string_view condition) {
+    if (contains(condition, "胜") || contains(condition, "负") || contains(condition, "平"))
+        return winLossHolds(condition) ? Verdict::True : Verdict::False;
+    const auto op = singleOperator(condition);
+    if (!op) return Verdict::None;
+    const std::string left = sideValue(condition.substr(0, op->at));
+    const std::string right = sideValue(condition.substr(op->at + op->length));
+    bool holds = false;
+    switch (op->kind) {
+        case '=': holds = left == right; break;
+        case 'n': holds = left != right; break;
+        case '>': holds = readNumber(left) > readNumber(right); break;
+        default: holds = readNumber(left) < readNumber(right); break;
+    }
+    return holds ? Verdict::True : Verdict::False;
+}
+
+constexpr std::string_view kIf = "如果[";
+constexpr std::string_view kElse = "否则[";
+constexpr std::string_view kForce = "[]";
+constexpr std::string_view kAllOf = " 并且 ";
+constexpr std::string_view kAnyOf = " 或者 ";
+
+// The text between "如果[" and the next "]" (the rest of the text when no "]" follows).
+std::string_view conditionAfterIf(std::string_view text, std::size_t ifAt) {
+    const std::size_t start = ifAt + kIf.size();
+    const std::size_t end = text.find(']', start);
+    return text.substr(start, end == npos ? npos : end - start);
+}
+
+std::string_view conditionOfPart(std::string_view part) {
+    const std::size_t at = part.find(kIf);
+    return at == npos ? part : conditionAfterIf(part, at);
+}
+
+enum class StateChange { None, Execute, Idle };
+
+StateChange judgeAllOf(std::string_view line) {
+    bool anyTrue = false;
+    for (const auto& part : splitText(line, kAllOf)) {
+        const Verdict v = judge(conditionOfPart(part));
+        if (v == Verdict::False) return StateChange::Idle;
+        anyTrue = anyTrue || v == Verdict::True;
+    }
+    return anyTrue ? StateChange::Execute : StateChange::None;
+}
+
+// A false part makes the state empty and judging goes on, so after the line the state is
+// executing when a part was true, else empty when a part was false.
+StateChange judgeAnyOf(std::string_view line) {
+    StateChange change = StateChange::None;
+    for (const auto& part : splitText(line, kAnyOf)) {
+        const Verdict v = judge(conditionOfPart(part));
+        if (v == Verdict::True) return StateChange::Execute;
+        if (v == Verdict::False) change = StateChange::Idle;
+    }
+    return change;
+}
+
+StateChange judgeSingle(std::string_view line) {
+    switch (judge(conditionAfterIf(line, line.find(kIf)))) {
+        case Verdict::True: return StateChange::Execute;
+        case Verdict::False: return StateChange::Idle;
+        default: return StateChange::None;
+    }
+}
+
+// ---- Actions ------------------------------------------------------------------------------
+
+enum class ActionKind {
+    ClearAll, SetAll, Invert, SetNumber, ClearNumber, UseRow,
+    SetGroup, ClearGroup, SetRemainder, ClearRemainder,
+    SwitchScript, SetHot, ClearHot, SetHighOdds, SetLowOdds, SetOddsRange
+};
+
+struct ActionKeyword {
+    std::string_view keyword;
+    ActionKind kind;
+    int parameter = 0;  // the group number or the modulus
+};
+
+enum Group { Big, Small, Odd, Even, Middle, Edge };
+
+// The fixed order in which the actions of one line take effect.
+constexpr ActionKeyword kActions[] = {
+    {"不压()", ActionKind::ClearAll},         {"全包()", ActionKind::SetAll},
+    {"反选()", ActionKind::Invert},           {"压号(", ActionKind::SetNumber},
+    {"去号(", ActionKind::ClearNumber},       {"引用脚本(", ActionKind::UseRow},
+    {"压大()", ActionKind::SetGroup, Big},    {"压小()", ActionKind::SetGroup, Small},
+    {"压单()", ActionKind::SetGroup, Odd},    {"压双()", ActionKind::SetGroup, Even},
+    {"压中()", ActionKind::SetGroup, Middle}, {"压边()", ActionKind::SetGroup, Edge},
+    {"压号3余(", ActionKind::SetRemainder, 3}, {"压号4余(", ActionKind::SetRemainder, 4},
+    {"压号5余(", ActionKind::SetRemainder, 5}, {"压号7余(", ActionKind::SetRemainder, 7},
+    {"压号尾数(", ActionKind::SetRemainder, 10},
+    {"去大()", ActionKind::ClearGroup, Big},   {"去小()", ActionKind::ClearGroup, Small},
+    {"去单()", ActionKind::ClearGroup, Odd},   {"去双()", ActionKind::ClearGroup, Even},
+    {"去中()", ActionKind::ClearGroup, Middle}, {"去边()", ActionKind::ClearGroup, Edge},
+    {"去号3余(", ActionKind::ClearRemainder, 3}, {"去号4余(", ActionKind::ClearRemainder, 4},
+    {"去号5余(", ActionKind::ClearRemainder, 5}, {"去号7余(", ActionKind::ClearRemainder, 7},
+    {"去号尾数(", ActionKind::ClearRemainder, 10},
+    {"切换脚本(", ActionKind::SwitchScript},   {"压热号()", ActionKind::SetHot},
+    {"压冷号()", ActionKind::ClearHot},        {"压高赔率()", ActionKind::SetHighOdds},
+    {"压低赔率()", ActionKind::SetLowOdds},    {"压赔率区间(", ActionKind::SetOddsRange}};
+
+ResultSet groupCells(int group) {
+    ResultSet set;
+    for (int k = 0; k < kSums; ++k) {
+        bool in = false;
+        switch (group) {
+            case Big: in = k >= 14; break;
+            case Small: in = k <= 13; break;
+            case Odd: in = k % 2 == 1; break;
+            case Even: in = k % 2 == 0; break;
+            case Middle: in = k >= 10 && k <= 17; break;
+            default: in = k <= 9 || k >= 18; break;
+        }
+        set[static_cast<std::size_t>(k)] = in;
+    }
+    return set;
+}
+
+ResultSet remainderCells(long long r, int modulus) {
+    ResultSet set;
+    if (r < 0 || r >= modulus) return set;
+    for (int k = 0; k < kSums; ++k)
+        if (k % modulus == r) set.set(static_cast<std::size_t>(k));
+    return set;
+}
+
+ResultSet numberCell(long long k) {
+    ResultSet set;
+    if (k >= 0 && k < kSums) set.set(static_cast<std::size_t>(k));
+    return set;
+}
+
+// One action of a line with its argument already read: `cells` for the actions whose cells
+// follow from the text alone, `text` for a row or script name, `low`/`high` for a range.
+struct Action {
+    ActionKind kind;
+    ResultSet cells;
+    std::string text;
+    double low = 0, high = 0;
+};
+
+// The argument of the keyword found at `at`: up to the next ")" (the rest of the line when
+// none follows).
+std::string_view argumentAt(std::string_view line, std::size_t at, std::string_view keyword) {
+    const std::size_t start = at + keyword.size();
+    const std::size_t end = line.find(')', start);
+    return line.substr(start, end == npos ? npos : end - start);
+}
+
+Action readAction(const ActionKeyword& k, std::string_view argument) {
+    Action action{k.kind, {}, {}};
+    switch (k.kind) {
+        case ActionKind::SetNumber:
+        case ActionKind::ClearNumber:
+            action.cells = numberCell(readWhole(sideValue(argument)));
+            break;
+        case ActionKind::SetGroup:
+        case ActionKind::ClearGroup: action.cells = groupCells(k.parameter); break;
+        case ActionKind::SetRemainder:
+        case ActionKind::ClearRemainder:
+            action.cells = remainderCells(readWhole(sideValue(argument)), k.parameter);
+            break;
+        case ActionKind::UseRow:
+        case ActionKind::SwitchScript: action.text = std::string(argument); break;
+        case ActionKind::SetOddsRange: {
+            // Two numbers separated by ","; a missing one reads as 0.
+            const std::size_t comma = argument.find(',');
+            action.low = readNumber(argument.substr(0, comma));
+            action.high = comma == npos ? 0 : readNumber(argument.substr(comma + 1));
+            break;
+        }
+        default: break;
+    }
+    return action;
+}
+
+// Every keyword of the line, once, in table order.
+std::vector<Action> actionsOf(std::string_view line) {
+    std::vector<Action> actions;
+    for (const auto& k : kActions) {
+        const std::size_t at = line.find(k.keyword);
+        if (at == npos) continue;
+        const bool takesArgument = k.keyword.back() == '(';
+        actions.push_back(readAction(k, takesArgument ? argumentAt(line, at, k.keyword) : ""));
+    }
+    return actions;
+}
+
+// The N newest draws that exist, as cells of their sums.
+ResultSet hotCells(const ScriptContext& context) {
+    ResultSet set;
+    const int count = std::min(context.hotWindow(), context.historyRowCount());
+    for (int row = 0; row < count; ++row) {
+        const std::string sum = context.sumText(row);
+        if (!sum.empty()) set |= numberCell(readWhole(sum));
+    }
+    return set;
+}
+
+ResultSet rowCells(const ScriptContext& context, const std::string& name, bool& removal) {
+    for (auto kind : {ModeTableKind::Scripts, ModeTableKind::System, ModeTableKind::Removal}) {
+        if (auto prediction = context.predictionOf(kind, name)) {
+            removal = kind == ModeTableKind::Removal;
+            return *prediction;
+        }
+    }
+    removal = false;
+    return {};
+}
+
+void perform(const Action& action, const ScriptContext& context, ScriptOutcome& outcome) {
+    ResultSet& cells = outcome.selection;
+    switch (action.kind) {
+        case ActionKind::ClearAll: cells.reset(); break;
+        case ActionKind::SetAll: cells.set(); break;
+        case ActionKind::Invert: cells.flip(); break;
+        case ActionKind::SetNumber:
+        case ActionKind::SetGroup:
+        case ActionKind::SetRemainder: cells |= action.cells; break;
+        case ActionKind::ClearNumber:
+        case ActionKind::ClearGroup:
+        case ActionKind::ClearRemainder: cells &= ~action.cells; break;
+        case ActionKind::UseRow: {
+            bool removal = false;
+            const ResultSet listed = rowCells(context, action.text, removal);
+            if (removal) cells &= ~listed;
+            else cells |= listed;
+            break;
+        }
+        case ActionKind::SwitchScript: outcome.switchTo = action.text; break;
+        case ActionKind::SetHot: cells |= hotCells(context); break;
+        case ActionKind::ClearHot: cells &= ~hotCells(context); break;
+        case ActionKind::SetHighOdds:
+        case ActionKind::SetLowOdds: {
+            const OddsMark wanted =
+                action.kind == ActionKind::SetHighOdds ? OddsMark::Above : OddsMark::NotAbove;
+            for (int k = 0; k < kSums; ++k)
+                if (context.oddsMark(k) == wanted) cells.set(static_cast<std::size_t>(k));
+            break;
+        }
+        case ActionKind::SetOddsRange:
+            for (int k = 0; k < kSums; ++k) {
+                const double u = std::trunc(context.currentOdds(k) *
+                                            standardProportion(GameVariant::V28, k));
+                if (action.low <= u && u <= action.high) cells.set(static_cast<std::size_t>(k));
+            }
+            break;
+    }
+}
+
+// ---- Lines --------------------------------------------------------------------------------
+
+enum class LineKind { AllOf, AnyOf, Single, Invert, Force, Action };
+
+LineKind kindOf(std::string_view line) {
+    if (contains(line, kAllOf)) return LineKind::AllOf;
+    if (contains(line, kAnyOf)) return LineKind::AnyOf;
+    if (contains(line, kIf)) return LineKind::Single;
+    if (contains(line, kElse)) return LineKind::Invert;
+    if (contains(line, kForce)) return LineKind::Force;
+    return LineKind::Action;
+}
+
+StateChange judgeLine(std::string_view line, LineKind kind) {
+    switch (kind) {
+        case LineKind::AllOf: return judgeAllOf(line);
+        case LineKind::AnyOf: return judgeAnyOf(line);
+        default: return judgeSingle(line);
+    }
+}
+
+// Value substitution can only make a control line out of a line that already holds "[" or
+// one of the joining words; any other line with value functions stays an action line.
+bool mayBecomeControl(std::string_view line) {
+    return contains(line, "[") || contains(line, "并且") || contains(line, "或者");
+}
+
+}  // namespace
+
+// ---- CompiledScript -----------------------------------------------------------------------
+
+struct CompiledScript::Line {
+    std::string text;
+    bool dynamic = false;  // holds value functions: analysed at each run
+    bool mayBecomeControl = true;
+    // For lines without value functions:
+    LineKind kind = LineKind::Action;
+    StateChange change = StateChange::None;
+    std::vector<Action> actions;
+};
+
+CompiledScript::CompiledScript(std::string_view utf8Text) {
+    for (auto& text : splitText(utf8Text, "\r\n")) {
+        Line line;
+        line.dynamic = holdsValueFunction(text);
+        line.mayBecomeControl = mayBecomeControl(text);
+        if (!line.dynamic) {
+            line.kind = kindOf(text);
+            if (line.kind == LineKind::Action) line.actions = actionsOf(text);
+            else if (line.kind <= LineKind::Single) line.change = judgeLine(text, line.kind);
+        }
+        line.text = std::move(text);
+        m_lines.push_back(std::move(line));
+    }
+}
+
+CompiledScript::~CompiledScript() = default;
+CompiledScript::CompiledScript(CompiledScript&&) noexcept = default;
+CompiledScript& CompiledScript::operator=(CompiledScript&&) noexcept = default;
+
+std::size_t CompiledScript::lineCount() const { return m_lines.size(); }
+
+ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
+    ScriptOutcome outcome;
+    bool executing = false;
+    auto apply = [&](StateChange change) {
+        if (change != StateChange::None) executing = change == StateChange::Execute;
+    };
+    for (const Line& line : m_lines) {
+        if (!line.dynamic) {
+            switch (line.kind) {
+                case LineKind::Invert: executing = !executing; break;
+                case LineKind::Force: executing = true; break;
+                case LineKind::Action:
+                    if (executing)
+                        for (const Action& action : line.actions) perform(action, context, outcome);
+                    break;
+                default: apply(line.change); break;
+            }
+            continue;
+        }
+        if (!executing && !line.mayBecomeControl) continue;  // an action line, skipped
+        std::string text = line.text;
+        substituteValues(text, context);
+        const LineKind kind = kindOf(text);
+        switch (kind) {
+            case LineKind::Invert: executing = !executing; break;
+            case LineKind::Force: executing = true; break;
+            case LineKind::Action:
+                if (executing)
+                    for (const Action& action : actionsOf(text)) perform(action, context, outcome);
+                break;
+            default: apply(judgeLine(text, kind)); break;
+        }
+    }
+    return outcome;
+}
+
+ScriptOutcome runScriptText(std::string_view utf8Text, const ScriptContext& context) {
+    return CompiledScript(utf8Text).run(context);
+}
+
+std::string ScriptOutcome::resultText() const {
+    std::string text;
+    text.reserve(kSums * 4);
+    for (int k = 0; k < kSums; ++k) {
+        if (selection.test(static_cast<std::size_t>(k))) text += "压";
+        text += ',';
+    }
+    return text;
+}
+
+ResultSet selectionOfResult(std::string_view resultText) {
+    ResultSet set;
+    const auto fields = splitText(resultText, ",");
+    for (int k = 0; k < kSums && static_cast<std::size_t>(k) < fields.size(); ++k)
+        if (!fields[static_cast<std::size_t>(k)].empty()) set.set(static_cast<std::size_t>(k));
+    return set;
+}
+
+}  // namespace brennix

@@ -1,0 +1,58 @@
+#pragma once
+// The interpreter of the betting-script language. A script is a list of independent lines;
+// each line is first rewritten with the values of its value functions ("号码(1)" ...) and
+// then dispatched: condition lines set the run state, "否则[" inverts it, "[]" sets it to
+// executing, and action lines take effect only while executing. A run starts NOT
+// executing, so a script of action lines alone selects nothing.
+//
+// A script is compiled once from its text: lines without value functions are analysed at
+// compile time (their verdicts and action arguments are pure), the others at each run.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/GameRules.h"
+
+namespace brennix {
+
+class ScriptContext;
+
+// What one run yields: the selected sums and the script to switch the script table to.
+struct ScriptOutcome {
+    ResultSet selection;                  // cell k is "压" when bit k is set
+    std::optional<std::string> switchTo;  // the last "切换脚本(" executed, if any
+
+    // The 28 cells in order, each "压" or empty and each followed by a comma.
+    std::string resultText() const;
+};
+
+class CompiledScript {
+public:
+    // `utf8Text` is the whole script; lines are split at CR LF only.
+    explicit CompiledScript(std::string_view utf8Text);
+    ~CompiledScript();
+    CompiledScript(CompiledScript&&) noexcept;
+    CompiledScript& operator=(CompiledScript&&) noexcept;
+
+    // Runs the script against the context. All run state belongs to this call.
+    ScriptOutcome run(const ScriptContext& context) const;
+
+    std::size_t lineCount() const;
+
+    struct Line;
+
+private:
+    std::vector<Line> m_lines;
+};
+
+// Compiles and runs a script text in one go.
+ScriptOutcome runScriptText(std::string_view utf8Text, const ScriptContext& context);
+
+// The selected sums of a result text (fields 1..28 after splitting at ","): a field that is
+// not empty selects its sum.
+ResultSet selectionOfResult(std::string_view resultText);
+
+}  // namespace brennix
