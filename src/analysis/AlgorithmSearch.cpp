@@ -110,26 +110,21 @@ SearchOutcome searchFormulas(const DrawList& draws, const SearchRequest& request
     const auto conditions = prepare(request.conditions);
     std::vector<char> sumTaken(3 * static_cast<std::size_t>(largest) + 4, 0);
 
-    // The middle and inner counters carry on across the passes of the loops around them.
-    int x = largest + 1, y = largest + 1, z = largest + 1;
-    for (int pass = 1; pass <= largest && !stop; ++pass) {
-        --x;
-        std::vector<FoundFormula> foundThisPass;
-        for (int j = 0; j < largest && !stop; ++j) {
-            if (--y == 0) y = largest - 1;
-            for (int k = 0; k < largest && !stop; ++k) {
-                if (--z == 0) z = largest - 1;
-                char& taken = sumTaken[static_cast<std::size_t>(x + y + z)];
-                if (taken) continue;  // the list already holds a formula with this offset sum
-                const StreakStats stats = scorer.score(x, y, z);
-                if (!holds(conditions, stats)) continue;
-                taken = 1;
-                foundThisPass.push_back({x, y, z, stats});
-            }
-        }
+    std::vector<FoundFormula> foundThisPass;
+    auto visit = [&](int x, int y, int z) {
+        char& taken = sumTaken[static_cast<std::size_t>(x + y + z)];
+        if (taken) return;  // the list already holds a formula with this offset sum
+        const StreakStats stats = scorer.score(x, y, z);
+        if (!holds(conditions, stats)) return;
+        taken = 1;
+        foundThisPass.push_back({x, y, z, stats});
+    };
+    auto afterPass = [&](int pass) {
         outcome.found.insert(outcome.found.end(), foundThisPass.begin(), foundThisPass.end());
         if (progress) progress(static_cast<int>(pass * 100LL / largest), foundThisPass);
-    }
+        foundThisPass.clear();
+    };
+    walkCandidates(largest, stop, visit, afterPass);
     outcome.stopped = stop;
     return outcome;
 }

@@ -64,6 +64,29 @@ private:
     int m_lastRow = 0;  // M - 1
 };
 
+// The candidate walk: three counters x, y, z start at N + 1; each outer pass decrements x,
+// each middle pass decrements y and each inner pass decrements z, a counter reaching 0
+// becoming N - 1. The middle and inner counters carry on across the passes of the loops
+// around them. Every loop checks the stop flag before each pass. `visit(x, y, z)` sees each
+// candidate, `afterPass(pass)` runs after each outer pass.
+template <typename Visit, typename AfterPass>
+void walkCandidates(int largestOffset, const std::atomic<bool>& stop, Visit&& visit,
+                    AfterPass&& afterPass) {
+    const int n = largestOffset;
+    int x = n + 1, y = n + 1, z = n + 1;
+    for (int pass = 1; pass <= n && !stop; ++pass) {
+        --x;
+        for (int j = 0; j < n && !stop; ++j) {
+            if (--y == 0) y = n - 1;
+            for (int k = 0; k < n && !stop; ++k) {
+                if (--z == 0) z = n - 1;
+                visit(x, y, z);
+            }
+        }
+        afterPass(pass);
+    }
+}
+
 struct FoundFormula {
     int x = 0, y = 0, z = 0;
     StreakStats stats;
