@@ -84,14 +84,24 @@ void DrawHistory::markTop(int hotWindow) {
 }
 
 void DrawHistory::loadHistory(std::string_view handOver) {
-    const auto items = splitNonEmpty(handOver, "/");
+    std::vector<std::string_view> items;
+    for (std::size_t start = 0; start < handOver.size();) {
+        std::size_t end = std::min(handOver.find('/', start), handOver.size());
+        if (end > start) items.push_back(handOver.substr(start, end - start));
+        start = end + 1;
+    }
     const int k = static_cast<int>(items.size());
     const int hotWindow = readHotWindow();  // the window cannot change during one load
     m_rows.reserve(m_rows.size() + items.size());
     int lastPercent = -1;
     for (int i = 0; i < k; ++i) {
-        auto fields = splitText(items[static_cast<std::size_t>(i)], "|");
-        fields.resize(3);
+        std::string_view fields[3];
+        std::string_view rest = items[static_cast<std::size_t>(i)];
+        for (int f = 0; f < 3; ++f) {  // issue|digits|sum; missing fields are empty
+            const std::size_t bar = rest.find('|');
+            fields[f] = rest.substr(0, bar);
+            rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        }
         m_rows.emplace_back();
         fillRow(m_rows.back(), fields[0], fields[1], fields[2]);
         markTop(hotWindow);
@@ -173,6 +183,19 @@ void DrawHistory::setBetCells(int row, BetCells cells) {
 SummaryCounts DrawHistory::summary() const {
     const long long rows = static_cast<long long>(m_rows.size());
     return {m_big, rows - m_big, m_middle, rows - m_middle, m_odd, rows - m_odd};
+}
+
+std::size_t DrawHistory::memoryBytes() const {
+    auto heap = [](const std::string& text) {
+        return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+    };
+    std::size_t bytes = m_rows.capacity() * sizeof(Row) +
+                        m_lastSeen.capacity() * sizeof(std::size_t) +
+                        m_bets.bucket_count() * sizeof(void*);
+    for (const auto& [index, cells] : m_bets)
+        bytes += sizeof(index) + sizeof(cells) + 2 * sizeof(void*) + heap(cells.staked) +
+                 heap(cells.won) + heap(cells.profit) + heap(cells.ratio);
+    return bytes;
 }
 
 std::string DrawHistory::headerText(int column) const {

@@ -94,6 +94,9 @@ public:
     Signal<int> rowChanged;          // a row changed in place
 
     std::size_t bytesPerRow() const { return sizeof(Row); }
+    // Every byte the table holds: row storage (capacity included), bet cells and the
+    // index of the hot window.
+    std::size_t memoryBytes() const;
 
 private:
     struct Row {
