@@ -1,18 +1,19 @@
 // Fuzzes the script syntax checker with arbitrary bytes, as they come from a script file.
 
+#include "core/Text.h"
+#include "script/ScriptChecker.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "core/Text.h"
-#include "script/ScriptChecker.h"
-
 namespace {
 
 int lineCount(const std::string& text) {
     int lines = 1;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2)) {
         ++lines;
     }
     return lines;

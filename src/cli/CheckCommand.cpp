@@ -1,11 +1,11 @@
 // brennix-cli check FILE: the syntax checker's verdict on one script file.
 
-#include <iostream>
-
 #include "cli/Commands.h"
 #include "core/FileIo.h"
 #include "core/Text.h"
 #include "script/ScriptChecker.h"
+
+#include <iostream>
 
 namespace brennix::cli {
 

@@ -1,16 +1,14 @@
 #include "EditorDialogs.h"
 
+#include "FontColourDialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
-
-#include "FontColourDialog.h"
 
 namespace brennix::editor {
 namespace {
 
-QString scriptFilter() {
-    return QStringLiteral("Tavlo脚本文件(*.ini);;所有文件(*)");
-}
+QString scriptFilter() { return QStringLiteral("Tavlo脚本文件(*.ini);;所有文件(*)"); }
 
 }  // namespace
 

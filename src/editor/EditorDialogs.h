@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+
 #include <optional>
 
 class QWidget;
@@ -17,7 +18,7 @@ struct FontChoice {
 };
 
 class EditorDialogs {
-public:
+  public:
     virtual ~EditorDialogs() = default;
 
     // The chosen path, or an empty text when the dialog was cancelled.
@@ -33,7 +34,7 @@ public:
 
 // The real dialogs.
 class QtEditorDialogs : public EditorDialogs {
-public:
+  public:
     QString fileToOpen(QWidget* parent, const QString& folder) override;
     QString fileToSave(QWidget* parent, const QString& folder) override;
     void inform(QWidget* parent, const QString& text) override;

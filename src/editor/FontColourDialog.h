@@ -1,9 +1,9 @@
 #pragma once
 // The font dialog of the tool bar: a font chooser with effects plus the text colour.
 
-#include <QDialog>
-
 #include "EditorDialogs.h"
+
+#include <QDialog>
 
 class QFontDialog;
 class QPushButton;
@@ -12,12 +12,12 @@ namespace brennix::editor {
 
 class FontColourDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     FontColourDialog(const FontChoice& initial, QWidget* parent = nullptr);
 
     FontChoice choice() const;
 
-private:
+  private:
     void pickColour();
     void showColour();
 

@@ -1,5 +1,10 @@
 #include "LintaroWindow.h"
 
+#include "ReferenceList.h"
+#include "core/FileIo.h"
+#include "core/Paths.h"
+#include "script/ScriptChecker.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,13 +18,9 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QToolBar>
+
 #include <filesystem>
 #include <string>
-
-#include "ReferenceList.h"
-#include "core/FileIo.h"
-#include "core/Paths.h"
-#include "script/ScriptChecker.h"
 
 namespace brennix::editor {
 namespace {
@@ -55,7 +56,8 @@ QIcon paletteIcon() {
     QPainter painter(&pixmap);
     const QColor colours[] = {QColor(220, 60, 60), QColor(60, 170, 80), QColor(60, 90, 220),
                               QColor(240, 200, 40)};
-    for (int i = 0; i < 4; ++i) painter.fillRect((i % 2) * 16 + 2, (i / 2) * 16 + 2, 13, 13, colours[i]);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect((i % 2) * 16 + 2, (i / 2) * 16 + 2, 13, 13, colours[i]);
     return QIcon(pixmap);
 }
 

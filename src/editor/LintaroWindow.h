@@ -1,13 +1,14 @@
 #pragma once
 // The script editor's window: the reference list, the edit box, the menus and the tool bar.
 
-#include <QMainWindow>
-#include <memory>
-#include <optional>
-
 #include "EditorDialogs.h"
 #include "ScriptFile.h"
 #include "core/Random.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
 
 class QPlainTextEdit;
 
@@ -19,7 +20,7 @@ inline constexpr const char* kWindowTitle = "Tavlo幸运28辅助专用脚本编�
 
 class LintaroWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Null dialogs means the real Qt dialogs.
     explicit LintaroWindow(std::unique_ptr<EditorDialogs> dialogs = nullptr,
                            QWidget* parent = nullptr);
@@ -28,9 +29,9 @@ public:
     // The commands of the menus and the tool bar.
     void newScript();
     void openScript();
-    void saveScript();             // menu: to the current file, else to a chosen path
-    void saveScriptAs();           // menu: to a chosen path, ".ini" added
-    void saveScriptToChosenPath(); // tool bar: always asks, path taken as chosen
+    void saveScript();              // menu: to the current file, else to a chosen path
+    void saveScriptAs();            // menu: to a chosen path, ".ini" added
+    void saveScriptToChosenPath();  // tool bar: always asks, path taken as chosen
     void checkSyntax();
     void copyAll();
     void cutAll();
@@ -44,10 +45,10 @@ public:
     bool isModified() const { return m_modified; }
     Random& random() { return m_random; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolBar();
     QString dialogFolder() const;

@@ -2,6 +2,7 @@
 // The clickable reference of the script language: statement code and its explanation.
 
 #include <QTreeWidget>
+
 #include <string_view>
 #include <vector>
 
@@ -16,10 +17,10 @@ const std::vector<ReferenceEntry>& referenceEntries();
 
 class ReferenceList : public QTreeWidget {
     Q_OBJECT
-public:
+  public:
     explicit ReferenceList(QWidget* parent = nullptr);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // A row was double-clicked: its code should go into the script.
     void codeChosen(const QString& code);
 };

@@ -1,13 +1,13 @@
 #include "Screenshot.h"
 
+#include "LintaroWindow.h"
+#include "ReferenceList.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
-
-#include "LintaroWindow.h"
-#include "ReferenceList.h"
 
 namespace brennix::editor {
 namespace {

@@ -1,8 +1,8 @@
 #include "ScriptFile.h"
 
-#include <utility>
-
 #include "core/Text.h"
+
+#include <utility>
 
 namespace brennix::editor {
 namespace {
@@ -27,8 +27,9 @@ std::string checkerTextFromText(const QString& text) {
 }
 
 QString withIniExtension(const QString& path) {
-    return path.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive) ? path
-                                                                       : path + QStringLiteral(".ini");
+    return path.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive)
+               ? path
+               : path + QStringLiteral(".ini");
 }
 
 LoadedScript::LoadedScript(std::string bytes, QString shownText)

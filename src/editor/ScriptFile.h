@@ -3,6 +3,7 @@
 // with "\n" line ends inside the edit box.
 
 #include <QString>
+
 #include <string>
 
 namespace brennix::editor {
@@ -23,13 +24,13 @@ QString withIniExtension(const QString& path);
 // written back byte for byte even where the round trip through the box is not exact (lone CR
 // or LF, bytes that are not GBK, characters the box normalises).
 class LoadedScript {
-public:
+  public:
     LoadedScript(std::string bytes, QString shownText);
 
     // The bytes to write for the given edit box text.
     std::string bytesFor(const QString& text) const;
 
-private:
+  private:
     std::string m_bytes;
     QString m_shownText;
 };

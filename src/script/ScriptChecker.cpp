@@ -1,12 +1,12 @@
 #include "script/ScriptChecker.h"
 
+#include "core/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/Text.h"
 
 namespace brennix {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::string_view kLineBreak = "\r\n";
 
 // An operator with a single space on either side is a style error.
 constexpr std::array<std::string_view, 20> kSpacedOperators = {
-    "+ ", " +", "- ", " -", "* ", " *", "/ ", " /", "% ",  " %",
+    "+ ",  " +",  "- ", " -", "* ", " *", "/ ", " /", "% ",  " %",
     "[] ", " []", "= ", " =", "< ", " <", "> ", " >", "<> ", " <>"};
 
 // Words that put numbers on the board; a run starts not executing, so they need a
@@ -27,7 +27,8 @@ bool contains(std::string_view text, std::string_view part) {
 }
 
 bool bracketsUnbalanced(std::string_view line, char open, char close) {
-    return std::count(line.begin(), line.end(), open) != std::count(line.begin(), line.end(), close);
+    return std::count(line.begin(), line.end(), open) !=
+           std::count(line.begin(), line.end(), close);
 }
 
 bool joinerWithoutSpaces(std::string_view line, std::string_view word) {
@@ -50,7 +51,8 @@ std::optional<std::string_view> lineProblem(std::string_view line) {
 
 int lineNumberAt(std::string_view text, std::size_t position) {
     int line = 1;
-    for (std::size_t at = text.find(kLineBreak); at < position; at = text.find(kLineBreak, at + 2)) {
+    for (std::size_t at = text.find(kLineBreak); at < position;
+         at = text.find(kLineBreak, at + 2)) {
         ++line;
     }
     return line;

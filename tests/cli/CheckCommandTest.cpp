@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "core/Text.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "core/Text.h"
 
 namespace {
 
@@ -18,7 +17,8 @@ struct RunResult {
 };
 
 RunResult runCli(const std::string& arguments) {
-    const std::string command = std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments + " 2>&1";
+    const std::string command =
+        std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -30,7 +30,7 @@ RunResult runCli(const std::string& arguments) {
 }
 
 class CheckCommand : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path writeScript(const std::string& name, const std::string& utf8Text) {
         const auto path = std::filesystem::temp_directory_path() /
                           ("brennix_check_" + std::to_string(::getpid()) + "_" + name);
@@ -42,12 +42,13 @@ protected:
         for (const auto& file : m_files) std::filesystem::remove(file);
     }
 
-private:
+  private:
     std::vector<std::filesystem::path> m_files;
 };
 
 TEST_F(CheckCommand, ReadsGbkAndNamesTheFaultyLine) {
-    const auto file = writeScript("fault.ini", "如果[号码(1)>13]\r\n压大()\r\n如果[号码(1)>5]并且如果[号码(2)>5]");
+    const auto file = writeScript(
+        "fault.ini", "如果[号码(1)>13]\r\n压大()\r\n如果[号码(1)>5]并且如果[号码(2)>5]");
     const RunResult result = runCli("check " + file.string());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "错误：第3行，并且两边缺少空格\n");

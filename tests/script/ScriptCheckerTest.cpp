@@ -1,7 +1,6 @@
 #include "script/ScriptChecker.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace brennix {
@@ -48,7 +47,8 @@ const CheckerCase kCases[] = {
     {"OrWithoutSpaces", "如果[号码(1)>13] 或者如果[号码(2)>13]", 1, lineError(1, kOr)},
     {"UnclosedSquareBracket", "如果[号码(1)>13", 1, lineError(1, kBrackets)},
     {"SpaceCheckedBeforeBrackets", "如果[号码(1) >13", 1, lineError(1, kSpace)},
-    {"BracketsCheckedBeforeJoiners", "如果[号码(1)>13并且如果[号码(2)>13]", 1, lineError(1, kBrackets)},
+    {"BracketsCheckedBeforeJoiners", "如果[号码(1)>13并且如果[号码(2)>13]", 1,
+     lineError(1, kBrackets)},
     {"SpaceBeforeUnequal", "如果[号码(1) <>号码(2)]", 1, lineError(1, kSpace)},
     {"SpaceAfterForceMark", "[] \r\n压大()", 1, lineError(1, kSpace)},
     {"SpaceInsideArgument", "[]\r\n压号(1+ 2)", 2, lineError(2, kSpace)},
