@@ -159,6 +159,17 @@ int ModeTable::addRow(std::string name) {
     return rowCount() - 1;
 }
 
+void ModeTable::removeRowsNamed(std::string_view name) {
+    for (std::size_t i = m_rows.size(); i-- > 0;) {
+        if (m_rows[i].name != name) continue;
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(i));
+        m_ticks.erase(m_ticks.begin() + static_cast<std::ptrdiff_t>(i));
+        if (m_selected == static_cast<int>(i)) m_selected = -1;
+        else if (m_selected > static_cast<int>(i)) --m_selected;
+    }
+    rowsReset.emit();
+}
+
 void ModeTable::clearRows() {
     m_rows.clear();
     m_ticks.clear();

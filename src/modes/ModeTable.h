@@ -105,6 +105,7 @@ public:
     int findRow(std::string_view name) const;  // -1 when no row has the name
     std::vector<std::string> names() const;
     int addRow(std::string name);  // a fresh row at the bottom, unticked; gives its index
+    void removeRowsNamed(std::string_view name);  // every row of that name, with its tick
     void clearRows();
     void setPrediction(int index, Prediction prediction);
     void setPredictionText(int index, std::string_view text);
