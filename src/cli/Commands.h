@@ -14,5 +14,6 @@ int usageError(const std::string& message);
 
 int runTables(const Arguments& args);
 int runCheck(const Arguments& args);  // check FILE
+int runSearch(const Arguments& args);  // search --history H --n N --m M --category K
 
 }  // namespace brennix::cli

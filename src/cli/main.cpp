@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: brennix-cli COMMAND [options]\n"
     "  tables --history H --dir PROGDIR [--game ID] [--append H2]\n"
-    "  check FILE\n";
+    "  check FILE\n"
+    "  search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n";
 
 }  // namespace
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     }
     if (command == "tables") return runTables(Arguments(argc, argv, 2, {}));
     if (command == "check") return runCheck(Arguments(argc, argv, 2, {}));
+    if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command);
 }
