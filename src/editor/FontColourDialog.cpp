@@ -20,6 +20,7 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
     // The font chooser lives inside this dialog, without buttons of its own.
     m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fonts->setWindowFlags(Qt::Widget);
+    m_fonts->setSizeGripEnabled(false);
 
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(new QLabel(QStringLiteral("颜色:"), this));

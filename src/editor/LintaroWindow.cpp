@@ -82,7 +82,7 @@ LintaroWindow::LintaroWindow(std::unique_ptr<EditorDialogs> dialogs, QWidget* pa
     setCentralWidget(splitter);
     buildMenus();
     buildToolBar();
-    resize(960, 640);
+    resize(960, 680);
 }
 
 LintaroWindow::~LintaroWindow() = default;
