@@ -1,16 +1,348 @@
 #include "MainWindow.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AutoBetPage.h"
+#include "BetBoardPanel.h"
+#include "BettingListsPanel.h"
+#include "MarkIcons.h"
+#include "MessageLogView.h"
+#include "Prompter.h"
+#include "SumAnnouncer.h"
+#include "TextTableModel.h"
 #include "core/Paths.h"
 
 namespace brennix::gui {
+namespace {
+
+const char* const kTabCaptions[] = {"消息日志", "分析图", "赔率分析", "手动投注", "挂机设置", "高级对号"};
+
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_engine(std::make_unique<Engine>(programDir())) {
+    : QMainWindow(parent),
+      m_engine(std::make_unique<Engine>(programDir())),
+      m_prompter(std::make_unique<DialogPrompter>(this)) {
     setWindowTitle(QStringLiteral("Brennix"));
-    resize(1000, 700);
-    m_engine->loadSettings();
+    setFont(chineseFont(9));
+    m_announcer = new SumAnnouncer(this);
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setObjectName(QStringLiteral("时钟倒计时"));
+    m_countdownTimer->setInterval(1000);
+    connect(m_countdownTimer, &QTimer::timeout, this, &MainWindow::countdownTick);
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setObjectName(QStringLiteral("时钟1"));
+    m_pollTimer->setInterval(8000);
+    connect(m_pollTimer, &QTimer::timeout, this, &MainWindow::pollTick);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(3);
+    m_topBars = new QStackedWidget;
+    m_topBars->addWidget(buildLoginBar());
+    m_topBars->addWidget(buildCountdownBar());
+    m_topBars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(m_topBars);
+    layout->addWidget(buildTabButtons());
+    buildProgressPanel(central);
+    layout->addWidget(m_progressPanel);
+
+    m_tabs = new QStackedWidget;
+    m_logView = new MessageLogView(m_engine->log());
+    m_autoBetPage = new AutoBetPage(*m_engine);
+    m_listsPanel = new BettingListsPanel(*m_engine, [this]() -> Prompter& { return *m_prompter; });
+    m_autoBetPage->listsColumn()->addWidget(m_listsPanel);
+    connect(m_autoBetPage->startButton(), &QPushButton::clicked, this, &MainWindow::startAutoBetting);
+    connect(m_autoBetPage->stopButton(), &QPushButton::clicked, this, &MainWindow::stopAutoBetting);
+    m_tabs->addWidget(m_logView);
+    m_tabs->addWidget(buildChartPage());
+    m_tabs->addWidget(buildOddsPage());
+    m_tabs->addWidget(buildBoardPage());
+    m_tabs->addWidget(m_autoBetPage);
+    m_tabs->addWidget(buildAdvancedPage());
+    layout->addWidget(m_tabs, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+    buildStatusBar();
+    connectEngine();
+    startUp();
+    resize(1180, 760);
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setPrompter(std::unique_ptr<Prompter> prompter) { m_prompter = std::move(prompter); }
+
+int MainWindow::currentTab() const { return m_tabs->currentIndex(); }
+
+QWidget* MainWindow::buildLoginBar() {
+    auto* group = new QGroupBox;
+    group->setObjectName(QStringLiteral("分组框1"));
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(6, 4, 6, 4);
+    m_account = new QLineEdit;
+    m_account->setObjectName(QStringLiteral("游戏帐号"));
+    m_password = new QLineEdit;
+    m_password->setObjectName(QStringLiteral("密码"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_captcha = new QLineEdit;
+    m_captcha->setObjectName(QStringLiteral("验证码"));
+    m_captcha->setMaximumWidth(80);
+    m_captchaPicture = new QLabel;
+    m_captchaPicture->setFixedSize(70, 28);
+    m_captchaPicture->setFrameShape(QFrame::Box);
+    m_captchaPicture->setToolTip(QStringLiteral("验证码"));
+    auto* loginButton = new QPushButton(QStringLiteral("登陆"));
+    loginButton->setObjectName(QStringLiteral("登陆"));
+    connect(loginButton, &QPushButton::clicked, this, &MainWindow::login);
+    auto* save = new QPushButton(QStringLiteral("保存设置"));
+    save->setObjectName(QStringLiteral("保存设置1"));
+    connect(save, &QPushButton::clicked, this, &MainWindow::saveSettings);
+    row->addWidget(new QLabel(QStringLiteral("游戏帐号:")));
+    row->addWidget(m_account);
+    row->addWidget(new QLabel(QStringLiteral("密码:")));
+    row->addWidget(m_password);
+    row->addWidget(new QLabel(QStringLiteral("验证码:")));
+    row->addWidget(m_captcha);
+    row->addWidget(m_captchaPicture);
+    row->addWidget(loginButton);
+    row->addStretch();
+    row->addWidget(save);
+    return group;
+}
+
+QWidget* MainWindow::buildCountdownBar() {
+    auto* group = new QGroupBox;
+    group->setObjectName(QStringLiteral("分组框7"));
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addWidget(new QLabel(QStringLiteral("距下期开奖还有")));
+    m_countdownLabel = new QLabel(QStringLiteral("0"));
+    m_countdownLabel->setObjectName(QStringLiteral("标签59"));
+    m_countdownLabel->setMinimumWidth(30);
+    m_countdownLabel->setAlignment(Qt::AlignCenter);
+    QFont big = chineseFont(14);
+    big.setBold(true);
+    m_countdownLabel->setFont(big);
+    m_countdownLabel->setStyleSheet(QStringLiteral("color: #c00000"));
+    row->addWidget(m_countdownLabel);
+    row->addWidget(new QLabel(QStringLiteral("秒")));
+    row->addSpacing(20);
+    for (int i = 0; i < 6; ++i) {
+        m_summaryLabels[static_cast<std::size_t>(i)] = new QLabel;
+        m_summaryLabels[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("标签%1").arg(61 + i));
+        m_summaryLabels[static_cast<std::size_t>(i)]->setMinimumWidth(70);
+        row->addWidget(m_summaryLabels[static_cast<std::size_t>(i)]);
+    }
+    row->addStretch();
+    auto* save = new QPushButton(QStringLiteral("保存设置"));
+    save->setObjectName(QStringLiteral("保存设置2"));
+    connect(save, &QPushButton::clicked, this, &MainWindow::saveSettings);
+    row->addWidget(save);
+    return group;
+}
+
+QWidget* MainWindow::buildTabButtons() {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int tab = 0; tab < 6; ++tab) {
+        auto* button = new QPushButton(QString::fromUtf8(kTabCaptions[tab]));
+        button->setObjectName(QStringLiteral("tab:") + QString::fromUtf8(kTabCaptions[tab]));
+        button->setMinimumWidth(90);
+        connect(button, &QPushButton::clicked, this, [this, tab] { pressTabButton(tab); });
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return bar;
+}
+
+void MainWindow::buildProgressPanel(QWidget* parent) {
+    m_progressPanel = new QFrame(parent);
+    m_progressPanel->setObjectName(QStringLiteral("外形框1"));
+    m_progressPanel->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(m_progressPanel);
+    row->addWidget(new QLabel(QStringLiteral("请等待下载历史赔率开奖等数据...")));
+    m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName(QStringLiteral("进度条1"));
+    m_progressBar->setRange(0, 100);
+    row->addWidget(m_progressBar, 1);
+    m_progressPanel->hide();
+}
+
+QWidget* MainWindow::buildChartPage() {
+    m_historyView = new QTableView;
+    m_historyView->setObjectName(QStringLiteral("超级列表框分析图"));
+    m_historyModel = new TextTableModel(m_engine->history(), this);
+    const DrawHistory& history = m_engine->history();
+    m_historyModel->setDecoration([&history](int row, int column) -> QVariant {
+        if (column < col::Big || column > col::SmallTail) return {};
+        if (!history.mark(row, column)) return QVariant();
+        return markIcon(markIconOfColumn(column));
+    });
+    setUpReportView(m_historyView, m_historyModel);
+    m_historyView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_historyView->setIconSize(QSize(16, 16));
+    connect(m_historyView, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(QStringLiteral("分析图"), this);
+        buildChartMenu(&menu);
+        menu.exec(m_historyView->viewport()->mapToGlobal(pos));
+    });
+    return m_historyView;
+}
+
+void MainWindow::buildStatusBar() {
+    for (int i = 0; i < StatusBar::kFields; ++i) {
+        auto* label = new QLabel(QString::fromStdString(m_engine->statusBar().field(i)));
+        label->setObjectName(QStringLiteral("状态%1").arg(i));
+        if (i % 2 == 1) label->setMinimumWidth(i == 7 ? 24 : 90);
+        m_statusFields[static_cast<std::size_t>(i)] = label;
+        statusBar()->addWidget(label);
+    }
+}
+
+void MainWindow::showStatusField(int index) {
+    QLabel* label = m_statusFields.at(static_cast<std::size_t>(index));
+    if (index == 7) {
+        label->setPixmap(sumIcon(m_engine->statusBar().sumIcon()));
+        return;
+    }
+    label->setText(QString::fromStdString(m_engine->statusBar().field(index)));
+}
+
+void MainWindow::showSummary() {
+    const auto captions = m_engine->summaryCaptions();
+    for (std::size_t i = 0; i < m_summaryLabels.size() && i < captions.size(); ++i)
+        m_summaryLabels[i]->setText(QString::fromStdString(captions[i]));
+}
+
+void MainWindow::connectEngine() {
+    DrawHistory& history = m_engine->history();
+    m_subscriptions.push_back(history.rowsInserted.connect([this](int first, int last) {
+        if (!m_loadingHistory) m_historyModel->rowsInsertedAtTop(first, last);
+    }));
+    m_subscriptions.push_back(history.rowChanged.connect([this](int row) {
+        if (!m_loadingHistory) m_historyModel->rowsChanged(row, row);
+    }));
+    m_subscriptions.push_back(history.loadProgress.connect([this](int percent) {
+        m_progressBar->setValue(percent);
+        // A long load keeps the window painted; input waits until the load is done.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }));
+    m_subscriptions.push_back(history.announceSum.connect([this](int sum) {
+        if (m_engine->settings().voice) m_announcer->announceSum(sum);
+    }));
+    m_subscriptions.push_back(m_engine->summaryChanged.connect([this] { showSummary(); }));
+    m_subscriptions.push_back(history.loadFinished.connect([this](int) { m_boardPanel->showVariantBoxes(); }));
+    RoundCycle& cycle = m_engine->roundCycle();
+    m_subscriptions.push_back(cycle.countdownShown.connect(
+        [this](const std::string& text) { m_countdownLabel->setText(QString::fromStdString(text)); }));
+    m_subscriptions.push_back(cycle.autoBetCaptionChanged.connect([this](const std::string&) { showAutoBetState(); }));
+    m_subscriptions.push_back(m_engine->autoBetting().messageBox.connect(
+        [this](const std::string& text) { m_prompter->inform("提示", text); }));
+    m_subscriptions.push_back(
+        m_engine->statusBar().changed.connect([this](int index) { showStatusField(index); }));
+}
+
+// Start-up: layout is done; the loss list has its 100 entries; then scripts, settings,
+// the odds grid header, the leftover temporary files, the hot keys and a fresh seed.
+void MainWindow::startUp() {
+    m_topBars->setCurrentIndex(0);
+    m_engine->loadSettings();
+    showSettings();
+    m_engine->startUp();
+    registerHotKeys();
+    m_engine->random().reseed();
+    showSummary();
+}
+
+void MainWindow::showSettings() { m_autoBetPage->showSettings(m_engine->settings()); }
+
+void MainWindow::collectSettings() { m_autoBetPage->collectSettings(m_engine->settings()); }
+
+void MainWindow::saveSettings() {
+    collectSettings();
+    m_engine->saveSettings();
+}
+
+void MainWindow::registerHotKeys() {
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Home), QKeySequence(Qt::SHIFT | Qt::Key_Z)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, &MainWindow::toggleVisibility);
+    }
+    m_engine->log().log("热键Home和Shift+Z仅在本窗口内有效(此显示服务器不支持全局热键)",
+                        colour::kGrey);
+}
+
+void MainWindow::toggleVisibility() {
+    if (isVisible())
+        hide();
+    else
+        show();
+}
+
+void MainWindow::pressTabButton(int tab) {
+    m_tabs->setCurrentIndex(tab);
+    if (tab == ChartTab)
+        showHelpOnce("next1", "分析图帮助(点击确定按钮下次不再弹出提示)\r\n1、在分析图上面单击鼠标右键会弹出其它分析的菜单。");
+    if (tab == OddsTab)
+        showHelpOnce("next2", "赔率分析帮助(点击确定按钮下次不再弹出提示)\r\n1、要查看赔率需要在挂机设置界面开启赔率分析及设置刷新周期。\r\n2、赔率仅支持PC蛋蛋和芝麻西西两个网站。");
+    if (tab == AdvancedTab)
+        showHelpOnce("next3", "高级对号帮助(点击确定按钮下次不再弹出提示)\r\n1、单击号码列表头可直接全选。\r\n2、不勾选的号码是不进行对号投注和统计的。\r\n3、高级对号使用的倍数和投注数量在挂机设置界面设置即可。\r\n4、双击列表可以选择当前号码对应的脚本。");
+}
+
+// Only a key reading exactly "0" shows the box; OK writes "1".
+void MainWindow::showHelpOnce(const char* key, const char* text) {
+    if (m_engine->readSettingNow(key) != "0") return;
+    if (m_prompter->confirm("帮助", text))
+        writeIniValue(m_engine->configPath(), kSettingSection, key, "1");
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    m_engine->shutDown();
+    event->accept();
+}
+
+void MainWindow::startAutoBetting() {
+    m_engine->autoBetting().startAutoBetting();
+    showAutoBetState();
+}
+
+void MainWindow::stopAutoBetting() {
+    m_engine->autoBetting().stopAutoBetting();
+    showAutoBetState();
+}
+
+void MainWindow::showAutoBetState() {
+    const bool startEnabled = m_engine->autoBetting().startEnabled();
+    m_autoBetPage->startButton()->setEnabled(startEnabled);
+    m_autoBetPage->stopButton()->setEnabled(!startEnabled);
+    m_autoBetPage->autoBetCaption()->setText(
+        QString::fromStdString(m_engine->roundCycle().autoBetCaption()));
+}
+
+bool MainWindow::timersRunning() const { return m_countdownTimer->isActive(); }
 
 }  // namespace brennix::gui

@@ -1,22 +1,137 @@
 #pragma once
+// The Brennix main window: a view of the engine. The host side of the round cycle lives
+// here too: the one-second countdown timer and the eight-second poll timer.
 
 #include <QMainWindow>
+#include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Engine.h"
 
+class QLabel;
+class QLineEdit;
+class QFrame;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QMenu;
+
 namespace brennix::gui {
+
+class AutoBetPage;
+class BetBoardPanel;
+class BettingListsPanel;
+class ModeTablePanel;
+class MessageLogView;
+class Prompter;
+class SumAnnouncer;
+class TextTableModel;
+struct ModePanelHost;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    enum Tab { LogTab = 0, ChartTab, OddsTab, BoardTab, AutoBetTab, AdvancedTab };
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Engine& engine() { return *m_engine; }
+    Prompter& prompter() { return *m_prompter; }
+    // Tests answer the window's questions through their own Prompter.
+    void setPrompter(std::unique_ptr<Prompter> prompter);
+
+    // User commands, callable from tests as from the controls.
+    bool chooseGame(const QString& itemText);  // a game-menu item by its text
+    void login();                              // "登陆"
+    void saveSettings();                       // either "保存设置"
+    void pressTabButton(int tab);              // the row of tab buttons
+    void toggleVisibility();                   // Home / Shift+Z
+    QMenu* gameMenu() const { return m_gameMenu; }
+    BetBoardPanel* boardPanel() const { return m_boardPanel; }
+    BettingListsPanel* listsPanel() const { return m_listsPanel; }
+    AutoBetPage* autoBetPage() const { return m_autoBetPage; }
+    ModeTablePanel* systemPanel() const { return m_systemPanel; }
+    ModeTablePanel* removalPanel() const { return m_removalPanel; }
+    QTableView* historyView() const { return m_historyView; }
+    void startAutoBetting();  // "开始"
+    void stopAutoBetting();   // "停止"
+    int currentTab() const;
+
+    // The round cycle's timers call these; tests call them directly.
+    void countdownTick();
+    void pollTick();
+    bool timersRunning() const;
+
+    // Saves a picture of every page into `folder` (BRENNIX_SCREENSHOTS).
+    void saveScreenshots(const QString& folder);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildGameMenu(QMenu* menu);
+    void buildChartMenu(QMenu* menu);
+    void buildToolsMenu(QMenu* menu);
+    QWidget* buildLoginBar();
+    QWidget* buildCountdownBar();
+    QWidget* buildTabButtons();
+    QWidget* buildChartPage();
+    QWidget* buildOddsPage();
+    QWidget* buildBoardPage();
+    QWidget* buildAdvancedPage();
+    void buildStatusBar();
+    void buildProgressPanel(QWidget* parent);
+    void registerHotKeys();
+    void connectEngine();
+    ModePanelHost modePanelHost();
+    void showAutoBetState();
+
+    void startUp();
+    void showSettings();
+    void collectSettings();
+    void openServerFile();
+
+    // Runs a history load with the progress panel shown.
+    void loadHistory(const std::function<void()>& load);
+    void startRoundTimers();
+    void showSummary();
+    void showStatusField(int index);
+    void showHelpOnce(const char* key, const char* text);
+
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<Prompter> m_prompter;
+    std::vector<Subscription> m_subscriptions;
+
+    QMenu* m_gameMenu = nullptr;
+    QStackedWidget* m_topBars = nullptr;
+    QLineEdit* m_account = nullptr;
+    QLineEdit* m_password = nullptr;
+    QLineEdit* m_captcha = nullptr;
+    QLabel* m_captchaPicture = nullptr;
+    QLabel* m_countdownLabel = nullptr;
+    std::array<QLabel*, 6> m_summaryLabels{};
+    QStackedWidget* m_tabs = nullptr;
+    MessageLogView* m_logView = nullptr;
+    QTableView* m_historyView = nullptr;
+    TextTableModel* m_historyModel = nullptr;
+    QFrame* m_progressPanel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    AutoBetPage* m_autoBetPage = nullptr;
+    BetBoardPanel* m_boardPanel = nullptr;
+    BettingListsPanel* m_listsPanel = nullptr;
+    ModeTablePanel* m_systemPanel = nullptr;
+    ModeTablePanel* m_removalPanel = nullptr;
+    std::array<QLabel*, StatusBar::kFields> m_statusFields{};
+    SumAnnouncer* m_announcer = nullptr;
+    QTimer* m_countdownTimer = nullptr;  // "时钟倒计时"
+    QTimer* m_pollTimer = nullptr;       // "时钟1"
+    bool m_loadingHistory = false;
 };
 
 }  // namespace brennix::gui

@@ -1,0 +1,146 @@
+// The main window's menus, the login and history load, and the round cycle's timers.
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStackedWidget>
+#include <QTimer>
+#include <filesystem>
+
+#include "MainWindow.h"
+#include "Prompter.h"
+#include "TextTableModel.h"
+#include "core/IniFile.h"
+#include "platform/Process.h"
+#include "sites/GameCatalogue.h"
+
+namespace brennix::gui {
+
+void MainWindow::buildMenus() {
+    m_gameMenu = menuBar()->addMenu(QStringLiteral("(&C)选择游戏"));
+    buildGameMenu(m_gameMenu);
+    buildToolsMenu(menuBar()->addMenu(QStringLiteral("(&T)工具插件")));
+    QMenu* hide = menuBar()->addMenu(QStringLiteral("(&H)隐藏"));
+    hide->addAction(QStringLiteral("Shift+Z或HOME键(隐藏程序)"), this, &MainWindow::toggleVisibility);
+}
+
+void MainWindow::buildGameMenu(QMenu* menu) {
+    menu->addAction(QString::fromUtf8(kServerFileItem), this, &MainWindow::openServerFile);
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8(kTestGameItem), this, [this] {
+        m_engine->setGameId(kTestGameId);
+        m_engine->log().log("已选择游戏模式测试,请直接点登陆", colour::kBlack);
+    });
+    menu->addSeparator();
+    QMenu* subMenu = nullptr;
+    std::string subTitle;
+    for (const GameChoice& game : gameCatalogue()) {
+        QMenu* target = menu;
+        if (!game.subMenu.empty()) {
+            if (!subMenu || subTitle != game.subMenu) {
+                subMenu = menu->addMenu(QString::fromStdString(game.subMenu));
+                subTitle = game.subMenu;
+            }
+            target = subMenu;
+        }
+        target->addAction(QString::fromStdString(game.item), this, [this, &game] {
+            selectGame(*m_engine, game);
+            m_captchaPicture->clear();
+            if (game.captcha == CaptchaSource::NoCode) m_captcha->setText(QStringLiteral("无码"));
+            m_engine->log().log("已选择" + game.item + "(" + m_engine->siteHost() +
+                                    "),网站登陆与验证码功能尚未提供,请先使用游戏模式测试",
+                                colour::kDarkRed);
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8(kServerFileItem2), this, &MainWindow::openServerFile);
+}
+
+bool MainWindow::chooseGame(const QString& itemText) {
+    std::vector<QMenu*> menus{m_gameMenu};
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* action : menu->actions()) {
+            if (action->menu()) menus.push_back(action->menu());
+            else if (action->text() == itemText) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// sever.ini beside the program, opened in the user's text editor; a missing file is
+// created with the nine sections so there is something to fill in.
+void MainWindow::openServerFile() {
+    const std::filesystem::path file = m_engine->programDir() / "sever.ini";
+    if (!std::filesystem::exists(file)) {
+        IniFile ini(file);
+        for (const char* section : {"pc蛋蛋", "蹦蹦网", "魔豆皮", "得胜28", "豆玩28", "聚享游",
+                                    "快乐赚", "天天钻", "比特吧97游"})
+            ini.set(section, "sever", "");
+        ini.save();
+    }
+    if (!platform::openInEditor(file))
+        m_prompter->inform("提示", "无法打开文本编辑器: " + file.string());
+}
+
+// "登陆": the test game logs in at once; site logins come with the site adapters.
+void MainWindow::login() {
+    if (m_engine->gameId().empty()) {
+        m_prompter->inform("提示", "请先在(C)选择游戏菜单中选择游戏");
+        return;
+    }
+    if (!m_engine->isTestGame()) {
+        m_prompter->inform("提示", "网站登陆尚未提供,请选择\"游戏模式测试 - 选择后直接点登陆\"");
+        return;
+    }
+    m_engine->statusBar().setAccount(m_account->text().toStdString());
+    m_topBars->setCurrentIndex(1);  // the countdown bar replaces the login bar
+    loadHistory([this] { m_engine->loginTestGame(); });
+}
+
+// loadHistory with the progress panel; the model is reset once at the end rather than
+// told about every inserted row.
+void MainWindow::loadHistory(const std::function<void()>& load) {
+    m_progressBar->setValue(0);
+    m_progressPanel->show();
+    m_loadingHistory = true;
+    load();
+    m_loadingHistory = false;
+    m_historyModel->refresh();
+    m_progressPanel->hide();
+    startRoundTimers();
+}
+
+void MainWindow::startRoundTimers() {
+    m_countdownTimer->start();
+    if (!m_engine->isTestGame()) m_pollTimer->start();
+}
+
+void MainWindow::countdownTick() { m_engine->roundCycle().countdownTick(); }
+
+void MainWindow::pollTick() { m_engine->roundCycle().pollTick(); }
+
+void MainWindow::buildChartMenu(QMenu* menu) {
+    QAction* tails = menu->addAction(QStringLiteral("百期热尾分析"));
+    QAction* search = menu->addAction(QStringLiteral("算法搜索"));
+    tails->setEnabled(false);
+    search->setEnabled(false);
+}
+
+void MainWindow::buildToolsMenu(QMenu* menu) {
+    QAction* doubling = menu->addAction(QStringLiteral("翻倍计算    "));
+    QAction* profit = menu->addAction(QStringLiteral("百分比盈利计算    "));
+    doubling->setEnabled(false);
+    profit->setEnabled(false);
+}
+
+}  // namespace brennix::gui

@@ -1,0 +1,56 @@
+#include "Prompter.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QFileDialog>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace brennix::gui {
+
+QString dialogText(const std::string& utf8) {
+    return QString::fromStdString(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::optional<std::string> DialogPrompter::ask(const std::string& title,
+                                               const std::string& prompt,
+                                               const std::string& initial, InputKind kind) {
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(dialogText(prompt)));
+    auto* edit = new QLineEdit(QString::fromStdString(initial));
+    edit->selectAll();
+    if (kind == InputKind::Integer) edit->setValidator(new QIntValidator(edit));
+    if (kind == InputKind::Number) edit->setValidator(new QDoubleValidator(edit));
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return edit->text().toStdString();
+}
+
+void DialogPrompter::inform(const std::string& title, const std::string& text) {
+    QMessageBox::information(m_parent, QString::fromStdString(title), dialogText(text));
+}
+
+bool DialogPrompter::confirm(const std::string& title, const std::string& text) {
+    return QMessageBox::information(m_parent, QString::fromStdString(title), dialogText(text),
+                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::string DialogPrompter::openFile(const std::string& title, const std::string& folder,
+                                     const std::string& filter) {
+    return QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title),
+                                        QString::fromStdString(folder),
+                                        QString::fromStdString(filter))
+        .toStdString();
+}
+
+}  // namespace brennix::gui
