@@ -27,7 +27,10 @@ std::filesystem::path programDir() {
     return executableDir();
 }
 
-void setProgramDir(const std::filesystem::path& dir) { overrideDir() = dir; }
+void setProgramDir(const std::filesystem::path& dir) {
+    if (dir.empty()) overrideDir().reset();
+    else overrideDir() = dir;
+}
 
 std::filesystem::path programFile(const std::string& utf8Name) {
     return programDir() / std::filesystem::u8path(utf8Name);

@@ -10,7 +10,8 @@ namespace brennix {
 // variable BRENNIX_HOME names another folder (for installs whose folder is not writable).
 std::filesystem::path programDir();
 
-// Overrides the program directory for this process (the CLI's --dir, tests).
+// Overrides the program directory for this process (the CLI's --dir, tests); an empty
+// path removes the override again.
 void setProgramDir(const std::filesystem::path& dir);
 
 // A file or folder beside the program, e.g. programFile("config.ini").
