@@ -11,6 +11,12 @@ Engine::Engine(std::filesystem::path programDir)
       m_missRecords(m_programDir / "temp"),
       m_systemModes(ModeTableKind::System, systemModeNames()),
       m_removalModes(ModeTableKind::Removal, removalModeNames()),
+      m_scriptTable(ModeTableKind::Scripts),
+      m_scriptStore(m_programDir),
+      m_scriptContext(m_history),
+      m_scriptEngine(m_scriptStore, m_scriptContext, &m_scriptTable),
+      m_scriptLibrary({m_scriptStore, m_scriptEngine, m_scriptTable, m_systemModes, m_removalModes,
+                       m_history, m_log}),
       m_removalSettings(m_programDir / "config.ini"),
       m_roundCycle(m_roundParameters, m_settings, m_statusBar, m_log, m_random),
       m_autoBetting({m_board, m_betMethods, m_auxSettings, m_roundParameters, m_roundCycle,
@@ -20,10 +26,15 @@ Engine::Engine(std::filesystem::path programDir)
                      [this] { return m_programDir; }}),
       m_boardButtons(m_board) {
     wireBetting();
-    for (ModeTable* table : {&m_systemModes, &m_removalModes}) {
+    for (ModeTable* table : {&m_systemModes, &m_removalModes, &m_scriptTable}) {
         table->setMessageLog(&m_log);
         table->setMissRecords(&m_missRecords);
     }
+    m_scriptContext.setTable(ModeTableKind::System, &m_systemModes);
+    m_scriptContext.setTable(ModeTableKind::Removal, &m_removalModes);
+    m_scriptContext.setTable(ModeTableKind::Scripts, &m_scriptTable);
+    m_scriptContext.setHotWindowSource([this] { return static_cast<int>(readWhole(m_settings.hot)); });
+    m_scriptLibrary.listScripts(true);  // the script list and table are filled at start
     deleteMissRecords();
     m_history.setMessageLog(&m_log);
     m_history.setHotWindowSource(
@@ -50,12 +61,16 @@ void Engine::loadSettings() {
     m_auxSettings.setTicks(m_settings.ticks[4]);
     m_systemModes.setTicks(m_settings.ticks[0]);
     m_removalModes.setTicks(m_settings.ticks[1]);
+    m_scriptTable.setTicks(m_settings.ticks[2]);
+    for (int row = 0; row < AdvancedCheck::kRows; ++row)
+        m_advancedCheck.setScriptName(row, m_settings.advancedScripts[static_cast<std::size_t>(row)]);
 }
 
 void Engine::saveSettings() {
     IniFile ini = IniFile::load(configPath());
     m_settings.ticks[0] = m_systemModes.ticks();
     m_settings.ticks[1] = m_removalModes.ticks();
+    m_settings.ticks[2] = m_scriptTable.ticks();
     m_settings.ticks[3] = m_betMethods.ticks();
     m_settings.ticks[4] = m_auxSettings.ticks();
     m_settings.save(ini);
@@ -85,6 +100,9 @@ void Engine::wireBetting() {
     AutoBetting::Tables tables;
     tables.system = &m_systemModes;
     tables.removal = &m_removalModes;
+    tables.scripts = &m_scriptTable;
+    tables.advancedNumbers = [this](int row) { return m_advancedCheck.numbers(row); };
+    tables.runScript = [this](const std::string& name) { m_scriptEngine.run(name); };
     m_autoBetting.setTables(std::move(tables));
     BoardServices services;
     services.hotList = [this] {
@@ -112,8 +130,10 @@ void Engine::onDrawLoaded() {
     if (!m_loadRunning) {
         m_loadRunning = true;
         m_missRecords.setDeferred(true);  // written once at the end of the load
+        m_scriptStore.setHeld(true);      // the script files are read once for the load
     }
     scoreAndPredictModes();
+    m_scriptLibrary.scoreAndPredictScripts(true);
 }
 
 // After the last loaded draw: the advanced number check, the newest draw in the status
@@ -121,6 +141,8 @@ void Engine::onDrawLoaded() {
 void Engine::onLoadFinished(int /*items*/) {
     m_loadRunning = false;
     m_missRecords.setDeferred(false);
+    m_scriptStore.setHeld(false);
+    runAdvancedCheck();
     showNewestDraw();
     m_roundCycle.start();
     summaryChanged.emit();
@@ -131,9 +153,9 @@ void Engine::onLoadFinished(int /*items*/) {
 void Engine::onDrawAppended() {
     showNewestDraw();
     scoreAndPredictModes();
-    // the advanced number check runs here
+    runAdvancedCheck();
     chanceReport(m_systemModes, m_removalModes, m_history, m_log);
-    // the scripts re-score here, then the board is emptied
+    m_scriptLibrary.scoreAndPredictScripts(true);
     m_board.clearBoard();
     summaryChanged.emit();
 }
@@ -148,6 +170,19 @@ void Engine::scoreAndPredictModes() {
                         m_random);
 }
 
+void Engine::runAdvancedCheck() {
+    m_advancedCheck.checkAdvanced(m_history, [this](const std::string& name) {
+        return m_scriptEngine.run(name).selection;
+    });
+}
+
+void Engine::assignAdvancedScript(int row, const std::string& name) {
+    if (row < 0 || row >= AdvancedCheck::kRows) return;
+    m_advancedCheck.setScriptName(row, name);
+    m_settings.advancedScripts[static_cast<std::size_t>(row)] = name;
+    writeIniValue(configPath(), kAdvancedSection, "h" + std::to_string(row), name);
+}
+
 void Engine::startUp() { deleteMissRecords(); }
 
 void Engine::shutDown() { deleteMissRecords(); }
@@ -156,6 +191,7 @@ void Engine::shutDown() { deleteMissRecords(); }
 void Engine::deleteMissRecords() {
     std::vector<std::string> names = m_systemModes.names();
     for (auto& name : m_removalModes.names()) names.push_back(name);
+    for (auto& name : m_scriptTable.names()) names.push_back(name);
     m_missRecords.deleteRecords(names);
 }
 

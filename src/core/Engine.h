@@ -20,9 +20,14 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/StatusBar.h"
+#include "modes/AdvancedCheck.h"
 #include "modes/MissRecords.h"
 #include "modes/ModeTable.h"
 #include "modes/RemovalModes.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptLibrary.h"
+#include "script/ScriptStore.h"
 
 namespace brennix {
 
@@ -71,6 +76,22 @@ public:
     const ModeTable& removalModes() const { return m_removalModes; }
     MissRecords& missRecords() { return m_missRecords; }
 
+    // Scripts: the script table (one row per script file, filled at start), the script
+    // folder, the interpreter over the engine's tables, and the script commands.
+    ModeTable& scriptTable() { return m_scriptTable; }
+    const ModeTable& scriptTable() const { return m_scriptTable; }
+    ScriptStore& scriptStore() { return m_scriptStore; }
+    ScriptEngine& scriptEngine() { return m_scriptEngine; }
+    ScriptLibrary& scriptLibrary() { return m_scriptLibrary; }
+    // The odds table the odds statements read; until one is set odds read 0, unmarked.
+    void setOddsSource(const OddsSource* odds) { m_scriptContext.setOddsSource(odds); }
+
+    // The advanced number check; assigning a script to a row also writes "h" + row of
+    // section "对号配置".
+    AdvancedCheck& advancedCheck() { return m_advancedCheck; }
+    const AdvancedCheck& advancedCheck() const { return m_advancedCheck; }
+    void assignAdvancedScript(int row, const std::string& name);
+
     // Betting: the bet board and its buttons, the round parameters and the round cycle, the
     // bet-method and auxiliary lists, and automatic betting.
     BetBoard& board() { return m_board; }
@@ -98,6 +119,7 @@ private:
     void onDrawAppended();
     void showNewestDraw();
     void scoreAndPredictModes();
+    void runAdvancedCheck();
     void deleteMissRecords();
     void wireBetting();
 
@@ -113,6 +135,12 @@ private:
     MissRecords m_missRecords;
     ModeTable m_systemModes;
     ModeTable m_removalModes;
+    ModeTable m_scriptTable;
+    ScriptStore m_scriptStore;
+    TablesScriptContext m_scriptContext;
+    ScriptEngine m_scriptEngine;
+    ScriptLibrary m_scriptLibrary;
+    AdvancedCheck m_advancedCheck;
     RemovalSettingsSource m_removalSettings;
     std::map<std::string, std::string> m_settingOverrides;
     BetBoard m_board;
