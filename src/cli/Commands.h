@@ -14,6 +14,8 @@ int usageError(const std::string& message);
 
 int runTables(const Arguments& args);
 int runCheck(const Arguments& args);  // check FILE
+int runEval(const Arguments& args);    // eval FORMULA
+int runScriptCommand(const Arguments& args);  // script --history H --dir PROGDIR NAME
 int runSearch(const Arguments& args);  // search --history H --n N --m M --category K
 
 }  // namespace brennix::cli

@@ -27,7 +27,8 @@ int runTables(const Arguments& args) {
     Engine& engine = session.engine();
     printTable(std::cout, "system", engine.systemModes());
     printTable(std::cout, "removal", engine.removalModes());
-    // "# scripts" and "# advanced" follow here
+    printTable(std::cout, "scripts", engine.scriptTable());
+    printTable(std::cout, "advanced", engine.advancedCheck());
     printTable(std::cout, "history", engine.history());
     std::cout << "# log\n";
     for (const auto& line : session.recordedLog()) std::cout << line.colour << '\t' << line.text << '\n';

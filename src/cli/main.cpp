@@ -11,6 +11,8 @@ constexpr const char* kUsage =
     "usage: brennix-cli COMMAND [options]\n"
     "  tables --history H --dir PROGDIR [--game ID] [--append H2]\n"
     "  check FILE\n"
+    "  eval FORMULA\n"
+    "  script --history H --dir PROGDIR [--game ID] NAME\n"
     "  search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n";
 
 }  // namespace
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
     }
     if (command == "tables") return runTables(Arguments(argc, argv, 2, {}));
     if (command == "check") return runCheck(Arguments(argc, argv, 2, {}));
+    if (command == "eval") return runEval(Arguments(argc, argv, 2, {}));
+    if (command == "script") return runScriptCommand(Arguments(argc, argv, 2, {}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command);
 }
