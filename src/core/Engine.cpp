@@ -17,7 +17,6 @@ Engine::Engine(std::filesystem::path programDir)
       m_scriptEngine(m_scriptStore, m_scriptContext, &m_scriptTable),
       m_scriptLibrary({m_scriptStore, m_scriptEngine, m_scriptTable, m_systemModes, m_removalModes,
                        m_history, m_log}),
-      m_removalSettings(m_programDir / "config.ini"),
       m_roundCycle(m_roundParameters, m_settings, m_statusBar, m_log, m_random),
       m_autoBetting({m_board, m_betMethods, m_auxSettings, m_roundParameters, m_roundCycle,
                      m_history, m_settings, m_statusBar, m_log, m_random,
@@ -131,6 +130,9 @@ void Engine::onDrawLoaded() {
         m_loadRunning = true;
         m_missRecords.setDeferred(true);  // written once at the end of the load
         m_scriptStore.setHeld(true);      // the script files are read once for the load
+        // Nothing can change config.ini while the load blocks the window, so the keys of
+        // the removal modes are read once per load, as the hot window of the marks is.
+        m_removalSettings = readRemovalSettingsNow();
     }
     scoreAndPredictModes();
     m_scriptLibrary.scoreAndPredictScripts(true);
@@ -152,6 +154,7 @@ void Engine::onLoadFinished(int /*items*/) {
 // the removal chance report and the scripts re-score; then the board is emptied.
 void Engine::onDrawAppended() {
     showNewestDraw();
+    m_removalSettings = readRemovalSettingsNow();
     scoreAndPredictModes();
     runAdvancedCheck();
     chanceReport(m_systemModes, m_removalModes, m_history, m_log);
@@ -166,8 +169,14 @@ void Engine::scoreAndPredictModes() {
     m_systemModes.scoreDraw(m_history);
     predictSystemModes(m_systemModes, m_history);
     m_removalModes.scoreDraw(m_history);
-    predictRemovalModes(m_removalModes, m_systemModes, m_history, m_removalSettings.current(),
-                        m_random);
+    predictRemovalModes(m_removalModes, m_systemModes, m_history, m_removalSettings, m_random);
+}
+
+// One read of config.ini for the six keys, with the in-memory overrides on top.
+RemovalSettings Engine::readRemovalSettingsNow() const {
+    IniFile ini = IniFile::load(configPath());
+    for (const auto& [key, value] : m_settingOverrides) ini.set(kSettingSection, key, value);
+    return removalSettingsFrom(ini);
 }
 
 void Engine::runAdvancedCheck() {

@@ -119,6 +119,7 @@ private:
     void onDrawAppended();
     void showNewestDraw();
     void scoreAndPredictModes();
+    RemovalSettings readRemovalSettingsNow() const;
     void runAdvancedCheck();
     void deleteMissRecords();
     void wireBetting();
@@ -141,7 +142,7 @@ private:
     ScriptEngine m_scriptEngine;
     ScriptLibrary m_scriptLibrary;
     AdvancedCheck m_advancedCheck;
-    RemovalSettingsSource m_removalSettings;
+    RemovalSettings m_removalSettings;  // "lys3" .. "lys7" and "hot", read per computation
     std::map<std::string, std::string> m_settingOverrides;
     BetBoard m_board;
     RoundParameters m_roundParameters;

@@ -1,7 +1,5 @@
 #include "modes/RemovalModes.h"
 
-#include <system_error>
-
 #include "core/IniFile.h"
 #include "core/MessageLog.h"
 #include "core/Random.h"
@@ -130,32 +128,16 @@ const std::vector<std::string>& removalModeNames() {
 }
 
 RemovalSettings readRemovalSettings(const std::filesystem::path& configPath) {
-    const IniFile ini = IniFile::load(configPath);
+    return removalSettingsFrom(IniFile::load(configPath));
+}
+
+RemovalSettings removalSettingsFrom(const IniFile& ini) {
     RemovalSettings settings;
     for (int m = 3; m <= 7; ++m)
         settings.coldDepth[static_cast<std::size_t>(m - 3)] =
             readWhole(ini.get(kSettingSection, coldDepthKey(m)));
     settings.hot = readWhole(ini.get(kSettingSection, "hot"));
     return settings;
-}
-
-const RemovalSettings& RemovalSettingsSource::current() {
-    std::error_code error;
-    const bool exists = std::filesystem::is_regular_file(m_path, error);
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    if (exists) {
-        time = std::filesystem::last_write_time(m_path, error);
-        size = std::filesystem::file_size(m_path, error);
-    }
-    if (!m_valid || error || exists != m_existed || time != m_time || size != m_size) {
-        m_settings = readRemovalSettings(m_path);
-        m_valid = !error;
-        m_existed = exists;
-        m_time = time;
-        m_size = size;
-    }
-    return m_settings;
 }
 
 std::string coldDepthPrompt(int modulus) {

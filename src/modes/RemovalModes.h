@@ -5,7 +5,6 @@
 // results and is therefore computed here, as is the chance report after a live draw.
 
 #include <array>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 namespace brennix {
 
 class DrawHistory;
+class IniFile;
 class MessageLog;
 class ModeTable;
 class Random;
@@ -43,23 +43,7 @@ struct RemovalSettings {
 
 // Reads the six keys from config.ini in one pass over the file.
 RemovalSettings readRemovalSettings(const std::filesystem::path& configPath);
-
-// The keys are read at each computation. This source reads the file again only when its
-// modification time or size changed since the last read.
-class RemovalSettingsSource {
-public:
-    explicit RemovalSettingsSource(std::filesystem::path configPath)
-        : m_path(std::move(configPath)) {}
-    const RemovalSettings& current();
-
-private:
-    std::filesystem::path m_path;
-    RemovalSettings m_settings;
-    bool m_valid = false;
-    bool m_existed = false;
-    std::filesystem::file_time_type m_time{};
-    std::uintmax_t m_size = 0;
-};
+RemovalSettings removalSettingsFrom(const IniFile& config);
 
 // The cold-remainder menu items "冷3余" .. "冷7余": the prompt text ("设置3余冷余数倒数位数"),
 // its prefill (the key's current value) and the write of the answer.

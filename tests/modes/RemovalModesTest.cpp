@@ -230,12 +230,7 @@ TEST(ColdDepthSettings, PromptsAndKeys) {
     EXPECT_EQ(settings.depthFor(3), 2);
     EXPECT_EQ(settings.depthFor(5), 4);
     EXPECT_EQ(settings.hot, 0);
-    RemovalSettingsSource source(config);
-    EXPECT_EQ(source.current().depthFor(5), 4);
-    writeColdDepth(config, 5, 12);  // a different size: read again
-    EXPECT_EQ(source.current().depthFor(5), 12);
     std::filesystem::remove(config);
-    EXPECT_EQ(source.current().depthFor(5), 0);
 }
 
 // Tables scored once against a draw, then the chance report of that draw.
