@@ -53,6 +53,38 @@ ProfitTable profitTable(std::string_view balanceText, double percent, double tar
     }
 }
 
+std::string DoublingList::headerText(int column) const {
+    static const char* headers[] = {"局数", "需投注数量", "用掉总数量", "当前倍数"};
+    return column >= 0 && column < 4 ? headers[column] : "";
+}
+
+int DoublingList::columnWidth(int column) const {
+    static const int widths[] = {38, 80, 80, 60};
+    return column >= 0 && column < 4 ? widths[column] : 0;
+}
+
+std::string DoublingList::cellText(int row, int column) const {
+    const DoublingRow& r = rows[row];
+    const std::string* cells[] = {&r.round, &r.stake, &r.used, &r.multiple};
+    return column >= 0 && column < 4 ? *cells[column] : std::string();
+}
+
+std::string ProfitList::headerText(int column) const {
+    static const char* headers[] = {"盈利天数", "账户数量", "目标数量", "需盈利数量"};
+    return column >= 0 && column < 4 ? headers[column] : "";
+}
+
+int ProfitList::columnWidth(int column) const {
+    static const int widths[] = {80, 68, 68, 80};
+    return column >= 0 && column < 4 ? widths[column] : 0;
+}
+
+std::string ProfitList::cellText(int row, int column) const {
+    const ProfitRow& r = rows[row];
+    const std::string* cells[] = {&r.days, &r.balance, &r.target, &r.needed};
+    return column >= 0 && column < 4 ? *cells[column] : std::string();
+}
+
 std::string profitEndNote(ProfitEnd end) {
     switch (end) {
     case ProfitEnd::NoGrowth: return "账户数量不再增长，无法达到目标数量，计算已停止";

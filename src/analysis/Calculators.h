@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TextTable.h"
+
 namespace brennix::analysis {
 
 struct DoublingRow {
@@ -22,6 +24,17 @@ inline constexpr long long kDoublingRowLimit = 100000;
 inline constexpr long long kDoublingWarnAbove = 999;
 
 std::vector<DoublingRow> doublingTable(double initialStake, double multiplier, long long rounds);
+
+// The doubling calculator's result list: "局数", "需投注数量", "用掉总数量", "当前倍数".
+class DoublingList : public TextTable {
+public:
+    std::vector<DoublingRow> rows;
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    int columnCount() const override { return 4; }
+    std::string headerText(int column) const override;
+    int columnWidth(int column) const override;
+    std::string cellText(int row, int column) const override;
+};
 
 struct ProfitRow {
     std::string days;     // "盈利天数"
@@ -42,6 +55,17 @@ struct ProfitTable {
 
 // `balanceText` is the "基础数量" box as typed; it is shown unchanged in the first row.
 ProfitTable profitTable(std::string_view balanceText, double percent, double target);
+
+// The profit calculator's result list: "盈利天数", "账户数量", "目标数量", "需盈利数量".
+class ProfitList : public TextTable {
+public:
+    std::vector<ProfitRow> rows;
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    int columnCount() const override { return 4; }
+    std::string headerText(int column) const override;
+    int columnWidth(int column) const override;
+    std::string cellText(int row, int column) const override;
+};
 
 // The line the window shows when the loop ended without reaching the target.
 std::string profitEndNote(ProfitEnd end);

@@ -25,13 +25,13 @@ ChartPicture hotTailPicture(const TailCounts& counts) {
         const int colour = counts[t] < 10 ? kBlue : kPurple;
         if (counts[t] > 0) {
             for (int column = x + 1; column <= x + 30; ++column)
-                picture.lines.push_back({column, 280, column, top, colour});
+                picture.bars.push_back({column, 280, column, top, colour});
         }
         picture.texts.push_back({x + 7, 265 - 15 * counts[t], std::to_string(counts[t]) + "次"});
     }
     for (int i = 0; i <= 18; ++i) {
         const int y = 280 - 15 * i;
-        picture.lines.push_back({0, y, kChartWidth, y, kLightGrey});
+        picture.grid.push_back({0, y, kChartWidth, y, kLightGrey});
     }
     return picture;
 }

@@ -31,8 +31,10 @@ struct ChartText {
 };
 
 struct ChartPicture {
-    std::vector<ChartLine> lines;  // in drawing order: the bars, then the grid over them
+    // Drawing order: the bars and the texts tail by tail, then the grid over them.
+    std::vector<ChartLine> bars;
     std::vector<ChartText> texts;
+    std::vector<ChartLine> grid;
 };
 
 inline constexpr int kChartWidth = 600;

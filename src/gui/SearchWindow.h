@@ -49,6 +49,7 @@ public:
     const analysis::DrawList& drawList() const { return m_draws; }
     const analysis::SearchResultList& results() const { return m_results; }
     QString reportText() const;
+    QLineEdit* formulaBox() const { return m_formulaBox; }
 
     // The controls' values as the settings file keeps them.
     analysis::SearchSettings settingsFromControls() const;

@@ -47,8 +47,8 @@ TEST(HotTailPicture, BarsLabelsAndGridFollowTheCounts) {
 
     auto barLines = [&](int x) {
         std::vector<ChartLine> lines;
-        for (const auto& l : picture.lines)
-            if (l.x1 > x && l.x1 <= x + 30 && l.colour != kLightGrey) lines.push_back(l);
+        for (const auto& l : picture.bars)
+            if (l.x1 > x && l.x1 <= x + 30) lines.push_back(l);
         return lines;
     };
     const auto tail0 = barLines(50);
@@ -71,10 +71,11 @@ TEST(HotTailPicture, BarsLabelsAndGridFollowTheCounts) {
     EXPECT_EQ(textAt("0次"), (std::pair{157, 265}));
     EXPECT_EQ(textAt("81次"), (std::pair{507, 265 - 15 * 81}));
 
-    // The 19 grid lines come last, over the bars, across the whole width.
-    ASSERT_GE(picture.lines.size(), 19u);
+    EXPECT_EQ(picture.bars.size(), 30u * 3);
+    // The 19 grid lines go across the whole width.
+    ASSERT_EQ(picture.grid.size(), 19u);
     for (int i = 0; i <= 18; ++i) {
-        const ChartLine& grid = picture.lines[picture.lines.size() - 19 + i];
+        const ChartLine& grid = picture.grid[i];
         EXPECT_EQ(grid.colour, kLightGrey);
         EXPECT_EQ(grid.y1, 280 - 15 * i);
         EXPECT_EQ(grid.x1, 0);
