@@ -13,6 +13,9 @@ constexpr const char* kUsage =
     "  check FILE\n"
     "  eval FORMULA\n"
     "  script --history H --dir PROGDIR [--game ID] NAME\n"
+    "  play --dir PROGDIR [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
+    "       [--set KEY=VALUE]... [--aux ROW:C1[:C2]]... [--method ROW:C1]\n"
+    "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"
     "  search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n";
 
 }  // namespace
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
     if (command == "check") return runCheck(Arguments(argc, argv, 2, {}));
     if (command == "eval") return runEval(Arguments(argc, argv, 2, {}));
     if (command == "script") return runScriptCommand(Arguments(argc, argv, 2, {}));
+    if (command == "play")
+        return runPlay(Arguments(argc, argv, 2, {"fast", "auto", "use-custom", "custom-reverse"}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command);
 }

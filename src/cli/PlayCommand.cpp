@@ -1,0 +1,183 @@
+// brennix-cli play: the test game's whole automatic loop without a window. The command is
+// the host: it ticks the countdown once a second (with --fast on a simulated clock, as fast
+// as it can) and prints every message-log line as it is written.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "cli/Commands.h"
+#include "cli/HeadlessSession.h"
+#include "core/Text.h"
+
+namespace brennix::cli {
+namespace {
+
+constexpr int kPollPeriod = 8;  // seconds between two polls ("时钟1")
+
+// Without config.ini the test game would draw every second and never bet; these settings
+// make a fresh program folder show the loop. They stay in memory.
+const std::vector<std::pair<std::string, std::string>> kDemoSettings = {
+    {"download", "5"},   {"hot", "10"},     {"qz28", "10"},     {"tzsj", "3-8"},
+    {"tzsl", "1000"},    {"shfb", "2"},     {"gjy", "4"},       {"ss", "50"},
+    {"yxbsy", "1"},      {"yxbsyn", "499980000"},
+    {"lb1", "1,1,1,1,1,0,"}, {"lb4", "1,1,0,0,0,0,0,0,"},
+};
+
+std::string clockText(long long seconds) {
+    char text[16];
+    const long long day = seconds % 86400;
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", day / 3600, day / 60 % 60, day % 60);
+    return text;
+}
+
+struct PlayOptions {
+    std::string dir;
+    std::string game = "qz28";
+    long long rounds = 10;
+    bool fast = false;
+    bool autoBet = false;
+};
+
+// "ROW:配置1[:配置2]" into the list's cells.
+bool applyConfigCells(TickedList& list, const std::vector<std::string>& specs, std::string& error) {
+    for (const auto& spec : specs) {
+        const auto parts = splitText(spec, ":");
+        const long long row = readWhole(parts[0]);
+        if (parts.size() < 2 || parts.size() > 3 || trimmed(parts[0]).empty() || row < 0 ||
+            row >= list.rowCount()) {
+            error = "bad configuration cell " + spec + " (expected ROW:C1[:C2])";
+            return false;
+        }
+        list.setConfig(static_cast<int>(row), 1, parts[1]);
+        if (parts.size() == 3) list.setConfig(static_cast<int>(row), 2, parts[2]);
+    }
+    return true;
+}
+
+// --set KEY=VALUE stands in for a key of config.ini; without config.ini and without --set
+// the demo settings do.
+bool applySettings(Engine& engine, const Arguments& args, std::string& error) {
+    const auto sets = args.values("set");
+    if (sets.empty() && !std::filesystem::exists(engine.configPath())) {
+        std::cout << "# no config.ini in " << engine.programDir().string()
+                  << ": playing with demo settings";
+        for (const auto& [key, value] : kDemoSettings) {
+            engine.overrideSetting(key, value);
+            std::cout << ' ' << key << '=' << value;
+        }
+        std::cout << '\n';
+    }
+    for (const auto& set : sets) {
+        const auto equals = set.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            error = "bad setting " + set + " (expected KEY=VALUE)";
+            return false;
+        }
+        engine.overrideSetting(set.substr(0, equals), set.substr(equals + 1));
+    }
+    engine.loadSettings();
+    return true;
+}
+
+bool applyBettingOptions(Engine& engine, const Arguments& args, std::string& error) {
+    if (!applyConfigCells(engine.auxSettings(), args.values("aux"), error)) return false;
+    if (!applyConfigCells(engine.betMethods(), args.values("method"), error)) return false;
+    AutoBetting& betting = engine.autoBetting();
+    if (auto list = args.value("custom-multipliers")) betting.setCustomMultipliers(*list);
+    if (auto multiplier = args.value("multiplier")) betting.setCurrentMultiplier(*multiplier);
+    betting.setUseCustomMultipliers(args.flag("use-custom"));
+    betting.setCustomReverseAfterWin(args.flag("custom-reverse"));
+    return true;
+}
+
+// Trace lines for what the log does not say: bets sent and multiplier moves.
+std::vector<Subscription> traceBetting(Engine& engine) {
+    std::vector<Subscription> subscriptions;
+    auto multiplier = std::make_shared<std::string>(
+        engine.roundParameters().value(param::Multiplier));
+    subscriptions.push_back(engine.roundParameters().valueChanged.connect(
+        [&engine, multiplier](int row) {
+            if (row != param::Multiplier) return;
+            const std::string& now = engine.roundParameters().value(param::Multiplier);
+            std::cout << "# multiplier " << *multiplier << " -> " << now << '\n';
+            *multiplier = now;
+        }));
+    subscriptions.push_back(engine.autoBetting().betSubmitted.connect([&engine](const BetSlip& s) {
+        std::cout << "# bet " << s.issue << " total=" << s.total
+                  << " multiplier=" << engine.roundParameters().value(param::Multiplier)
+                  << " numbers=" << engine.board().lastBet() << '\n';
+    }));
+    subscriptions.push_back(engine.autoBetting().messageBox.connect(
+        [](const std::string& text) { std::cout << "# 提示: " << text << '\n'; }));
+    return subscriptions;
+}
+
+bool readOptions(const Arguments& args, PlayOptions& options, std::string& error) {
+    if (!args.ok()) {
+        error = args.error();
+        return false;
+    }
+    auto dir = args.value("dir");
+    if (!dir) {
+        error = "play needs --dir PROGDIR";
+        return false;
+    }
+    options.dir = *dir;
+    options.game = args.value("game").value_or(options.game);
+    if (options.game != kTestGameId) {
+        error = "play runs the test game qz28 only; sites need the window's login";
+        return false;
+    }
+    if (auto rounds = args.value("rounds")) options.rounds = readWhole(*rounds);
+    if (options.rounds < 0) {
+        error = "--rounds must not be negative";
+        return false;
+    }
+    options.fast = args.flag("fast");
+    options.autoBet = args.flag("auto");
+    return true;
+}
+
+}  // namespace
+
+int runPlay(const Arguments& args) {
+    PlayOptions options;
+    std::string error;
+    if (!readOptions(args, options, error)) return usageError(error);
+    HeadlessSession session(options.dir, options.game);
+    Engine& engine = session.engine();
+    if (auto seed = args.value("seed"))
+        engine.random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));
+    long long simulated = 0;
+    if (options.fast) engine.log().setClock([&simulated] { return clockText(simulated); });
+    if (!applySettings(engine, args, error) || !applyBettingOptions(engine, args, error))
+        return usageError(error);
+
+    auto printLine = [](const LogLine& line) {
+        std::cout << '[' << line.time << "] " << line.text << '\n';
+    };
+    std::vector<Subscription> subscriptions = traceBetting(engine);
+    subscriptions.push_back(engine.log().lineAdded.connect(printLine));
+    subscriptions.push_back(engine.log().reset.connect(printLine));
+    long long draws = 0;
+    subscriptions.push_back(engine.history().drawAppended.connect([&draws] { ++draws; }));
+
+    engine.loginTestGame();
+    if (options.autoBet) engine.autoBetting().startAutoBetting();
+    RoundCycle& cycle = engine.roundCycle();
+    while (draws < options.rounds) {
+        if (!options.fast) std::this_thread::sleep_for(std::chrono::seconds(1));
+        ++simulated;
+        cycle.countdownTick();
+        if (simulated % kPollPeriod == 0) cycle.pollTick();
+    }
+    std::cout << "balance=" << engine.statusBar().field(3)
+              << " profit=" << engine.roundParameters().value(param::Profit)
+              << " multiplier=" << engine.roundParameters().value(param::Multiplier) << '\n';
+    return 0;
+}
+
+}  // namespace brennix::cli
