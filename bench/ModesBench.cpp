@@ -1,5 +1,5 @@
 // Scoring a downloaded history: 10,000 draws through loadHistory with the system and the
-// removal tables, against the bare history load as the baseline.
+// removal tables (alone, and inside the whole engine), against the bare history load.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,11 @@
 
 #include "core/DrawHistory.h"
 #include "core/Engine.h"
+#include "core/Random.h"
+#include "modes/MissRecords.h"
+#include "modes/ModeTable.h"
+#include "modes/RemovalModes.h"
+#include "modes/SystemModes.h"
 
 namespace {
 
@@ -46,6 +51,33 @@ void BM_LoadHistoryBare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadHistoryBare)->Unit(benchmark::kMillisecond);
+
+// The two mode tables alone, wired to the history as the engine wires them.
+void BM_LoadHistoryModesOnly(benchmark::State& state) {
+    const std::string text = handOver(kDraws);
+    const auto dir = programFolder();
+    brennix::RemovalSettings settings = brennix::readRemovalSettings(dir / "config.ini");
+    for (auto _ : state) {
+        brennix::DrawHistory history;
+        brennix::MissRecords records(dir / "temp");
+        brennix::ModeTable system(brennix::ModeTableKind::System, brennix::systemModeNames());
+        brennix::ModeTable removal(brennix::ModeTableKind::Removal, brennix::removalModeNames());
+        system.setMissRecords(&records);
+        brennix::Random random(1);
+        records.setDeferred(true);
+        auto subscription = history.drawLoaded.connect([&] {
+            system.scoreDraw(history);
+            brennix::predictSystemModes(system, history);
+            removal.scoreDraw(history);
+            brennix::predictRemovalModes(removal, system, history, settings, random);
+        });
+        history.loadHistory(text);
+        records.setDeferred(false);
+        benchmark::DoNotOptimize(system.row(0).rounds.value());
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadHistoryModesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_LoadHistoryWithModes(benchmark::State& state) {
     const std::string text = handOver(kDraws);

@@ -3,6 +3,7 @@
 // row that does not exist, an empty cell or a missing digit reads as 0, plus the helpers
 // for tail groups and remainder classes.
 
+#include <array>
 #include <string>
 
 #include "core/DrawHistory.h"
@@ -58,12 +59,16 @@ inline ResultSet tailGroup(int t) {
     return set;
 }
 
-// Results 0..27 with n mod m = r.
+// Results 0..27 with n mod m = r (m = 1 .. 10), from a table built once.
 inline ResultSet remainderClass(int r, int m) {
-    ResultSet set;
-    for (int n = 0; n < 28; ++n)
-        if (n % m == r) set.set(static_cast<std::size_t>(n));
-    return set;
+    static const auto classes = [] {
+        std::array<std::array<ResultSet, 10>, 11> table{};
+        for (std::size_t modulus = 1; modulus <= 10; ++modulus)
+            for (std::size_t n = 0; n < 28; ++n) table[modulus][n % modulus].set(n);
+        return table;
+    }();
+    if (m < 1 || m > 10 || r < 0 || r >= m) return {};
+    return classes[static_cast<std::size_t>(m)][static_cast<std::size_t>(r)];
 }
 
 // Results low..high (clipped to 0..27).
