@@ -1,12 +1,11 @@
 // Loading the draw history in bulk, as after a history download: rows and marks only,
 // without modes or scripts listening. Reports the bytes the table holds per row.
 
-#include <benchmark/benchmark.h>
-
-#include <string>
-
 #include "core/DrawHistory.h"
 #include "core/Random.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
@@ -44,8 +43,8 @@ void loadHistory(benchmark::State& state) {
     brennix::DrawHistory empty;
     state.counters["row_bytes"] = static_cast<double>(empty.bytesPerRow());
     state.counters["bytes_per_row"] = static_cast<double>(bytes) / draws;
-    state.counters["draws_per_second"] =
-        benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["draws_per_second"] = benchmark::Counter(
+        static_cast<double>(draws), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(loadHistory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

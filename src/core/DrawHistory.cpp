@@ -15,11 +15,11 @@ struct ColumnInfo {
 };
 
 constexpr ColumnInfo kColumns[col::HistoryColumnCount] = {
-    {"期号", 80}, {"奖", 30}, {"号", 25}, {"d", 16}, {"x", 16}, {"z", 16}, {"b", 16},
-    {"d", 16},   {"s", 16},  {"3", 16},  {"3", 16}, {"3", 16}, {"4", 16}, {"4", 16},
-    {"4", 16},   {"4", 16},  {"5", 16},  {"5", 16}, {"5", 16}, {"5", 16}, {"5", 16},
-    {"l", 16},   {"r", 16},  {"d", 16},  {"x", 16}, {"投注积分", 73}, {"获得积分", 80},
-    {"赚到积分", 80}, {"比列", 60}};
+    {"期号", 80}, {"奖", 30},       {"号", 25},       {"d", 16},        {"x", 16},   {"z", 16},
+    {"b", 16},    {"d", 16},        {"s", 16},        {"3", 16},        {"3", 16},   {"3", 16},
+    {"4", 16},    {"4", 16},        {"4", 16},        {"4", 16},        {"5", 16},   {"5", 16},
+    {"5", 16},    {"5", 16},        {"5", 16},        {"l", 16},        {"r", 16},   {"d", 16},
+    {"x", 16},    {"投注积分", 73}, {"获得积分", 80}, {"赚到积分", 80}, {"比列", 60}};
 
 constexpr uint32_t bit(int column) { return 1u << column; }
 
@@ -128,8 +128,10 @@ bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::s
     std::string digits = std::string(d1) + std::string(d2) + std::string(d3);
     fillRow(m_rows.back(), issue, digits, sum);
     markTop(readHotWindow());
-    if (completing) rowChanged.emit(0);
-    else rowsInserted.emit(0, 0);
+    if (completing)
+        rowChanged.emit(0);
+    else
+        rowsInserted.emit(0, 0);
     announceSum.emit(m_rows.back().sum);
     if (m_log) m_log->log(issueText(0) + "已开奖 开奖号码为 " + sumText(0), colour::kRed);
     drawAppended.emit();
@@ -138,7 +140,8 @@ bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::s
 
 bool DrawHistory::makeTestDraw(Random& random) {
     random.reseed();
-    const int d[3] = {static_cast<int>(random.between(0, 9)), static_cast<int>(random.between(0, 9)),
+    const int d[3] = {static_cast<int>(random.between(0, 9)),
+                      static_cast<int>(random.between(0, 9)),
                       static_cast<int>(random.between(0, 9))};
     const long long next = (m_rows.empty() ? 0 : issue(0)) + 1;
     return appendDraw(std::to_string(next), std::to_string(d[0]), std::to_string(d[1]),
@@ -209,9 +212,12 @@ int DrawHistory::columnWidth(int column) const {
 std::string DrawHistory::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};
     switch (column) {
-        case col::Issue: return issueText(row);
-        case col::Digits: return digits(row);
-        case col::Sum: return sumText(row);
+        case col::Issue:
+            return issueText(row);
+        case col::Digits:
+            return digits(row);
+        case col::Sum:
+            return sumText(row);
         case col::Staked:
         case col::Won:
         case col::Profit:
@@ -223,7 +229,8 @@ std::string DrawHistory::cellText(int row, int column) const {
             if (column == col::Profit) return cells->profit;
             return cells->ratio;
         }
-        default: return mark(row, column) ? "1" : "";
+        default:
+            return mark(row, column) ? "1" : "";
     }
 }
 

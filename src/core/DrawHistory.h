@@ -2,6 +2,10 @@
 // The draw history of the selected game, row 0 the newest. Rows are compact (marks are
 // bits, the bet columns live in a side table) because the table is never trimmed.
 
+#include "core/GameRules.h"
+#include "core/Signal.h"
+#include "core/TextTable.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,16 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/GameRules.h"
-#include "core/Signal.h"
-#include "core/TextTable.h"
-
 namespace brennix {
 
 class MessageLog;
 class Random;
 
 namespace col {
+// clang-format off
 enum HistoryColumn : int {
     Issue = 0, Digits, Sum,
     Big, Small, Middle, Edge, Odd, Even,
@@ -29,6 +30,7 @@ enum HistoryColumn : int {
     Staked, Won, Profit, ProfitRatio,
     HistoryColumnCount
 };
+// clang-format on
 }  // namespace col
 
 // The four bet cells of a row (coins bet, won, net profit, ratio), as texts.
@@ -41,7 +43,7 @@ struct SummaryCounts {
 };
 
 class DrawHistory : public TextTable {
-public:
+  public:
     // The hot window ("hot" of config.ini), read when a draw is marked.
     using HotWindowSource = std::function<int()>;
 
@@ -85,20 +87,20 @@ public:
     bool rightAligned(int column) const override { return column == 1 || column == 2; }
 
     // Notifications, in the order the load and append steps reach them.
-    Signal<> drawLoaded;             // a loaded item is in and marked (row 0)
-    Signal<int> loadProgress;        // percent
-    Signal<int> loadFinished;        // number of items loaded
-    Signal<int> announceSum;         // a new draw's sum, before it is logged
-    Signal<> drawAppended;           // a new draw is in, marked and logged
-    Signal<int, int> rowsInserted;   // first, last row index inserted at the top
-    Signal<int> rowChanged;          // a row changed in place
+    Signal<> drawLoaded;            // a loaded item is in and marked (row 0)
+    Signal<int> loadProgress;       // percent
+    Signal<int> loadFinished;       // number of items loaded
+    Signal<int> announceSum;        // a new draw's sum, before it is logged
+    Signal<> drawAppended;          // a new draw is in, marked and logged
+    Signal<int, int> rowsInserted;  // first, last row index inserted at the top
+    Signal<int> rowChanged;         // a row changed in place
 
     std::size_t bytesPerRow() const { return sizeof(Row); }
     // Every byte the table holds: row storage (capacity included), bet cells and the
     // index of the hot window.
     std::size_t memoryBytes() const;
 
-private:
+  private:
     struct Row {
         int64_t issue = 0;
         uint32_t marks = 0;
@@ -107,9 +109,13 @@ private:
         uint8_t digitCount = 0;
     };
 
-    const Row& at(int row) const { return m_rows[m_rows.size() - 1 - static_cast<std::size_t>(row)]; }
+    const Row& at(int row) const {
+        return m_rows[m_rows.size() - 1 - static_cast<std::size_t>(row)];
+    }
     Row& at(int row) { return m_rows[m_rows.size() - 1 - static_cast<std::size_t>(row)]; }
-    std::size_t storageIndex(int row) const { return m_rows.size() - 1 - static_cast<std::size_t>(row); }
+    std::size_t storageIndex(int row) const {
+        return m_rows.size() - 1 - static_cast<std::size_t>(row);
+    }
     void fillRow(Row& row, std::string_view issue, std::string_view digits, std::string_view sum);
     void markTop(int hotWindow);
     void countMarks(uint32_t marks, int sign);

@@ -1,11 +1,10 @@
 #include "core/FileIo.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 
 namespace brennix {
 

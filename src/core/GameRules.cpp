@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kProportions28[28] = {1,  3,  6,  10, 15, 21, 28, 36, 45, 55, 63, 69, 73, 75,
                                     75, 73, 69, 63, 55, 45, 36, 28, 21, 15, 10, 6,  3,  1};
-constexpr int kProportions16[28] = {1,  3,  6,  1,  3,  6,  10, 15, 21, 25, 27, 27, 25, 21,
-                                    15, 10, 6,  3,  1,  45, 36, 28, 21, 15, 10, 6,  3,  1};
+constexpr int kProportions16[28] = {1,  3,  6, 1, 3, 6,  10, 15, 21, 25, 27, 27, 25, 21,
+                                    15, 10, 6, 3, 1, 45, 36, 28, 21, 15, 10, 6,  3,  1};
 constexpr int kProportions10[28] = {1,  10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 69, 73, 75,
                                     75, 73, 69, 63, 55, 45, 36, 28, 21, 15, 10, 6,  3,  1};
 constexpr double kPayout[14] = {1000,  333.33, 166.66, 100,   66.66, 47.61, 35.71,
@@ -47,22 +47,30 @@ GameVariant variantOf(std::string_view gameId) {
 
 ResultRange resultRange(GameVariant variant) {
     switch (variant) {
-        case GameVariant::V16: return {3, 18};
-        case GameVariant::V10: return {1, 10};
-        default: return {0, 27};
+        case GameVariant::V16:
+            return {3, 18};
+        case GameVariant::V10:
+            return {1, 10};
+        default:
+            return {0, 27};
     }
 }
 
 int standardProportion(GameVariant variant, int result) {
     if (!inRange(result)) return 0;
     switch (variant) {
-        case GameVariant::V16: return kProportions16[result];
-        case GameVariant::V10: return kProportions10[result];
-        default: return kProportions28[result];
+        case GameVariant::V16:
+            return kProportions16[result];
+        case GameVariant::V10:
+            return kProportions10[result];
+        default:
+            return kProportions28[result];
     }
 }
 
-double payoutOdds(int result) { return inRange(result) ? kPayout[std::min(result, 27 - result)] : 0; }
+double payoutOdds(int result) {
+    return inRange(result) ? kPayout[std::min(result, 27 - result)] : 0;
+}
 
 double referenceOdds(int result) {
     return inRange(result) ? kReference[std::min(result, 27 - result)] : 0;
@@ -164,17 +172,23 @@ std::string groupList(std::string_view group, GameVariant variant) {
 
 bool isBig(int sum, GameVariant variant) {
     switch (variant) {
-        case GameVariant::V16: return sum > 10;
-        case GameVariant::V10: return sum > 5;
-        default: return sum > 13;
+        case GameVariant::V16:
+            return sum > 10;
+        case GameVariant::V10:
+            return sum > 5;
+        default:
+            return sum > 13;
     }
 }
 
 bool isMiddle(int sum, GameVariant variant) {
     switch (variant) {
-        case GameVariant::V16: return sum > 7 && sum < 14;
-        case GameVariant::V10: return sum > 3 && sum < 8;
-        default: return sum > 9 && sum < 18;
+        case GameVariant::V16:
+            return sum > 7 && sum < 14;
+        case GameVariant::V10:
+            return sum > 3 && sum < 8;
+        default:
+            return sum > 9 && sum < 18;
     }
 }
 

@@ -11,7 +11,7 @@
 namespace brennix {
 
 class IniFile {
-public:
+  public:
     IniFile() = default;
     explicit IniFile(std::filesystem::path path);
 
@@ -32,7 +32,7 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::string bytes() const;  // the GBK text as it would be written
 
-private:
+  private:
     struct Lookup {
         std::ptrdiff_t sectionLine = -1;  // index of the "[section]" line
         std::ptrdiff_t keyLine = -1;      // index of the key line

@@ -17,7 +17,9 @@ std::string localTimeText() {
 
 MessageLog::MessageLog(Clock clock) { setClock(std::move(clock)); }
 
-void MessageLog::setClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(localTimeText); }
+void MessageLog::setClock(Clock clock) {
+    m_clock = clock ? std::move(clock) : Clock(localTimeText);
+}
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 // The message log: time-stamped coloured lines; more than 500 lines reset it.
 
+#include "core/Signal.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "core/Signal.h"
 
 namespace brennix {
 
@@ -32,7 +32,7 @@ struct LogLine {
 };
 
 class MessageLog {
-public:
+  public:
     static constexpr std::size_t kMaxLines = 500;
 
     // The clock gives the time of day as "HH:MM:SS"; the default reads the local time.
@@ -48,7 +48,7 @@ public:
     Signal<const LogLine&> lineAdded;  // after a line was appended
     Signal<const LogLine&> reset;      // the pane was replaced by the 500-line notice
 
-private:
+  private:
     Clock m_clock;
     std::vector<LogLine> m_lines;
     std::size_t m_paneLines = 0;  // lines the pane shows; a message may hold line ends

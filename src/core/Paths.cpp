@@ -28,8 +28,10 @@ std::filesystem::path programDir() {
 }
 
 void setProgramDir(const std::filesystem::path& dir) {
-    if (dir.empty()) overrideDir().reset();
-    else overrideDir() = dir;
+    if (dir.empty())
+        overrideDir().reset();
+    else
+        overrideDir() = dir;
 }
 
 std::filesystem::path programFile(const std::string& utf8Name) {

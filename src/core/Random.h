@@ -10,7 +10,7 @@
 namespace brennix {
 
 class Random {
-public:
+  public:
     Random();
     explicit Random(uint64_t seed);
 
@@ -20,7 +20,7 @@ public:
     long long between(long long a, long long b);
     double unit();  // in [0, 1)
 
-private:
+  private:
     std::mt19937_64 m_engine;
     bool m_fixed = false;
 };

@@ -7,7 +7,9 @@ namespace {
 
 constexpr const char* kTickKeys[5] = {"lb1", "lb2", "lb3", "lb4", "lb5"};
 
-bool readSwitch(const IniFile& ini, const char* key) { return ini.get(kSettingSection, key) == "1"; }
+bool readSwitch(const IniFile& ini, const char* key) {
+    return ini.get(kSettingSection, key) == "1";
+}
 
 }  // namespace
 
@@ -70,11 +72,14 @@ void Settings::load(const IniFile& ini) {
     long long percent = readWhole(ss);
     lossPercent = !ss.empty() && percent >= 1 && percent <= 100 ? static_cast<int>(percent) : 0;
     for (int i = 0; i < 5; ++i) ticks[i] = parseTicks(get(kTickKeys[i]));
-    for (int n = 0; n < 28; ++n) advancedScripts[n] = ini.get(kAdvancedSection, "h" + std::to_string(n));
+    for (int n = 0; n < 28; ++n)
+        advancedScripts[n] = ini.get(kAdvancedSection, "h" + std::to_string(n));
 }
 
 void Settings::save(IniFile& ini) const {
-    auto put = [&](const char* key, const std::string& value) { ini.set(kSettingSection, key, value); };
+    auto put = [&](const char* key, const std::string& value) {
+        ini.set(kSettingSection, key, value);
+    };
     auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
     put("download", download);
     put("hot", hot);

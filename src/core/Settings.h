@@ -2,12 +2,12 @@
 // The user's settings as the window's controls hold them; config.ini beside the program
 // is read into them at start and written only by "保存设置".
 
+#include "core/IniFile.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "core/IniFile.h"
 
 namespace brennix {
 
@@ -15,13 +15,13 @@ inline constexpr const char* kSettingSection = "setting";
 inline constexpr const char* kAdvancedSection = "对号配置";
 
 class Settings {
-public:
+  public:
     // Boxes of section "setting" (texts as typed).
-    std::string download;       // "download" 下载历史数据
-    std::string hot;            // "hot" 热号统计标准
-    std::string allInLimit;     // "all" 手动梭哈限制
-    bool oddsAnalysis = false;  // "pl" 是否开启赔率分析
-    bool stopAbove = false;     // "yxbdd" 游戏币达到多少后停止挂机
+    std::string download;         // "download" 下载历史数据
+    std::string hot;              // "hot" 热号统计标准
+    std::string allInLimit;       // "all" 手动梭哈限制
+    bool oddsAnalysis = false;    // "pl" 是否开启赔率分析
+    bool stopAbove = false;       // "yxbdd" 游戏币达到多少后停止挂机
     std::string stopAboveAmount;  // "yxbddn"
     bool stopBelow = false;       // "yxbsy" 游戏币少于多少后停止挂机
     std::string stopBelowAmount;  // "yxbsyn"
@@ -55,7 +55,7 @@ public:
     // Writes every key of section "setting" in table order.
     void save(IniFile& ini) const;
 
-private:
+  private:
     std::string m_stakeAmount, m_stakeRatio, m_reserve;
 };
 

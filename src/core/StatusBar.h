@@ -1,19 +1,21 @@
 #pragma once
 // The ten status-bar fields as plain values; the even fields are fixed captions.
 
+#include "core/Signal.h"
+
 #include <array>
 #include <string>
-
-#include "core/Signal.h"
 
 namespace brennix {
 
 class StatusBar {
-public:
+  public:
     static constexpr int kFields = 10;
     StatusBar();
 
-    const std::string& field(int index) const { return m_fields.at(static_cast<std::size_t>(index)); }
+    const std::string& field(int index) const {
+        return m_fields.at(static_cast<std::size_t>(index));
+    }
     // Field 7 shows an icon: sum + 5 in the status bar's own icon set; -1 for none.
     int sumIcon() const { return m_sumIcon; }
 
@@ -25,7 +27,7 @@ public:
 
     Signal<int> changed;  // field index
 
-private:
+  private:
     void set(int index, const std::string& text);
     std::array<std::string, kFields> m_fields;
     int m_sumIcon = -1;

@@ -1,12 +1,11 @@
 #include "core/Text.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
+#include <iconv.h>
 
 namespace brennix {
 namespace {

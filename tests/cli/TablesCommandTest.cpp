@@ -1,18 +1,17 @@
 // Golden test of `brennix-cli tables`: the history rows and the draw lines of the log for
 // a history file, a live append file and a config.ini in a temporary program folder.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,7 +29,7 @@ std::string fileText(const fs::path& path) {
 }
 
 class TablesCommand : public ::testing::Test {
-protected:
+  protected:
     TablesCommand() {
         std::string pattern = (fs::temp_directory_path() / "brennix-cli-XXXXXX").string();
         if (::mkdtemp(pattern.data())) m_root = pattern;
@@ -56,14 +55,15 @@ protected:
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return result;
         char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            result.out.append(buffer, n);
         const int status = ::pclose(pipe);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.err = fileText(errFile);
         return result;
     }
 
-private:
+  private:
     fs::path m_root;
 };
 
@@ -85,8 +85,8 @@ std::vector<std::string> section(const std::string& output, const std::string& n
 
 // One history row as the table prints it: issue, digits, sum, then a "1" in each marked
 // column among 3 .. 24 and empty bet cells 25 .. 28.
-std::string historyRow(const std::string& issue, const std::string& digits,
-                       const std::string& sum, std::initializer_list<int> marked) {
+std::string historyRow(const std::string& issue, const std::string& digits, const std::string& sum,
+                       std::initializer_list<int> marked) {
     std::vector<std::string> cells(29);
     cells[0] = issue;
     cells[1] = digits;
@@ -105,8 +105,8 @@ TEST_F(TablesCommand, HistoryRowsAndDrawLinesOfTheLog) {
     const std::string history = file("history.txt", "1000|123|6/1001|999|27/1002|000|0/\n");
     // 1002 is already known and 1001 older: both are ignored without a log line.
     const std::string live = file("live.txt", "1002|111|3/1003|555|15/1001|000|0/1004|996|24/");
-    const CliRun result = run("tables --history '" + history + "' --dir '" +
-                              programDir().string() + "' --append '" + live + "'");
+    const CliRun result = run("tables --history '" + history + "' --dir '" + programDir().string() +
+                              "' --append '" + live + "'");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
@@ -152,7 +152,8 @@ TEST_F(TablesCommand, UnusableArgumentsGiveOneErrorLineAndExitCode2) {
     const std::string history = file("history.txt", "1|000|0/");
     const std::string dir = "'" + programDir().string() + "'";
     for (const std::string& arguments :
-         {"tables --dir " + dir, "tables --history '" + history + "'", "tables --dir " + dir + " --history",
+         {"tables --dir " + dir, "tables --history '" + history + "'",
+          "tables --dir " + dir + " --history",
           "tables --history /nonexistent/brennix/h.txt --dir " + dir}) {
         const CliRun result = run(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <set>
-#include <string>
-
 #include "core/Paths.h"
 #include "core/Random.h"
 #include "core/StatusBar.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace brennix {
 namespace {
@@ -22,7 +21,8 @@ TEST(Paths, HomeVariableThenOverride) {
 
     ::setenv("BRENNIX_HOME", "/srv/brennix-home", 1);
     EXPECT_EQ(programDir(), "/srv/brennix-home");
-    EXPECT_EQ(programFile("Script/例程.txt"), std::filesystem::path("/srv/brennix-home/Script/例程.txt"));
+    EXPECT_EQ(programFile("Script/例程.txt"),
+              std::filesystem::path("/srv/brennix-home/Script/例程.txt"));
     ::setenv("BRENNIX_HOME", "", 1);  // an empty variable names no folder
     EXPECT_EQ(programDir(), executableFolder);
 
@@ -31,8 +31,10 @@ TEST(Paths, HomeVariableThenOverride) {
     setProgramDir({});
     EXPECT_EQ(programDir(), executableFolder);
 
-    if (saved) ::setenv("BRENNIX_HOME", previous.c_str(), 1);
-    else ::unsetenv("BRENNIX_HOME");
+    if (saved)
+        ::setenv("BRENNIX_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("BRENNIX_HOME");
 }
 
 TEST(RandomNumbers, FixedSeedRepeatsAndBoundsHoldInEitherOrder) {

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <string>
-
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
 #include "core/Random.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
 
 namespace brennix {
 namespace {
@@ -17,7 +16,7 @@ uint32_t marksOf(std::initializer_list<int> columns) {
 }
 
 class History : public ::testing::Test {
-protected:
+  protected:
     History() : log([] { return std::string("12:00:00"); }) {
         history.setGameId("pc28");
         history.setMessageLog(&log);
@@ -46,8 +45,8 @@ TEST_F(History, LoadPutsTheNewestDrawOnTopWithItsMarks) {
     EXPECT_EQ(history.cellText(0, col::Sum), "27");
     EXPECT_EQ(history.marks(0), marksOf({col::Big, col::Edge, col::Odd, col::Mod3_0, col::Mod4_3,
                                          col::Mod5_2, col::BigTail, col::Cold}));
-    EXPECT_EQ(history.marks(1), marksOf({col::Small, col::Edge, col::Even, col::Mod3_0,
-                                         col::Mod4_0, col::Mod5_0, col::SmallTail, col::Cold}));
+    EXPECT_EQ(history.marks(1), marksOf({col::Small, col::Edge, col::Even, col::Mod3_0, col::Mod4_0,
+                                         col::Mod5_0, col::SmallTail, col::Cold}));
     EXPECT_EQ(history.digit(0, 2), 9);
     EXPECT_TRUE(log.lines().empty());  // loading logs nothing
 }
@@ -95,8 +94,8 @@ TEST_F(History, TenVariantDrawWithoutDigits) {
     ASSERT_TRUE(history.appendDraw("500", "", "", "", "7"));
     EXPECT_EQ(history.cellText(0, col::Digits), "");
     EXPECT_EQ(history.digit(0, 0), -1);
-    EXPECT_EQ(history.marks(0), marksOf({col::Big, col::Middle, col::Odd, col::Mod3_1,
-                                         col::Mod4_3, col::Mod5_2, col::BigTail, col::Cold}));
+    EXPECT_EQ(history.marks(0), marksOf({col::Big, col::Middle, col::Odd, col::Mod3_1, col::Mod4_3,
+                                         col::Mod5_2, col::BigTail, col::Cold}));
 }
 
 TEST_F(History, AppendTakesOnlyNewerIssues) {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "core/GameRules.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
-
-#include "core/GameRules.h"
 
 namespace brennix {
 namespace {
@@ -95,9 +94,12 @@ TEST(QuickSelect, RemainderGroupsAreModulusThenRemainder) {
             const int first28 = rest;
             int first16 = 3;
             while (first16 % modulus != rest) ++first16;
-            EXPECT_EQ(groupList(caption, GameVariant::V28), listOf(first28, 27, modulus)) << caption;
-            EXPECT_EQ(groupList(caption, GameVariant::V16), listOf(first16, 18, modulus)) << caption;
-            EXPECT_EQ(groupList(caption, GameVariant::V10), listOf(first28, 27, modulus)) << caption;
+            EXPECT_EQ(groupList(caption, GameVariant::V28), listOf(first28, 27, modulus))
+                << caption;
+            EXPECT_EQ(groupList(caption, GameVariant::V16), listOf(first16, 18, modulus))
+                << caption;
+            EXPECT_EQ(groupList(caption, GameVariant::V10), listOf(first28, 27, modulus))
+                << caption;
         }
     EXPECT_EQ(groupList("53", GameVariant::V28), listOf({3, 8, 13, 18, 23}));
 }
@@ -110,11 +112,11 @@ TEST(QuickSelect, UnknownCaptionsGiveTheEmptyList) {
 TEST(NumberList, MembershipIsCommaDigitsComma) {
     EXPECT_TRUE(isMember(",0,10,20,", 10));
     EXPECT_FALSE(isMember(",0,10,20,", 1));
-    EXPECT_FALSE(isMember(",05,", 5));    // not the decimal digits of 5
+    EXPECT_FALSE(isMember(",05,", 5));  // not the decimal digits of 5
     EXPECT_FALSE(isMember(",105,", 5));
-    EXPECT_FALSE(isMember("5,", 5));      // no comma before
-    EXPECT_FALSE(isMember(",5", 5));      // no comma after
-    EXPECT_TRUE(isMember(",1,,2,", 2));   // doubled commas are legal
+    EXPECT_FALSE(isMember("5,", 5));     // no comma before
+    EXPECT_FALSE(isMember(",5", 5));     // no comma after
+    EXPECT_TRUE(isMember(",1,,2,", 2));  // doubled commas are legal
     EXPECT_EQ(membersOf(",05,105,5,,27,28,-1,"), membersOf(",5,27,"));
     EXPECT_EQ(normalize(",3,1,,3,27,"), ",1,3,27,");
     EXPECT_EQ(normalize(""), "");
@@ -138,7 +140,8 @@ TEST(NumberList, ComplementIsOverAllResults) {
     EXPECT_EQ(complementOf(listOf(0, 27)), "");
     EXPECT_EQ(complementOf(",100,5,"), listOf(0, 4) + listOf(6, 27).substr(1));
     // The complement is always over 0..27, also for a 16 list.
-    EXPECT_EQ(complementOf(groupList("全选", GameVariant::V16)), listOf({0, 1, 2, 19, 20, 21, 22, 23, 24, 25, 26, 27}));
+    EXPECT_EQ(complementOf(groupList("全选", GameVariant::V16)),
+              listOf({0, 1, 2, 19, 20, 21, 22, 23, 24, 25, 26, 27}));
 }
 
 TEST(Proportions, TablesOfTheThreeVariants) {
@@ -203,7 +206,8 @@ TEST(Categories, EdgesOfEachVariant) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isBig(c.sum, c.variant), c.big) << static_cast<int>(c.variant) << " " << c.sum;
-        EXPECT_EQ(isMiddle(c.sum, c.variant), c.middle) << static_cast<int>(c.variant) << " " << c.sum;
+        EXPECT_EQ(isMiddle(c.sum, c.variant), c.middle)
+            << static_cast<int>(c.variant) << " " << c.sum;
     }
     EXPECT_TRUE(isOdd(27));
     EXPECT_FALSE(isOdd(0));

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
 #include "TestSupport.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace brennix {
 namespace {
@@ -28,7 +27,7 @@ const std::string kConfigText =
     "h27=\r\n";
 
 class Ini : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path config() const { return dir / "config.ini"; }
     test::TempDir dir;
 };
@@ -54,7 +53,8 @@ TEST_F(Ini, ChangingOneValueKeepsEveryOtherByte) {
     ini.set("对号配置", "h0", "单双脚本");
     ASSERT_TRUE(ini.save());
     std::string expected = kConfigText;
-    expected.replace(expected.find("h0=大小脚本"), std::string("h0=大小脚本").size(), "h0=单双脚本");
+    expected.replace(expected.find("h0=大小脚本"), std::string("h0=大小脚本").size(),
+                     "h0=单双脚本");
     EXPECT_EQ(readBytes(config()), gbkByIconv(expected));
     // Loading and saving without a change writes the file back unchanged.
     ASSERT_TRUE(IniFile::load(config()).save());
@@ -143,8 +143,8 @@ TEST_F(Ini, FailedWriteLeavesTheOldFile) {
 TEST_F(Ini, ReadOnlyFolderLeavesTheOldFile) {
     const std::string original = gbkByIconv(kConfigText);
     writeBytes(config(), original);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (root)";
     EXPECT_FALSE(writeIniValue(config(), "setting", "hot", "99"));
     EXPECT_EQ(readBytes(config()), original);

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
+#include "core/MessageLog.h"
 
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
-
-#include "core/MessageLog.h"
 
 namespace brennix {
 namespace {
 
 class Log : public ::testing::Test {
-protected:
+  protected:
     Log() : log([this] { return now; }) {
         subscriptions.push_back(log.lineAdded.connect([this](const LogLine&) { ++added; }));
         subscriptions.push_back(log.reset.connect([this](const LogLine&) { ++resets; }));

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "TestSupport.h"
 #include "core/Engine.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace brennix {
 namespace {
@@ -16,7 +15,7 @@ using test::readBytes;
 using test::writeBytes;
 
 class SettingsFile : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path config() const { return dir / "config.ini"; }
     Settings loadFrom(const std::string& utf8Text) {
         writeBytes(config(), gbkByIconv(utf8Text));
@@ -102,7 +101,8 @@ TEST_F(SettingsFile, LossPercentSelectsAnEntryOrNone) {
 
 TEST_F(SettingsFile, TickMarksOfTheFiveLists) {
     const Settings s = loadFrom("[setting]\r\nlb4=1,0,0,0,0,0,0,0,\r\nlb5=0,1\r\n");
-    EXPECT_EQ(s.ticks[3], (std::vector<bool>{true, false, false, false, false, false, false, false}));
+    EXPECT_EQ(s.ticks[3],
+              (std::vector<bool>{true, false, false, false, false, false, false, false}));
     EXPECT_EQ(s.ticks[4], (std::vector<bool>{false, true}));
     EXPECT_TRUE(s.ticks[0].empty());
     EXPECT_EQ(formatTicks({true, false, true}), "1,0,1,");

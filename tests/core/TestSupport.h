@@ -3,21 +3,20 @@
 // bytes made by the system's iconv program, so that the text layer is checked against
 // another tool rather than against itself.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace brennix::test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "brennix-XXXXXX").string();
         if (::mkdtemp(pattern.data())) m_path = pattern;
@@ -34,7 +33,7 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
@@ -49,8 +48,9 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
 
 // Converts UTF-8 text to GBK with `iconv -f UTF-8 -t GBK`.
 inline std::string gbkByIconv(const std::string& utf8) {
-    const std::string input = (std::filesystem::temp_directory_path() /
-                               ("brennix-iconv-" + std::to_string(::getpid()))).string();
+    const std::string input =
+        (std::filesystem::temp_directory_path() / ("brennix-iconv-" + std::to_string(::getpid())))
+            .string();
     writeBytes(input, utf8);
     std::string command = "iconv -f UTF-8 -t GBK '" + input + "'";
     std::string out;

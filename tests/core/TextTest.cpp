@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "core/Text.h"
 
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "TestSupport.h"
-#include "core/Text.h"
 
 namespace brennix {
 namespace {
@@ -14,8 +13,11 @@ namespace {
 bool isValidUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                                                   : (lead >> 3) == 30 ? 4 : 0;
+        std::size_t length = lead < 0x80         ? 1
+                             : (lead >> 5) == 6  ? 2
+                             : (lead >> 4) == 14 ? 3
+                             : (lead >> 3) == 30 ? 4
+                                                 : 0;
         if (length == 0 || i + length > text.size()) return false;
         for (std::size_t k = 1; k < length; ++k)
             if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
@@ -47,9 +49,9 @@ TEST(Gbk, UndecodableBytesBecomeReplacementCharacters) {
         std::string gbk, utf8;
     };
     const Case cases[] = {
-        {"\x81", kReplacement},                           // lead byte cut off at the end
-        {"a\xFF" "b", "a" + kReplacement + "b"},          // 0xFF is never a GBK byte
-        {"\x81\x20x", kReplacement + " x"},               // lead byte before a space
+        {"\x81", kReplacement},                // lead byte cut off at the end
+        {"a\xFFz", "a" + kReplacement + "z"},  // 0xFF is never a GBK byte
+        {"\x81\x20x", kReplacement + " x"},    // lead byte before a space
         {"\xB1\xA3\xFF\xB4\xE6", "保" + kReplacement + "存"},
     };
     for (const auto& c : cases) EXPECT_EQ(gbkToUtf8(c.gbk), c.utf8);
@@ -69,9 +71,9 @@ TEST(Gbk, EveryTwoByteSequenceDecodesToValidUtf8) {
 }
 
 TEST(Gbk, UnencodableCharactersBecomeQuestionMarks) {
-    EXPECT_EQ(utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji has no GBK form
-    EXPECT_EQ(utf8ToGbk("a\xFF" "b"), "a?b");                // not UTF-8 at all
-    EXPECT_EQ(utf8ToGbk("对\xE4\xB8"), "\xB6\xD4?");        // character cut off at the end
+    EXPECT_EQ(utf8ToGbk("a\xF0\x9F\x98\x80z"), "a?z");  // an emoji has no GBK form
+    EXPECT_EQ(utf8ToGbk("a\xFFz"), "a?z");              // not UTF-8 at all
+    EXPECT_EQ(utf8ToGbk("对\xE4\xB8"), "\xB6\xD4?");    // character cut off at the end
 }
 
 TEST(NumberForm, ThirteenSignificantDigitsWithoutTrailingZeros) {
@@ -121,10 +123,10 @@ TEST(ReadingRule, TakesTheLeadingDecimalNumber) {
         double value;
     };
     const Case cases[] = {
-        {"12abc", 12}, {"-3.5x", -3.5}, {".5", 0.5},    {"abc", 0},      {"", 0},
-        {"-", 0},      {".", 0},        {"+4", 4},      {"-.5", -0.5},   {"  7", 7},
-        {"3.14.15", 3.14}, {"1e5", 1},  {"5-10", 5},    {"１２", 0},     {"0030", 30},
-        {"99999999999999999999", 1e20},
+        {"12abc", 12}, {"-3.5x", -3.5}, {".5", 0.5},       {"abc", 0},
+        {"", 0},       {"-", 0},        {".", 0},          {"+4", 4},
+        {"-.5", -0.5}, {"  7", 7},      {"3.14.15", 3.14}, {"1e5", 1},
+        {"5-10", 5},   {"１２", 0},     {"0030", 30},      {"99999999999999999999", 1e20},
     };
     for (const auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << '"' << c.text << '"';
 }
