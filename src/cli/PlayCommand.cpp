@@ -20,10 +20,11 @@ constexpr int kPollPeriod = 8;  // seconds between two polls ("时钟1")
 // Without config.ini the test game would draw every second and never bet; these settings
 // make a fresh program folder show the loop. They stay in memory.
 const std::vector<std::pair<std::string, std::string>> kDemoSettings = {
-    {"download", "5"},   {"hot", "10"},     {"qz28", "10"},     {"tzsj", "3-8"},
-    {"tzsl", "1000"},    {"shfb", "2"},     {"gjy", "4"},       {"ss", "50"},
-    {"yxbsy", "1"},      {"yxbsyn", "499980000"},
-    {"lb1", "1,1,1,1,1,0,"}, {"lb4", "1,1,0,0,0,0,0,0,"},
+    {"download", "5"},  {"hot", "10"},   {"qz28", "10"},  {"tzsj", "3-8"},
+    {"tzsl", "1000"},   {"shfb", "2"},   {"gjy", "4"},    {"yxbdd", "1"},
+    {"yxbddn", "500008000"},  {"yxbsy", "1"},  {"yxbsyn", "499970000"},
+    {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},  // "系统算法大小"
+    {"lb4", "0,1,0,0,0,0,0,0,"},          // "系统算法"
 };
 
 std::string clockText(long long seconds) {
