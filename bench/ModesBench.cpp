@@ -1,13 +1,6 @@
 // Scoring a downloaded history: 10,000 draws through loadHistory with the system and the
 // removal tables (alone, and inside the whole engine), against the bare history load.
 
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-
 #include "core/DrawHistory.h"
 #include "core/Engine.h"
 #include "core/Random.h"
@@ -15,6 +8,12 @@
 #include "modes/ModeTable.h"
 #include "modes/RemovalModes.h"
 #include "modes/SystemModes.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
 
 namespace {
 

@@ -3,16 +3,16 @@
 // row that does not exist, an empty cell or a missing digit reads as 0, plus the helpers
 // for tail groups and remainder classes.
 
-#include <array>
-#include <string>
-
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
+
+#include <array>
+#include <string>
 
 namespace brennix::modes {
 
 class DrawInputs {
-public:
+  public:
     explicit DrawInputs(const DrawHistory& history) : m_history(history) {}
 
     int rows() const { return m_history.rowCount(); }
@@ -38,7 +38,7 @@ public:
     const std::string& gameId() const { return m_history.gameId(); }
     const DrawHistory& history() const { return m_history; }
 
-private:
+  private:
     static int valueOf(int digit) { return digit < 0 ? 0 : digit; }
     int digitChar(int k, int index) const {
         if (!exists(k)) return -1;

@@ -14,7 +14,7 @@
 namespace brennix {
 
 class MissRecords {
-public:
+  public:
     // An empty folder keeps the records in memory only.
     explicit MissRecords(std::filesystem::path folder = {}) : m_folder(std::move(folder)) {}
 
@@ -39,7 +39,7 @@ public:
     // The file of a mode, or an empty path for a name that cannot be a plain file name.
     std::filesystem::path fileOf(const std::string& name) const;
 
-private:
+  private:
     struct Record {
         std::vector<long long> issues;
         std::size_t written = 0;  // issues already handed to the file

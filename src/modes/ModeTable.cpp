@@ -1,12 +1,12 @@
 #include "modes/ModeTable.h"
 
-#include <unordered_map>
-
 #include "board/BoardActions.h"
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
 #include "core/Text.h"
 #include "modes/MissRecords.h"
+
+#include <unordered_map>
 
 namespace brennix {
 namespace {
@@ -54,9 +54,12 @@ Prediction Prediction::fromText(std::string_view text) {
 
 std::string Prediction::text() const {
     switch (m_form) {
-        case Form::Empty: return {};
-        case Form::Canonical: return numberListOf(m_set);
-        default: return m_literal;
+        case Form::Empty:
+            return {};
+        case Form::Canonical:
+            return numberListOf(m_set);
+        default:
+            return m_literal;
     }
 }
 
@@ -70,18 +73,30 @@ std::string ModeRow::rateText() const {
 
 std::string ModeRow::cellText(int column) const {
     switch (column) {
-        case modecol::Name: return name;
-        case modecol::Prediction: return prediction.text();
-        case modecol::Wins: return wins.text();
-        case modecol::Rate: return rateText();
-        case modecol::WinStreak: return winStreak.text();
-        case modecol::MaxWinStreak: return maxWinStreak.text();
-        case modecol::LossStreak: return lossStreak.text();
-        case modecol::MaxLossStreak: return maxLossStreak.text();
-        case modecol::WinTask: return optionalText(winTask);
-        case modecol::LossTask: return optionalText(lossTask);
-        case modecol::Rounds: return rounds.text();
-        default: return {};  // "优先级" is always empty
+        case modecol::Name:
+            return name;
+        case modecol::Prediction:
+            return prediction.text();
+        case modecol::Wins:
+            return wins.text();
+        case modecol::Rate:
+            return rateText();
+        case modecol::WinStreak:
+            return winStreak.text();
+        case modecol::MaxWinStreak:
+            return maxWinStreak.text();
+        case modecol::LossStreak:
+            return lossStreak.text();
+        case modecol::MaxLossStreak:
+            return maxLossStreak.text();
+        case modecol::WinTask:
+            return optionalText(winTask);
+        case modecol::LossTask:
+            return optionalText(lossTask);
+        case modecol::Rounds:
+            return rounds.text();
+        default:
+            return {};  // "优先级" is always empty
     }
 }
 
@@ -103,26 +118,35 @@ ModeTable::ModeTable(ModeTableKind kind, const std::vector<std::string>& names) 
 
 std::string ModeTable::caption() const {
     switch (m_kind) {
-        case ModeTableKind::System: return "系统模式(结果仅供参考)";
-        case ModeTableKind::Removal: return "去号模式(结果仅供参考)";
-        default: return "自定义脚本统计列表";
+        case ModeTableKind::System:
+            return "系统模式(结果仅供参考)";
+        case ModeTableKind::Removal:
+            return "去号模式(结果仅供参考)";
+        default:
+            return "自定义脚本统计列表";
     }
 }
 
 std::string ModeTable::logPrefix() const {
     switch (m_kind) {
-        case ModeTableKind::System: return "系统算法 ";
-        case ModeTableKind::Removal: return "系统去号 ";
-        default: return "自定义脚本 ";
+        case ModeTableKind::System:
+            return "系统算法 ";
+        case ModeTableKind::Removal:
+            return "系统去号 ";
+        default:
+            return "自定义脚本 ";
     }
 }
 
 std::string ModeTable::headerText(int column) const {
     if (column == modecol::Name) {
         switch (m_kind) {
-            case ModeTableKind::System: return "计算方法";
-            case ModeTableKind::Removal: return "去号方法";
-            default: return "脚本名";
+            case ModeTableKind::System:
+                return "计算方法";
+            case ModeTableKind::Removal:
+                return "去号方法";
+            default:
+                return "脚本名";
         }
     }
     if (column == modecol::Prediction)
@@ -164,8 +188,10 @@ void ModeTable::removeRowsNamed(std::string_view name) {
         if (m_rows[i].name != name) continue;
         m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(i));
         m_ticks.erase(m_ticks.begin() + static_cast<std::ptrdiff_t>(i));
-        if (m_selected == static_cast<int>(i)) m_selected = -1;
-        else if (m_selected > static_cast<int>(i)) --m_selected;
+        if (m_selected == static_cast<int>(i))
+            m_selected = -1;
+        else if (m_selected > static_cast<int>(i))
+            --m_selected;
     }
     rowsReset.emit();
 }
@@ -289,8 +315,10 @@ void ModeTable::sortByColumn(int column) {
 void ModeTable::writeToBoard(int index, BoardActions& board) const {
     if (!validRow(index)) return;
     const std::string list = row(index).prediction.text();
-    if (m_kind == ModeTableKind::Removal) board.clearNumbers(list);
-    else board.fillStandard(list);
+    if (m_kind == ModeTableKind::Removal)
+        board.clearNumbers(list);
+    else
+        board.fillStandard(list);
 }
 
 void ModeTable::writeSelectedToBoard(BoardActions& board) const { writeToBoard(m_selected, board); }
@@ -316,8 +344,8 @@ std::string unionOfSelected(const ModeTable& table, MessageLog& log) {
     return result;
 }
 
-void concurrentMisses(const ModeTable& system, const ModeTable* scripts,
-                      const DrawHistory& history, MessageLog& log) {
+void concurrentMisses(const ModeTable& system, const ModeTable* scripts, const DrawHistory& history,
+                      MessageLog& log) {
     long long k = 0;
     std::string names;
     std::unordered_map<long long, long long> misses;  // issue -> occurrences in the records
@@ -370,8 +398,7 @@ void yieldOf(const ModeTable& table, MessageLog& log) {
     const ModeRow& row = table.row(index);
     const int coverage = coverageOf(row.prediction.set());
     const double yield = coverage > 0 ? 1000.0 / coverage * 100 : 0.0;
-    log.log("模式:" + row.name + "的收益率大概在" + formatNumber(yield) + "%左右",
-            colour::kViolet);
+    log.log("模式:" + row.name + "的收益率大概在" + formatNumber(yield) + "%左右", colour::kViolet);
 }
 
 }  // namespace brennix

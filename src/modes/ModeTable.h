@@ -3,15 +3,15 @@
 // Each row holds a mode's name, its prediction for the coming draw and its running score
 // (wins, hit rate, streaks, tasks, rounds); the text of a cell is produced where it is read.
 
+#include "core/GameRules.h"
+#include "core/Signal.h"
+#include "core/TextTable.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/GameRules.h"
-#include "core/Signal.h"
-#include "core/TextTable.h"
 
 namespace brennix {
 
@@ -24,8 +24,18 @@ enum class ModeTableKind { System, Removal, Scripts };
 
 namespace modecol {
 enum ModeColumn : int {
-    Name = 0, Prediction, Wins, Rate, WinStreak, MaxWinStreak, LossStreak, MaxLossStreak,
-    WinTask, LossTask, Rounds, Priority,
+    Name = 0,
+    Prediction,
+    Wins,
+    Rate,
+    WinStreak,
+    MaxWinStreak,
+    LossStreak,
+    MaxLossStreak,
+    WinTask,
+    LossTask,
+    Rounds,
+    Priority,
     ModeColumnCount
 };
 }  // namespace modecol
@@ -34,7 +44,7 @@ enum ModeColumn : int {
 // read. A text that is not the canonical list of its members (",," from "去个冷号", or a
 // script's ",3,,3,") is kept as it was given, since the table shows exactly that text.
 class Prediction {
-public:
+  public:
     Prediction() = default;
     static Prediction of(const ResultSet& set);
     static Prediction fromText(std::string_view text);
@@ -47,7 +57,7 @@ public:
 
     bool operator==(const Prediction& other) const = default;
 
-private:
+  private:
     enum class Form : unsigned char { Empty, Canonical, Literal };
     ResultSet m_set;
     Form m_form = Form::Empty;
@@ -56,14 +66,14 @@ private:
 
 // A counter cell: empty until first written, then a whole number. An empty cell reads as 0.
 class Counter {
-public:
+  public:
     int value() const { return m_value < 0 ? 0 : m_value; }
     bool isEmpty() const { return m_value < 0; }
     void set(int value) { m_value = value; }
     std::string text() const { return m_value < 0 ? std::string() : std::to_string(m_value); }
     bool operator==(const Counter& other) const = default;
 
-private:
+  private:
     int m_value = -1;
 };
 
@@ -87,12 +97,12 @@ bool taskReached(const ModeRow& row);
 bool taskReachedExactly(const ModeRow& row);
 
 class ModeTable : public TextTable {
-public:
+  public:
     explicit ModeTable(ModeTableKind kind, const std::vector<std::string>& names = {});
 
     ModeTableKind kind() const { return m_kind; }
-    std::string caption() const;     // "系统模式(结果仅供参考)" ...
-    std::string logPrefix() const;   // "系统算法 ", "系统去号 ", "自定义脚本 "
+    std::string caption() const;    // "系统模式(结果仅供参考)" ...
+    std::string logPrefix() const;  // "系统算法 ", "系统去号 ", "自定义脚本 "
     bool winsOnMember() const { return m_kind != ModeTableKind::Removal; }
     bool keepsMissRecords() const { return m_kind != ModeTableKind::Removal; }
 
@@ -107,6 +117,7 @@ public:
     int addRow(std::string name);  // a fresh row at the bottom, unticked; gives its index
     void removeRowsNamed(std::string_view name);  // every row of that name, with its tick
     void clearRows();
+    // Predictions are set in batches; the caller emits cellsChanged after the batch.
     void setPrediction(int index, Prediction prediction);
     void setPredictionText(int index, std::string_view text);
 
@@ -151,7 +162,7 @@ public:
 
     static constexpr const char* kTaskReachedText = " 达到胜负任务条件";
 
-private:
+  private:
     void scoreRow(ModeRow& row, int sum, long long issue);
     bool validRow(int index) const { return index >= 0 && index < rowCount(); }
     void writeToBoard(int index, BoardActions& board) const;
@@ -172,8 +183,8 @@ std::string unionOfSelected(const ModeTable& table, MessageLog& log);
 
 // "计算所有选中模式同时出错的期号": the draws (all but the 27 oldest) that every ticked row of
 // the system table and of the script table missed. `scripts` may be null.
-void concurrentMisses(const ModeTable& system, const ModeTable* scripts,
-                      const DrawHistory& history, MessageLog& log);
+void concurrentMisses(const ModeTable& system, const ModeTable* scripts, const DrawHistory& history,
+                      MessageLog& log);
 
 // "计算选中模式的收益率" on the selected row. An empty prediction (coverage 0) reports a
 // yield of 0%, since it stakes nothing and so returns nothing.
@@ -181,6 +192,7 @@ void yieldOf(const ModeTable& table, MessageLog& log);
 
 // The exchange sort of the tables: for i = 1 .. n-1, for j = 1 .. n-i, rows n-i and n-i-j are
 // swapped when the value of row n-i is greater. `values` is permuted alongside.
-void exchangeSortDescending(std::vector<double>& values, const std::function<void(int, int)>& swapRows);
+void exchangeSortDescending(std::vector<double>& values,
+                            const std::function<void(int, int)>& swapRows);
 
 }  // namespace brennix

@@ -91,9 +91,12 @@ Prediction coldNumber(const DrawInputs& in, long long hot, Random& random) {
 // Row 19 "去头尾余数": a class chosen by s_0 mod 3 from the digits of rows 0 and 26.
 ResultSet headTail(const DrawInputs& in) {
     switch (in.s(0) % 3) {
-        case 0: return remainderClass((in.a(0) + in.a(26)) % 5, 5);
-        case 1: return remainderClass((in.b(0) + in.b(26)) % 6, 6);
-        default: return remainderClass((in.c(0) + in.c(26)) % 7, 7);
+        case 0:
+            return remainderClass((in.a(0) + in.a(26)) % 5, 5);
+        case 1:
+            return remainderClass((in.b(0) + in.b(26)) % 6, 6);
+        default:
+            return remainderClass((in.c(0) + in.c(26)) % 7, 7);
     }
 }
 
@@ -169,15 +172,17 @@ void predictRemovalModes(ModeTable& removal, ModeTable& system, const DrawHistor
     put(NewestTail, tailGroup(in.s(0) % 10));
     put(RandomTail, tailGroup(static_cast<int>(random.between(0, 9))));
     for (int m = 3; m <= 7; ++m) {
-        if (auto r = coldRemainder(in, m, settings.depthFor(m))) put(Cold3 + m - 3, remainderClass(*r, m));
+        if (auto r = coldRemainder(in, m, settings.depthFor(m)))
+            put(Cold3 + m - 3, remainderClass(*r, m));
     }
     if (auto t = coldestTail(in)) put(ColdestTail, tailGroup(*t));
     for (int m = 3; m <= 7; ++m)
         put(Random3 + m - 3, remainderClass(static_cast<int>(random.between(0, m - 1)), m));
     const int y = historyNumber(in);
     removal.setPrediction(History, single(y));
-    system.setPrediction(sysrow::WarGod,
-                         Prediction::of(warGodSet(x, y, removal.cellText(Random7, modecol::Prediction))));
+    system.setPrediction(
+        sysrow::WarGod,
+        Prediction::of(warGodSet(x, y, removal.cellText(Random7, modecol::Prediction))));
     const int r = static_cast<int>(random.between(0, 19));
     removal.setPrediction(Edge, single(r > 9 ? r + 8 : r));
     removal.setPrediction(ColdNumber, coldNumber(in, settings.hot, random));
@@ -201,10 +206,10 @@ void chanceReport(const ModeTable& system, const ModeTable& removal, const DrawH
 
     using namespace remrow;
     static const std::pair<int, const char*> kRemovalLines[] = {
-        {Newest, "去本期号码机会"},   {StepFold, "去位差号码机会"},
+        {Newest, "去本期号码机会"},       {StepFold, "去位差号码机会"},
         {RandomNumber, "去随机号码机会"}, {RandomTail, "去随机尾数机会"},
-        {History, "去历史号码机会"},  {Edge, "去个边号码机会"},
-        {ColdNumber, "去随机冷号机会"}, {ColdestTail, "去最冷尾数机会"}};
+        {History, "去历史号码机会"},      {Edge, "去个边号码机会"},
+        {ColdNumber, "去随机冷号机会"},   {ColdestTail, "去最冷尾数机会"}};
     for (const auto& [row, text] : kRemovalLines)
         if (losing(removal, row)) line(text);
 

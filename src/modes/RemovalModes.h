@@ -4,13 +4,13 @@
 // by the hot window "hot" of config.ini. The system mode "战神模式" is built from removal
 // results and is therefore computed here, as is the chance report after a live draw.
 
+#include "core/GameRules.h"
+
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/GameRules.h"
 
 namespace brennix {
 
@@ -22,10 +22,27 @@ class Random;
 
 namespace remrow {
 enum RemovalRow : int {
-    Newest = 0, StepFold, RandomNumber, NewestTail, RandomTail, ColdestTail,
-    Cold3, Cold4, Cold5, Cold6, Cold7,
-    Random3, Random4, Random5, Random6, Random7,
-    History, Edge, ColdNumber, HeadTail, HistoryRemainder,
+    Newest = 0,
+    StepFold,
+    RandomNumber,
+    NewestTail,
+    RandomTail,
+    ColdestTail,
+    Cold3,
+    Cold4,
+    Cold5,
+    Cold6,
+    Cold7,
+    Random3,
+    Random4,
+    Random5,
+    Random6,
+    Random7,
+    History,
+    Edge,
+    ColdNumber,
+    HeadTail,
+    HistoryRemainder,
     RemovalRowCount
 };
 }  // namespace remrow
@@ -38,7 +55,9 @@ const std::vector<std::string>& removalModeNames();
 struct RemovalSettings {
     std::array<long long, 5> coldDepth{};  // index modulus - 3
     long long hot = 0;
-    long long depthFor(int modulus) const { return coldDepth[static_cast<std::size_t>(modulus - 3)]; }
+    long long depthFor(int modulus) const {
+        return coldDepth[static_cast<std::size_t>(modulus - 3)];
+    }
 };
 
 // Reads the six keys from config.ini in one pass over the file.

@@ -1,10 +1,10 @@
 #include "modes/SystemModes.h"
 
-#include <algorithm>
-#include <array>
-
 #include "modes/DrawInputs.h"
 #include "modes/ModeTable.h"
+
+#include <algorithm>
+#include <array>
 
 namespace brennix {
 namespace {
@@ -34,8 +34,9 @@ ResultSet standard(const DrawInputs& in) {
     ResultSet set = rangeSet(1, 26);
     remove(set, s0);
     const bool odd = s0 % 2 == 1;
-    if (s0 >= 0 && s0 <= 9) removeAll(set, odd ? std::initializer_list<int>{14, 16}
-                                               : std::initializer_list<int>{15, 17});
+    if (s0 >= 0 && s0 <= 9)
+        removeAll(set,
+                  odd ? std::initializer_list<int>{14, 16} : std::initializer_list<int>{15, 17});
     else if (s0 >= 10 && s0 <= 13)
         removeAll(set, odd ? std::initializer_list<int>{18, 20, 22, 24, 26}
                            : std::initializer_list<int>{19, 21, 23, 25});
@@ -43,7 +44,8 @@ ResultSet standard(const DrawInputs& in) {
         removeAll(set, odd ? std::initializer_list<int>{2, 4, 6, 8}
                            : std::initializer_list<int>{1, 3, 5, 7, 9});
     else if (s0 >= 18 && s0 <= 27)
-        removeAll(set, odd ? std::initializer_list<int>{10, 12} : std::initializer_list<int>{11, 13});
+        removeAll(set,
+                  odd ? std::initializer_list<int>{10, 12} : std::initializer_list<int>{11, 13});
     for (int n = 1; n <= 26; ++n)
         if (n % 7 == s0 % 7) remove(set, n);
     return set;
@@ -51,14 +53,10 @@ ResultSet standard(const DrawInputs& in) {
 
 // Row 1 "标准算法加强": row 0's set minus blocks chosen by a_0 and by s_0 mod 10.
 ResultSet standardPlus(const DrawInputs& in, ResultSet set) {
-    switch (in.aChar(0)) {
-        case 0: case 5: removeAll(set, {10, 20}); break;
-        case 1: case 6: removeAll(set, {6, 11, 16, 21}); break;
-        case 2: case 7: removeAll(set, {7, 12, 17}); break;
-        case 3: case 8: removeAll(set, {8, 13, 18}); break;
-        case 4: case 9: removeAll(set, {9, 14, 19}); break;
-        default: break;
-    }
+    static const std::array<ResultSet, 5> byFirstDigit = {
+        setOf({10, 20}), setOf({6, 11, 16, 21}), setOf({7, 12, 17}), setOf({8, 13, 18}),
+        setOf({9, 14, 19})};  // "0"/"5", "1"/"6", "2"/"7", "3"/"8", "4"/"9"
+    if (const int a = in.aChar(0); a >= 0) set &= ~byFirstDigit[static_cast<std::size_t>(a % 5)];
     static const std::array<ResultSet, 10> byTail = {
         setOf({10, 20, 9, 19}), setOf({10, 20, 11, 21}), setOf({12, 11, 21}), setOf({12, 13}),
         setOf({14, 13}),        setOf({15, 14}),         setOf({6, 16, 15}),  setOf({7, 17, 6, 16}),
@@ -78,19 +76,32 @@ ResultSet xiaoHe(const DrawInputs& in) {
 
 // Row 3 "网友提供7352": table A and the tail group of each of s_3, s_5, s_11.
 ResultSet friend7352(const DrawInputs& in) {
+    // clang-format off
     static const std::array<ResultSet, 28> tableA = {
-        rangeSet(10, 17), rangeSet(10, 17), rangeSet(10, 17),
-        setOf({3, 5, 8, 12, 13}), setOf({7, 9, 11, 12, 14, 16, 17}),
-        setOf({3, 5, 8, 10, 12, 15, 18, 20}), setOf({12, 16, 18}),
-        setOf({7, 9, 11, 12, 14, 16, 17, 21}), setOf({3, 5, 13, 16, 18, 20}),
-        setOf({6, 9, 12, 16, 18}), setOf({6, 12, 15, 16, 18, 20}),
-        setOf({7, 9, 11, 14, 16, 17, 21}), setOf({6, 9, 12, 15, 16, 18, 21}),
-        setOf({3, 8, 18, 23}), setOf({4, 7, 11, 16, 17, 21}),
-        setOf({5, 8, 9, 12, 15, 16, 18, 20}), setOf({6, 9, 10, 12, 19}),
-        setOf({7, 9, 11, 14, 16, 19, 21, 24}), setOf({8, 9, 12, 13, 15}), setOf({9, 10, 16}),
-        setOf({5, 8, 10, 12, 15, 16, 22}), setOf({7, 9, 11, 12, 14, 16, 17, 18, 21}),
-        setOf({11, 12, 20}), rangeSet(10, 17), rangeSet(10, 17), rangeSet(10, 17),
-        rangeSet(10, 17), rangeSet(10, 17)};
+        rangeSet(10, 17), rangeSet(10, 17), rangeSet(10, 17),                      // 0 .. 2
+        setOf({3, 5, 8, 12, 13}),                                                   // 3
+        setOf({7, 9, 11, 12, 14, 16, 17}),                                          // 4
+        setOf({3, 5, 8, 10, 12, 15, 18, 20}),                                       // 5
+        setOf({12, 16, 18}),                                                        // 6
+        setOf({7, 9, 11, 12, 14, 16, 17, 21}),                                      // 7
+        setOf({3, 5, 13, 16, 18, 20}),                                              // 8
+        setOf({6, 9, 12, 16, 18}),                                                  // 9
+        setOf({6, 12, 15, 16, 18, 20}),                                             // 10
+        setOf({7, 9, 11, 14, 16, 17, 21}),                                          // 11
+        setOf({6, 9, 12, 15, 16, 18, 21}),                                          // 12
+        setOf({3, 8, 18, 23}),                                                      // 13
+        setOf({4, 7, 11, 16, 17, 21}),                                              // 14
+        setOf({5, 8, 9, 12, 15, 16, 18, 20}),                                       // 15
+        setOf({6, 9, 10, 12, 19}),                                                  // 16
+        setOf({7, 9, 11, 14, 16, 19, 21, 24}),                                      // 17
+        setOf({8, 9, 12, 13, 15}),                                                  // 18
+        setOf({9, 10, 16}),                                                         // 19
+        setOf({5, 8, 10, 12, 15, 16, 22}),                                          // 20
+        setOf({7, 9, 11, 12, 14, 16, 17, 18, 21}),                                  // 21
+        setOf({11, 12, 20}),                                                        // 22
+        rangeSet(10, 17), rangeSet(10, 17), rangeSet(10, 17), rangeSet(10, 17),
+        rangeSet(10, 17)};                                                          // 23 .. 27
+    // clang-format on
     ResultSet set;
     for (int k : {3, 5, 11}) {
         const int x = in.s(k);
@@ -104,19 +115,16 @@ ResultSet friend7352(const DrawInputs& in) {
 ResultSet routes12(const DrawInputs& in) {
     ResultSet set;
     const int a = in.a(0) % 4;
-    set |= (a == 0 || a == 3) ? rangeSet(0, 9) | rangeSet(14, 17) : rangeSet(10, 13) | rangeSet(18, 27);
-    switch (in.b(0) % 4) {
-        case 0: set |= setOf({1, 3, 5, 7, 9, 11, 13}); break;
-        case 1: set |= setOf({15, 17, 19, 21, 23, 25, 27}); break;
-        case 2: set |= setOf({0, 2, 4, 6, 8, 10, 12}); break;
-        default: set |= setOf({14, 16, 18, 20, 22, 24, 26}); break;
-    }
-    switch (in.c(0) % 4) {
-        case 0: set |= setOf({11, 13, 15, 17}); break;
-        case 1: set |= setOf({10, 12, 14, 16}); break;
-        case 2: set |= setOf({1, 3, 5, 7, 9, 19, 21, 23, 25, 27}); break;
-        default: set |= setOf({0, 2, 4, 6, 8, 18, 20, 22, 24, 26}); break;
-    }
+    set |= (a == 0 || a == 3) ? rangeSet(0, 9) | rangeSet(14, 17)
+                              : rangeSet(10, 13) | rangeSet(18, 27);
+    static const std::array<ResultSet, 4> byB = {
+        setOf({1, 3, 5, 7, 9, 11, 13}), setOf({15, 17, 19, 21, 23, 25, 27}),
+        setOf({0, 2, 4, 6, 8, 10, 12}), setOf({14, 16, 18, 20, 22, 24, 26})};
+    static const std::array<ResultSet, 4> byC = {setOf({11, 13, 15, 17}), setOf({10, 12, 14, 16}),
+                                                 setOf({1, 3, 5, 7, 9, 19, 21, 23, 25, 27}),
+                                                 setOf({0, 2, 4, 6, 8, 18, 20, 22, 24, 26})};
+    set |= byB[static_cast<std::size_t>(in.b(0) % 4)];
+    set |= byC[static_cast<std::size_t>(in.c(0) % 4)];
     return set;
 }
 
@@ -198,10 +206,9 @@ ResultSet banker(const DrawInputs& in) {
 ResultSet tailCross(const DrawInputs& in) {
     const int a0 = in.a(0), b0 = in.b(0), c0 = in.c(0);
     ResultSet set = tailGroup(in.aChar(0)) | tailGroup(in.bChar(0)) | tailGroup(in.cChar(0));
-    for (int t : {(a0 + b0) % 10, (a0 + c0) % 10, (c0 + b0) % 10,
-                  (a0 + in.a(1) + in.a(2)) % 10, (b0 + in.b(1) + in.b(2)) % 10,
-                  (c0 + in.c(1) + in.c(2)) % 10, (a0 + in.b(1) + in.c(2)) % 10,
-                  (c0 + in.b(1) + in.a(2)) % 10})
+    for (int t : {(a0 + b0) % 10, (a0 + c0) % 10, (c0 + b0) % 10, (a0 + in.a(1) + in.a(2)) % 10,
+                  (b0 + in.b(1) + in.b(2)) % 10, (c0 + in.c(1) + in.c(2)) % 10,
+                  (a0 + in.b(1) + in.c(2)) % 10, (c0 + in.b(1) + in.a(2)) % 10})
         set |= tailGroup(t);
     return set;
 }
@@ -238,10 +245,10 @@ ResultSet dragonTail(const DrawInputs& in) {
 
 const std::vector<std::string>& systemModeNames() {
     static const std::vector<std::string> names = {
-        "标准算法",     "标准算法加强", "网友小禾提供", "网友提供7352", "系统算法12路",
-        "系统算法3余",  "系统算法4余",  "系统算法5余",  "系统算法6尾",  "系统算法7尾",
-        "系统算法8尾",  "系统算法大小", "系统算法中边", "系统算法单双", "系统算法35余",
-        "战神模式",     "胆码推测",     "尾数交叉",     "尾数全包",     "尾数几率排序",
+        "标准算法",    "标准算法加强", "网友小禾提供", "网友提供7352", "系统算法12路",
+        "系统算法3余", "系统算法4余",  "系统算法5余",  "系统算法6尾",  "系统算法7尾",
+        "系统算法8尾", "系统算法大小", "系统算法中边", "系统算法单双", "系统算法35余",
+        "战神模式",    "胆码推测",     "尾数交叉",     "尾数全包",     "尾数几率排序",
         "神龙摆尾"};
     return names;
 }
@@ -249,7 +256,9 @@ const std::vector<std::string>& systemModeNames() {
 void predictSystemModes(ModeTable& table, const DrawHistory& history) {
     using namespace sysrow;
     const DrawInputs in(history);
-    auto put = [&table](int row, const ResultSet& set) { table.setPrediction(row, Prediction::of(set)); };
+    auto put = [&table](int row, const ResultSet& set) {
+        table.setPrediction(row, Prediction::of(set));
+    };
 
     const ResultSet standardSet = standard(in);
     put(Standard, standardSet);

@@ -2,10 +2,10 @@
 // The 21 built-in prediction modes: fixed arithmetic rules on the newest draws' sums,
 // digits and issue numbers, recomputed after every draw.
 
+#include "core/GameRules.h"
+
 #include <string>
 #include <vector>
-
-#include "core/GameRules.h"
 
 namespace brennix {
 
@@ -14,8 +14,26 @@ class ModeTable;
 
 namespace sysrow {
 enum SystemRow : int {
-    Standard = 0, StandardPlus, XiaoHe, Friend7352, Routes12, Mod3, Mod4, Mod5, Tail6, Tail7,
-    Tail8, BigSmall, MiddleEdge, OddEven, Mod35, WarGod, Banker, TailCross, TailAll, TailOdds,
+    Standard = 0,
+    StandardPlus,
+    XiaoHe,
+    Friend7352,
+    Routes12,
+    Mod3,
+    Mod4,
+    Mod5,
+    Tail6,
+    Tail7,
+    Tail8,
+    BigSmall,
+    MiddleEdge,
+    OddEven,
+    Mod35,
+    WarGod,
+    Banker,
+    TailCross,
+    TailAll,
+    TailOdds,
     DragonTail,
     SystemRowCount
 };

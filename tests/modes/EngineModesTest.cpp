@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "ModesTestSupport.h"
 #include "core/Engine.h"
 #include "core/FileIo.h"
@@ -10,16 +5,20 @@
 #include "modes/RemovalModes.h"
 #include "modes/SystemModes.h"
 
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
 namespace brennix {
 namespace {
 
-using testing::Draw;
 using testing::digitsOf;
+using testing::Draw;
 using testing::sumsNewestFirst;
 
 // An engine on a fresh program folder with a "temp" folder and the given config.ini text.
 class EngineModesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::path(::testing::TempDir()) /
               ("brennix-engine-modes-" +

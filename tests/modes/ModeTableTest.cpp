@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "ModesTestSupport.h"
 #include "board/BoardActions.h"
 #include "core/DrawHistory.h"
@@ -10,6 +5,10 @@
 #include "core/MessageLog.h"
 #include "modes/MissRecords.h"
 #include "modes/ModeTable.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
 
 namespace brennix {
 namespace {
@@ -31,7 +30,7 @@ std::vector<std::string> logTexts(const MessageLog& log) {
 
 // One table, a history that grows draw by draw, and the miss records in a temp folder.
 class ScoringTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         records.setFolder(folder);
@@ -198,10 +197,9 @@ TEST(PredictionText, KeepsTheTextAModeProduced) {
         bool empty;
         ResultSet members;
     };
-    for (const Case& c : {Case{"", true, {}}, Case{",,", false, {}},
-                          Case{",1,2,", false, setOf({1, 2})},
-                          Case{",3,,3,27,", false, setOf({3, 27})},
-                          Case{",05,", false, {}}}) {
+    for (const Case& c :
+         {Case{"", true, {}}, Case{",,", false, {}}, Case{",1,2,", false, setOf({1, 2})},
+          Case{",3,,3,27,", false, setOf({3, 27})}, Case{",05,", false, {}}}) {
         const Prediction p = Prediction::fromText(c.text);
         EXPECT_EQ(p.text(), c.text);
         EXPECT_EQ(p.empty(), c.empty) << c.text;
@@ -219,8 +217,8 @@ TEST(ModeTableColumns, HeadersAndWidthsPerTable) {
     EXPECT_EQ(removal.headerText(1), "去号结果");
     EXPECT_EQ(scripts.headerText(0), "脚本名");
     EXPECT_EQ(scripts.headerText(1), "计算结果");
-    const char* headers[] = {"胜局", "成功率", "连胜", "最高", "连败", "最高",
-                             "连胜任务", "连败任务", "统计局数", "优先级"};
+    const char* headers[] = {"胜局", "成功率",   "连胜",     "最高",     "连败",
+                             "最高", "连胜任务", "连败任务", "统计局数", "优先级"};
     const int widths[] = {100, 100, 38, 50, 38, 38, 38, 38, 60, 60, 60, 50};
     ASSERT_EQ(system.columnCount(), 12);
     for (int c = 0; c < 12; ++c) {
@@ -298,10 +296,14 @@ TEST(ExchangeSort, LargestFirstWithTheTablesSwapOrder) {
 }
 
 class RecordingBoard : public BoardActions {
-public:
-    void fillStandard(std::string_view list) override { calls.push_back("fill" + std::string(list)); }
+  public:
+    void fillStandard(std::string_view list) override {
+        calls.push_back("fill" + std::string(list));
+    }
     void addStandard(std::string_view list) override { calls.push_back("add" + std::string(list)); }
-    void clearNumbers(std::string_view list) override { calls.push_back("clear" + std::string(list)); }
+    void clearNumbers(std::string_view list) override {
+        calls.push_back("clear" + std::string(list));
+    }
     void clearBoard() override { calls.push_back("clearBoard"); }
     std::vector<std::string> calls;
 };
@@ -351,15 +353,15 @@ TEST(ModeReports, YieldPerTable) {
     system.selectRow(1);
     yieldOf(system, log);
     yieldOf(removal, log);
-    EXPECT_EQ(logTexts(log), (std::vector<std::string>{
-                                 "模式:全包的收益率大概在100%左右",
-                                 "模式:全包的收益率大概在666.6666666667%左右",
-                                 "模式:空的收益率大概在0%左右", "去号模式无法计算其收益率"}));
+    EXPECT_EQ(logTexts(log),
+              (std::vector<std::string>{
+                  "模式:全包的收益率大概在100%左右", "模式:全包的收益率大概在666.6666666667%左右",
+                  "模式:空的收益率大概在0%左右", "去号模式无法计算其收益率"}));
 }
 
 // Draws of issues 1 .. rows (issue n has sum n mod 28), with the given misses recorded.
 class ConcurrentMissTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::vector<testing::Draw> draws;
         for (int n = 30; n >= 1; --n) draws.push_back(testing::drawOf(n % 28));
@@ -383,15 +385,16 @@ TEST_F(ConcurrentMissTest, OnlyTheNewestDrawsAfterThe27OldestAreExamined) {
     system.setTicked(0, true);
     scripts.setTicked(0, true);
     concurrentMisses(system, &scripts, history, log);
-    EXPECT_EQ(logTexts(log), (std::vector<std::string>{
-                                 "所选模式:甲,丙,", "同时出错的期号为:28,30,共2期",
-                                 "共计算3期,胜率为33.33333333333%"}));
+    EXPECT_EQ(logTexts(log),
+              (std::vector<std::string>{"所选模式:甲,丙,", "同时出错的期号为:28,30,共2期",
+                                        "共计算3期,胜率为33.33333333333%"}));
 }
 
 TEST_F(ConcurrentMissTest, NoTickedRowCountsEveryExaminedDraw) {
     concurrentMisses(system, &scripts, history, log);
-    EXPECT_EQ(logTexts(log), (std::vector<std::string>{"所选模式:", "同时出错的期号为:28,29,30,共3期",
-                                                       "共计算3期,胜率为0%"}));
+    EXPECT_EQ(logTexts(log),
+              (std::vector<std::string>{"所选模式:", "同时出错的期号为:28,29,30,共3期",
+                                        "共计算3期,胜率为0%"}));
 }
 
 TEST_F(ConcurrentMissTest, NothingInCommonAndShortHistories) {

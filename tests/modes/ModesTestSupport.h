@@ -1,12 +1,12 @@
 #pragma once
 // Small histories for the mode tests, written newest first as the modes read them.
 
-#include <string>
-#include <vector>
-
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
 #include "modes/ModeTable.h"
+
+#include <string>
+#include <vector>
 
 namespace brennix::testing {
 

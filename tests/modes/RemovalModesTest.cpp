@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "ModesTestSupport.h"
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
@@ -10,12 +6,15 @@
 #include "modes/RemovalModes.h"
 #include "modes/SystemModes.h"
 
+#include <gtest/gtest.h>
+#include <set>
+
 namespace brennix {
 namespace {
 
 using testing::classOf;
-using testing::Draw;
 using testing::digitsOf;
+using testing::Draw;
 using testing::rangeOf;
 using testing::setOf;
 using testing::sumsNewestFirst;
@@ -57,13 +56,13 @@ TEST_P(RemovalModeRule, Removes) {
     testing::loadNewestFirst(p.history, c.newestFirst);
     p.compute(c.settings);
     EXPECT_EQ(p.text(c.row), testing::listOf(c.expected))
-        << c.what << " (row " << c.row << " "
-        << removalModeNames()[static_cast<std::size_t>(c.row)] << ")";
+        << c.what << " (row " << c.row << " " << removalModeNames()[static_cast<std::size_t>(c.row)]
+        << ")";
 }
 
 // Rows 3 .. 6 have the first digits 7, 8, 9; rows 0 .. 2 point at them with their sums.
 std::vector<Draw> historyRows(int s0) {
-    return {{"000", s0}, {"000", 5}, {"000", 6}, digitsOf("000"),
+    return {{"000", s0},     {"000", 5},      {"000", 6},     digitsOf("000"),
             digitsOf("700"), digitsOf("800"), digitsOf("900")};
 }
 
@@ -81,6 +80,7 @@ std::vector<Case> cases() {
         {"2*3 - 20 = -14 folds to 14", sumsNewestFirst({3, 20}), remrow::StepFold, setOf({14})},
         {"2*26 - 10 = 42 folds to 14", sumsNewestFirst({26, 10}), remrow::StepFold, setOf({14})},
         {"no move stays", sumsNewestFirst({5, 5}), remrow::StepFold, setOf({5})},
+        {"2*14 - 0 = 28 folds to 0", sumsNewestFirst({14, 0}), remrow::StepFold, setOf({0})},
         {"tail of 12", sumsNewestFirst({12}), remrow::NewestTail, tailOf(2)},
         {"short history: the last new tail", sumsNewestFirst({11, 21, 2, 13}), remrow::ColdestTail,
          tailOf(3)},
@@ -235,7 +235,7 @@ TEST(ColdDepthSettings, PromptsAndKeys) {
 
 // Tables scored once against a draw, then the chance report of that draw.
 class ChanceReportTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> report(const std::vector<Draw>& newestFirst, long long firstIssue,
                                     const std::vector<std::pair<int, const char*>>& systemRows,
                                     const std::vector<std::pair<int, const char*>>& removalRows) {
@@ -263,8 +263,10 @@ TEST_F(ChanceReportTest, LinesOfLosingRowsAndDigitTails) {
     // s0 14 (tail 4); row 1 "434" (a 4, b 3, c 4, sum 11, issue ...1); s2 3: 11 + 3 ends in 4.
     const auto lines = report({digitsOf("257"), digitsOf("434"), digitsOf("003")}, 100000,
                               {{sysrow::BigSmall, ",14,"}, {sysrow::Mod35, ",1,"}},
-                              {{remrow::Newest, ",14,"}, {remrow::StepFold, ",1,"},
-                               {remrow::History, ",14,"}, {remrow::ColdestTail, ",4,14,24,"}});
+                              {{remrow::Newest, ",14,"},
+                               {remrow::StepFold, ",1,"},
+                               {remrow::History, ",14,"},
+                               {remrow::ColdestTail, ",4,14,24,"}});
     EXPECT_EQ(lines, (std::vector<std::string>{"35余机会", "去本期号码机会", "去历史号码机会",
                                                "去最冷尾数机会", "去第3位尾数机会",
                                                "去第1位尾数机会", "去第12期尾数相加机会"}));
@@ -277,8 +279,10 @@ TEST_F(ChanceReportTest, EveryLineInItsOrder) {
                     remrow::History, remrow::Edge, remrow::ColdNumber, remrow::ColdestTail})
         removalRows.push_back({row, ",25,"});
     const auto lines = report({digitsOf("997"), digitsOf("205"), digitsOf("007")}, 100004,
-                              {{sysrow::BigSmall, ",1,"}, {sysrow::MiddleEdge, ",1,"},
-                               {sysrow::OddEven, ",1,"}, {sysrow::Mod35, ",1,"}},
+                              {{sysrow::BigSmall, ",1,"},
+                               {sysrow::MiddleEdge, ",1,"},
+                               {sysrow::OddEven, ",1,"},
+                               {sysrow::Mod35, ",1,"}},
                               removalRows);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "大小中边单双有机会", "去本期号码机会", "去位差号码机会", "去随机号码机会",
@@ -288,9 +292,9 @@ TEST_F(ChanceReportTest, EveryLineInItsOrder) {
 }
 
 TEST_F(ChanceReportTest, WinningRowsWriteNothing) {
-    const auto lines = report({digitsOf("456"), digitsOf("123"), digitsOf("111")}, 100000,
-                              {{sysrow::BigSmall, ",15,"}},
-                              {{remrow::Newest, ",3,"}, {remrow::History, ",3,"}});
+    const auto lines =
+        report({digitsOf("456"), digitsOf("123"), digitsOf("111")}, 100000,
+               {{sysrow::BigSmall, ",15,"}}, {{remrow::Newest, ",3,"}, {remrow::History, ",3,"}});
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
 

@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
-
 #include "ModesTestSupport.h"
 #include "core/DrawHistory.h"
 #include "modes/ModeTable.h"
 #include "modes/SystemModes.h"
 
+#include <gtest/gtest.h>
+
 namespace brennix {
 namespace {
 
 using testing::classOf;
-using testing::Draw;
 using testing::digitsOf;
+using testing::Draw;
 using testing::rangeOf;
 using testing::setOf;
 using testing::sumsNewestFirst;
@@ -79,13 +79,21 @@ std::vector<Case> cases() {
     row16.push_back(digitsOf("111"));  // row 26
     return {
         {"372: even 12, zone 10..13, class 5 mod 7", {digitsOf("372")}, 0, standard372},
-        {"odd 3: zone 0..9, class 3", {digitsOf("012")}, 0,
+        {"odd 3: zone 0..9, class 3",
+         {digitsOf("012")},
+         0,
          without(rangeOf(1, 26), {3, 14, 16, 10, 17, 24})},
-        {"even 14: zone 14..17, class 0", {digitsOf("563")}, 0,
+        {"even 14: zone 14..17, class 0",
+         {digitsOf("563")},
+         0,
          without(rangeOf(1, 26), {14, 1, 3, 5, 7, 9, 21})},
-        {"odd 27: zone 18..27, class 6", {digitsOf("999")}, 0,
+        {"odd 27: zone 18..27, class 6",
+         {digitsOf("999")},
+         0,
          without(rangeOf(1, 26), {10, 12, 6, 13, 20})},
-        {"372: a 3 and tail 2", {digitsOf("372")}, 1,
+        {"372: a 3 and tail 2",
+         {digitsOf("372")},
+         1,
          without(standard372, {8, 13, 18, 12, 11, 21})},
         {"a 0 with sum 20", {{"099", 20}}, 1, without(rangeOf(1, 26), {6, 9, 10, 11, 13, 19, 20})},
         {"12 mod 7 = 5", {digitsOf("372")}, 2, setOf({8, 9, 10, 13, 14, 16, 17, 18})},
@@ -106,8 +114,12 @@ std::vector<Case> cases() {
          tailOf(1) | tailOf(2) | tailOf(3) | tailOf(4) | tailOf(5)},
         {"three rows: missing sums give tail 0", sumsNewestFirst({5, 6, 7}), 8,
          tailOf(0) | tailOf(5) | tailOf(6) | tailOf(7)},
-        {"c 2, issue 100004, 3 + 2", {digitsOf("372")}, 9,
-         rangeOf(0, 27) & ~(tailOf(2) | tailOf(4) | tailOf(5)), "qz28", 100004},
+        {"c 2, issue 100004, 3 + 2",
+         {digitsOf("372")},
+         9,
+         rangeOf(0, 27) & ~(tailOf(2) | tailOf(4) | tailOf(5)),
+         "qz28",
+         100004},
         {"a 3, b 7", {digitsOf("372")}, 10, rangeOf(0, 27) & ~(tailOf(3) | tailOf(7))},
         {"no digits (10 game) removes nothing", {{"", 4}}, 10, rangeOf(0, 27), "douwanjs10"},
         {"s1 13 small", sumsNewestFirst({20, 13}), 11, rangeOf(0, 13)},
@@ -119,14 +131,22 @@ std::vector<Case> cases() {
         {"s1 13 odd", sumsNewestFirst({20, 13}), 13, classOf(1, 2)},
         {"s1 18 even", sumsNewestFirst({20, 18}), 13, classOf(0, 2)},
         {"16 game small list", sumsNewestFirst({12, 13}), 11, rangeOf(3, 10), "bbkx16"},
-        {"16 game: 28 thresholds, 16 list", sumsNewestFirst({12, 13}), 12, rangeOf(8, 13), "bbkx16"},
-        {"16 game odd list", sumsNewestFirst({12, 13}), 13, classOf(1, 2) & rangeOf(3, 17), "bbkx16"},
-        {"rows 5 and 7", {digitsOf("372")}, 14,
+        {"16 game: 28 thresholds, 16 list", sumsNewestFirst({12, 13}), 12, rangeOf(8, 13),
+         "bbkx16"},
+        {"16 game odd list", sumsNewestFirst({12, 13}), 13, classOf(1, 2) & rangeOf(3, 17),
+         "bbkx16"},
+        {"rows 5 and 7",
+         {digitsOf("372")},
+         14,
          classOf(0, 3) | classOf(1, 3) | classOf(1, 5) | classOf(2, 5) | classOf(4, 5)},
         {"27 rows: reference rows 1 (s0) and 26", row16, 16, setOf({3, 4, 5})},
-        {"tail cross", {digitsOf("372"), digitsOf("456"), digitsOf("000")}, 17,
+        {"tail cross",
+         {digitsOf("372"), digitsOf("456"), digitsOf("000")},
+         17,
          tailOf(0) | tailOf(2) | tailOf(3) | tailOf(5) | tailOf(7) | tailOf(8) | tailOf(9)},
-        {"tail cross plus the nine digits", {digitsOf("372"), digitsOf("456"), digitsOf("000")}, 18,
+        {"tail cross plus the nine digits",
+         {digitsOf("372"), digitsOf("456"), digitsOf("000")},
+         18,
          rangeOf(0, 27) & ~tailOf(1)},
         {"eight rarest tails", tailCounts({10, 9, 8, 7, 6, 5, 2, 1, 1, 1}), 19,
          rangeOf(0, 27) & ~(tailOf(0) | tailOf(1))},
