@@ -64,7 +64,10 @@ QWidget* BetBoardPanel::buildBoxes() {
         edit->setFixedWidth(72);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this,
-                [this, n](const QString& text) { m_board.setBoxText(n, text.toStdString()); });
+                [this, n](const QString& text) {
+                    m_board.setBoxText(n, text.toStdString());
+                    showBox(n);  // "0" empties the box even when the board saw no change
+                });
         grid->addWidget(caption, row, column * 2);
         grid->addWidget(edit, row, column * 2 + 1);
         m_boxes[static_cast<std::size_t>(n)] = edit;

@@ -1,5 +1,8 @@
 #include "DoublingCalculator.h"
 
+#include "TextTableModel.h"
+#include "core/Text.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,9 +11,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include "TextTableModel.h"
-#include "core/Text.h"
 
 namespace brennix::gui {
 

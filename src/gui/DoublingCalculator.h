@@ -1,10 +1,11 @@
 #pragma once
 // "翻倍计算器": tabulates a stake multiplied after every lost draw.
 
-#include <QDialog>
-#include <functional>
-
 #include "analysis/Calculators.h"
+
+#include <QDialog>
+
+#include <functional>
 
 class QLineEdit;
 class QTableView;
@@ -15,7 +16,7 @@ class TextTableModel;
 
 class DoublingCalculator : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit DoublingCalculator(QWidget* parent = nullptr);
 
     // How the "次数" warning is shown; a message box unless replaced (tests).
@@ -27,10 +28,10 @@ public:
     QLineEdit* roundsBox() const { return m_rounds; }
     const analysis::DoublingList& table() const { return m_table; }
 
-public Q_SLOTS:
+  public Q_SLOTS:
     void calculate();  // "开始运算"
 
-private:
+  private:
     void warnAboutRounds(const QString& text);
 
     QLineEdit* m_initialStake = nullptr;

@@ -1,9 +1,9 @@
 #include "HotTailChart.h"
 
+#include "core/DrawHistory.h"
+
 #include <QMessageBox>
 #include <QPainter>
-
-#include "core/DrawHistory.h"
 
 namespace brennix::gui {
 namespace {
@@ -39,8 +39,9 @@ HotTailChart::HotTailChart(const analysis::TailCounts& counts, QWidget* parent) 
     setWindowTitle(QStringLiteral("百期热尾分析图"));
     setModal(false);
     setFixedSize(600, 335);
-    m_surface = drawHotTailSurface(analysis::hotTailPicture(counts), palette().color(QPalette::Window),
-                                   palette().color(QPalette::WindowText), font());
+    m_surface =
+        drawHotTailSurface(analysis::hotTailPicture(counts), palette().color(QPalette::Window),
+                           palette().color(QPalette::WindowText), font());
 }
 
 HotTailChart* HotTailChart::open(const DrawHistory& history, QWidget* parent) {

@@ -2,10 +2,10 @@
 // "百期热尾分析图": a bar chart of the tails of the 100 newest sums, drawn once when the
 // window is created onto a 600 x 300 surface that keeps the picture.
 
+#include "analysis/HotTail.h"
+
 #include <QDialog>
 #include <QPixmap>
-
-#include "analysis/HotTail.h"
 
 namespace brennix {
 class DrawHistory;
@@ -15,7 +15,7 @@ namespace brennix::gui {
 
 class HotTailChart : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit HotTailChart(const analysis::TailCounts& counts, QWidget* parent = nullptr);
 
     // "百期热尾分析": with fewer than 100 draws shows "数据量不足100期" (title "提示") and
@@ -24,10 +24,10 @@ public:
 
     const QPixmap& surface() const { return m_surface; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QPixmap m_surface;
 };
 

@@ -26,6 +26,7 @@
 #include "BettingListsPanel.h"
 #include "MarkIcons.h"
 #include "MessageLogView.h"
+#include "PollWorker.h"
 #include "Prompter.h"
 #include "SumAnnouncer.h"
 #include "TextTableModel.h"
@@ -45,6 +46,8 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Brennix"));
     setFont(chineseFont(9));
     m_announcer = new SumAnnouncer(this);
+    m_pollWorker = new PollWorker(this);
+    m_engine->roundCycle().setPollSource(m_pollWorker);
     m_countdownTimer = new QTimer(this);
     m_countdownTimer->setObjectName(QStringLiteral("时钟倒计时"));
     m_countdownTimer->setInterval(1000);
@@ -90,7 +93,12 @@ MainWindow::MainWindow(QWidget* parent)
     resize(1180, 760);
 }
 
-MainWindow::~MainWindow() = default;
+// The views go before the engine they show.
+MainWindow::~MainWindow() {
+    delete m_pollWorker;
+    m_subscriptions.clear();
+    delete takeCentralWidget();
+}
 
 void MainWindow::setPrompter(std::unique_ptr<Prompter> prompter) { m_prompter = std::move(prompter); }
 
@@ -342,6 +350,8 @@ void MainWindow::showAutoBetState() {
     m_autoBetPage->autoBetCaption()->setText(
         QString::fromStdString(m_engine->roundCycle().autoBetCaption()));
 }
+
+bool MainWindow::loginBarShown() const { return m_topBars->currentIndex() == 0; }
 
 bool MainWindow::timersRunning() const { return m_countdownTimer->isActive(); }
 

@@ -27,6 +27,7 @@ class BetBoardPanel;
 class BettingListsPanel;
 class ModeTablePanel;
 class MessageLogView;
+class PollWorker;
 class Prompter;
 class SumAnnouncer;
 class TextTableModel;
@@ -58,6 +59,13 @@ public:
     ModeTablePanel* systemPanel() const { return m_systemPanel; }
     ModeTablePanel* removalPanel() const { return m_removalPanel; }
     QTableView* historyView() const { return m_historyView; }
+    TextTableModel* historyModel() const { return m_historyModel; }
+    MessageLogView* logView() const { return m_logView; }
+    SumAnnouncer* announcer() const { return m_announcer; }
+    PollWorker* pollWorker() const { return m_pollWorker; }
+    QLabel* countdownLabel() const { return m_countdownLabel; }
+    QLabel* statusField(int index) const { return m_statusFields.at(static_cast<std::size_t>(index)); }
+    bool loginBarShown() const;
     void startAutoBetting();  // "开始"
     void stopAutoBetting();   // "停止"
     int currentTab() const;
@@ -129,6 +137,7 @@ private:
     ModeTablePanel* m_removalPanel = nullptr;
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;
+    PollWorker* m_pollWorker = nullptr;
     QTimer* m_countdownTimer = nullptr;  // "时钟倒计时"
     QTimer* m_pollTimer = nullptr;       // "时钟1"
     bool m_loadingHistory = false;

@@ -1,5 +1,8 @@
 #include "ProfitCalculator.h"
 
+#include "TextTableModel.h"
+#include "core/Text.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,15 +10,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "TextTableModel.h"
-#include "core/Text.h"
-
 namespace brennix::gui {
 namespace {
 
 // The window says up front where the day loop ends.
 QString boundNote() {
-    return QStringLiteral("目标无法达到（数量不再增长）或超过%1天时停止计算").arg(analysis::kProfitDayLimit);
+    return QStringLiteral("目标无法达到（数量不再增长）或超过%1天时停止计算")
+        .arg(analysis::kProfitDayLimit);
 }
 
 }  // namespace
@@ -73,8 +74,9 @@ void ProfitCalculator::calculate() {
                             percent = readNumber(m_percent->text().toStdString()),
                             target = readNumber(m_target->text().toStdString())] {
         analysis::ProfitTable table = analysis::profitTable(balance, percent, target);
-        QMetaObject::invokeMethod(this, [this, table = std::move(table)]() mutable { showTable(std::move(table)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, table = std::move(table)]() mutable { showTable(std::move(table)); },
+            Qt::QueuedConnection);
     });
 }
 

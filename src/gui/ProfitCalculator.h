@@ -2,11 +2,12 @@
 // "盈利计算器": the days of compound percentage profit needed to reach a target balance.
 // The table is computed on a worker, one calculation at a time.
 
+#include "analysis/Calculators.h"
+
 #include <QDialog>
+
 #include <atomic>
 #include <thread>
-
-#include "analysis/Calculators.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,7 @@ class TextTableModel;
 
 class ProfitCalculator : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ProfitCalculator(QWidget* parent = nullptr);
     ~ProfitCalculator() override;
 
@@ -30,10 +31,10 @@ public:
     bool isCalculating() const { return m_calculating; }
     QString noteText() const;
 
-public Q_SLOTS:
+  public Q_SLOTS:
     void calculate();  // "计算"; ignored while a calculation runs
 
-private:
+  private:
     void showTable(analysis::ProfitTable table);
 
     QLineEdit* m_balance = nullptr;

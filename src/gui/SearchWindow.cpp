@@ -1,5 +1,11 @@
 #include "SearchWindow.h"
 
+#include "TextTableModel.h"
+#include "analysis/AlgorithmSearch.h"
+#include "analysis/SearchCategory.h"
+#include "core/Engine.h"
+#include "core/Text.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,12 +24,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include "TextTableModel.h"
-#include "analysis/AlgorithmSearch.h"
-#include "analysis/SearchCategory.h"
-#include "core/Engine.h"
-#include "core/Text.h"
 
 namespace brennix::gui {
 namespace {
@@ -55,16 +55,20 @@ QPixmap markPixmap(RowMark mark) {
     static const QPixmap miss = paint(QColor(210, 40, 40), QStringLiteral("×"));
     static const QPixmap pending = paint(QColor(230, 150, 0), QStringLiteral("?"));
     switch (mark) {
-    case RowMark::Hit: return hit;
-    case RowMark::Miss: return miss;
-    case RowMark::Pending: return pending;
-    default: return {};
+        case RowMark::Hit:
+            return hit;
+        case RowMark::Miss:
+            return miss;
+        case RowMark::Pending:
+            return pending;
+        default:
+            return {};
     }
 }
 
 // The draw list shows each row's mark beside its issue number.
 class DrawListModel : public TextTableModel {
-public:
+  public:
     DrawListModel(const analysis::DrawList& list, QObject* parent)
         : TextTableModel(list, parent), m_list(list) {}
     QVariant data(const QModelIndex& index, int role) const override {
@@ -76,7 +80,7 @@ public:
         return TextTableModel::data(index, role);
     }
 
-private:
+  private:
     const analysis::DrawList& m_list;
 };
 
@@ -91,7 +95,9 @@ std::filesystem::path setIniOf(const Engine& engine) { return engine.programDir(
 }  // namespace
 
 SearchWindow::SearchWindow(Engine& engine, QWidget* parent)
-    : QDialog(parent), m_engine(engine), m_draws(analysis::DrawList::fromHistory(engine.history())) {
+    : QDialog(parent),
+      m_engine(engine),
+      m_draws(analysis::DrawList::fromHistory(engine.history())) {
     setWindowTitle(QStringLiteral("算法搜索"));
     setModal(false);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -126,7 +132,8 @@ SearchWindow::~SearchWindow() {
 }
 
 QWidget* SearchWindow::buildDrawListGroup() {
-    auto* group = new QGroupBox(QStringLiteral("分析图                                     算法胜负"), this);
+    auto* group =
+        new QGroupBox(QStringLiteral("分析图                                     算法胜负"), this);
     m_drawModel = new DrawListModel(m_draws, this);
     m_drawView = new QTableView(group);
     setUpReportView(m_drawView, m_drawModel);
@@ -191,16 +198,18 @@ QWidget* SearchWindow::buildResultsGroup() {
     m_resultView = new QTableView(group);
     setUpReportView(m_resultView, m_resultModel);
     m_resultView->horizontalHeader()->setSectionsClickable(true);
-    connect(m_resultView->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_results.sortByColumn(column);
-        resultsChanged();
-    });
+    connect(m_resultView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) {
+                m_results.sortByColumn(column);
+                resultsChanged();
+            });
     connect(m_resultView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || index.row() >= m_results.rowCount()) return;
         const std::string& formula = m_results.row(index.row()).formula;
         if (!formula.empty()) showFormula(qt(formula));
     });
-    connect(m_resultView, &QWidget::customContextMenuRequested, this, &SearchWindow::showResultMenu);
+    connect(m_resultView, &QWidget::customContextMenuRequested, this,
+            &SearchWindow::showResultMenu);
 
     m_formulaBox = new QLineEdit(QStringLiteral("如:3+1+9"), group);
     auto* view = new QPushButton(QStringLiteral("查看"), group);
@@ -252,7 +261,8 @@ analysis::SearchSettings SearchWindow::settingsFromControls() const {
     settings.scoredRows = m_scoredRows->text().toStdString();
     settings.category = category();
     for (int s = 0; s < analysis::StatisticCount; ++s) {
-        settings.conditions[s] = {m_conditionChecks[s]->isChecked(), m_conditionOperators[s]->currentIndex(),
+        settings.conditions[s] = {m_conditionChecks[s]->isChecked(),
+                                  m_conditionOperators[s]->currentIndex(),
                                   m_conditionValues[s]->text().toStdString()};
     }
     return settings;
@@ -279,7 +289,8 @@ void SearchWindow::startSearch() {
     if (m_searching) return;
     const analysis::SearchSettings settings = settingsFromControls();
     const analysis::SearchRequest request = analysis::requestOf(settings);
-    if (auto refusal = analysis::searchRangeError(m_draws, request.largestOffset, settings.scoredRows)) {
+    if (auto refusal =
+            analysis::searchRangeError(m_draws, request.largestOffset, settings.scoredRows)) {
         notify(qt(*refusal));
         return;
     }
@@ -293,16 +304,18 @@ void SearchWindow::startSearch() {
     if (m_worker.joinable()) m_worker.join();
     // The worker searches a snapshot, so the timer may extend the window's list meanwhile.
     m_worker = std::thread([this, snapshot = m_draws, request] {
-        analysis::searchFormulas(snapshot, request, m_stop,
-                                 [this](int percent, const std::vector<analysis::FoundFormula>& found) {
-                                     std::vector<analysis::ResultRow> rows;
-                                     for (const auto& formula : found) rows.push_back(formula.row());
-                                     QMetaObject::invokeMethod(
-                                         this, [this, rows = std::move(rows), percent] { appendFound(rows, percent); },
-                                         Qt::QueuedConnection);
-                                 });
+        analysis::searchFormulas(
+            snapshot, request, m_stop,
+            [this](int percent, const std::vector<analysis::FoundFormula>& found) {
+                std::vector<analysis::ResultRow> rows;
+                for (const auto& formula : found) rows.push_back(formula.row());
+                QMetaObject::invokeMethod(
+                    this, [this, rows = std::move(rows), percent] { appendFound(rows, percent); },
+                    Qt::QueuedConnection);
+            });
         m_busy = false;
-        QMetaObject::invokeMethod(this, [this] { finishSearch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finishSearch(); }, Qt::QueuedConnection);
     });
 }
 
@@ -326,7 +339,8 @@ void SearchWindow::stopSearch() {
 void SearchWindow::resultsChanged() { m_resultModel->refresh(); }
 
 void SearchWindow::showFormula(const QString& formula) {
-    m_draws.showFormula(formula.toStdString(), readWhole(m_scoredRows->text().toStdString()), category());
+    m_draws.showFormula(formula.toStdString(), readWhole(m_scoredRows->text().toStdString()),
+                        category());
     m_drawModel->refresh();
 }
 

@@ -4,16 +4,17 @@
 // snapshot of that list and shows the kept formulas, the detail view of one formula and
 // the ratio report. Not modal; it refuses to close while a search runs.
 
+#include "analysis/DrawList.h"
+#include "analysis/SearchResults.h"
+#include "analysis/SearchSettings.h"
+
 #include <QDialog>
 #include <QString>
+
 #include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
-
-#include "analysis/DrawList.h"
-#include "analysis/SearchResults.h"
-#include "analysis/SearchSettings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,7 +36,7 @@ class TextTableModel;
 
 class SearchWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SearchWindow(Engine& engine, QWidget* parent = nullptr);
     ~SearchWindow() override;
 
@@ -55,22 +56,22 @@ public:
     analysis::SearchSettings settingsFromControls() const;
     void applySettings(const analysis::SearchSettings& settings);
 
-public Q_SLOTS:
-    void startSearch();                       // "搜索"
-    void stopSearch();                        // "停止"
-    void showFormula(const QString& formula); // "查看", double click on a result
-    void followLiveDraws();                   // every second
-    void addFormula();                        // "添加"
-    void randomFormula();                     // "随机"
-    void clearResults();                      // "清空"
-    void saveSettings();                      // "保存设置"
-    void writeRatioReport();                  // "计算当前列表中压号比例"
+  public Q_SLOTS:
+    void startSearch();                        // "搜索"
+    void stopSearch();                         // "停止"
+    void showFormula(const QString& formula);  // "查看", double click on a result
+    void followLiveDraws();                    // every second
+    void addFormula();                         // "添加"
+    void randomFormula();                      // "随机"
+    void clearResults();                       // "清空"
+    void saveSettings();                       // "保存设置"
+    void writeRatioReport();                   // "计算当前列表中压号比例"
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     QWidget* buildDrawListGroup();
     QWidget* buildConditionsGroup();
     QWidget* buildResultsGroup();
@@ -105,9 +106,9 @@ private:
 
     std::function<QString()> m_countdown;
     Notice m_notice;
-    bool m_searching = false;             // UI side: from "搜索" until the worker's last result is in
-    std::atomic<bool> m_stop{false};      // written here, read by the worker
-    std::atomic<bool> m_busy{false};      // set when the worker starts, cleared by it at its end
+    bool m_searching = false;         // UI side: from "搜索" until the worker's last result is in
+    std::atomic<bool> m_stop{false};  // written here, read by the worker
+    std::atomic<bool> m_busy{false};  // set when the worker starts, cleared by it at its end
     std::thread m_worker;
 };
 

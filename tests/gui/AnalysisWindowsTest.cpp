@@ -2,14 +2,6 @@
 // end, the close refusal while one runs, the live follow-up, the chart and the calculators.
 // With BRENNIX_SCREENSHOT_DIR set, each window is also saved there as a PNG.
 
-#include <QApplication>
-#include <QDir>
-#include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest>
-#include <memory>
-
 #include "DoublingCalculator.h"
 #include "HotTailChart.h"
 #include "ProfitCalculator.h"
@@ -19,16 +11,27 @@
 #include "core/Engine.h"
 #include "core/IniFile.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+
 using namespace brennix;
 using namespace brennix::gui;
 
 namespace {
 
-// Oldest first, issues from 100000; digits and sum from a fixed pattern.
+// Oldest first, issues from 100000; digits from a fixed-seed generator.
 std::string historyText(int count, int zeroDigitsFrom = -1) {
+    std::minstd_rand engine(11);
     std::string text;
     for (int i = 0; i < count; ++i) {
-        int a = (i * 7 + 3) % 10, b = (i * 3 + 1) % 10, c = (i * 9 + 4) % 10;
+        int a = engine() % 10, b = engine() % 10, c = engine() % 10;
         if (zeroDigitsFrom >= 0 && i >= zeroDigitsFrom) a = b = c = 0;
         text += std::to_string(100000 + i) + "|" + std::to_string(a) + std::to_string(b) +
                 std::to_string(c) + "|" + std::to_string(a + b + c) + "/";
@@ -56,18 +59,19 @@ analysis::SearchSettings smallSearch(const char* n, const char* m) {
 class AnalysisWindowsTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Engine> m_engine;
     QStringList m_notices;
 
     std::unique_ptr<SearchWindow> openSearch() {
         auto window = std::make_unique<SearchWindow>(*m_engine);
-        window->setNotice([this](const QString& title, const QString& text) { m_notices << title + ":" + text; });
+        window->setNotice(
+            [this](const QString& title, const QString& text) { m_notices << title + ":" + text; });
         return window;
     }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         m_engine = std::make_unique<Engine>(m_dir->path().toStdString());
@@ -85,12 +89,14 @@ private Q_SLOTS:
         const auto& rows = window->results().rows();
         QStringList formulas;
         for (const auto& row : rows) formulas << QString::fromStdString(row.formula);
-        QCOMPARE(formulas, QStringList({"3+3+3", "3+3+2", "3+3+1", "3+2+1", "3+1+1", "2+1+1", "1+1+1"}));
+        QCOMPARE(formulas,
+                 QStringList({"3+3+3", "3+3+2", "3+3+1", "3+2+1", "3+1+1", "2+1+1", "1+1+1"}));
         QCOMPARE(QString::fromStdString(rows.front().winStreak), QString("5"));
         QVERIFY(m_notices.isEmpty());
 
         window->showFormula("1+2+3");
-        QCOMPARE(window->drawList().cellText(1, analysis::DrawList::PredictedColumn), std::string("小"));
+        QCOMPARE(window->drawList().cellText(1, analysis::DrawList::PredictedColumn),
+                 std::string("小"));
         QCOMPARE(window->drawList().mark(1), analysis::RowMark::Hit);
 
         window->writeRatioReport();
@@ -103,7 +109,8 @@ private Q_SLOTS:
         window->applySettings(smallSearch("136", "5"));
         window->startSearch();
         QVERIFY(!window->isSearching());
-        QCOMPARE(m_notices, QStringList("提示:搜索期数和分析图期数不匹配，不能大于已经下载的期数-5"));
+        QCOMPARE(m_notices,
+                 QStringList("提示:搜索期数和分析图期数不匹配，不能大于已经下载的期数-5"));
     }
 
     void closingIsRefusedWhileSearchingAndStopEndsTheSearchQuickly() {
@@ -141,8 +148,10 @@ private Q_SLOTS:
         QVERIFY(m_engine->history().appendDraw("100140", "9", "9", "9", "27"));
         window->followLiveDraws();
         QCOMPARE(window->drawList().rowCount(), rows + 1);
-        QCOMPARE(window->drawList().cellText(0, analysis::DrawList::IssueColumn), std::string("100141"));
-        QCOMPARE(window->drawList().mark(1), analysis::RowMark::Miss);  // 0 predicted small; 27 is big
+        QCOMPARE(window->drawList().cellText(0, analysis::DrawList::IssueColumn),
+                 std::string("100141"));
+        QCOMPARE(window->drawList().mark(1),
+                 analysis::RowMark::Miss);  // 0 predicted small; 27 is big
         QCOMPARE(window->results().row(0).lossStreak, std::string("1"));
         QCOMPARE(window->results().row(0).winStreak, std::string("0"));
     }
@@ -183,7 +192,8 @@ private Q_SLOTS:
         for (int t = 0; t < 10; ++t) {
             const int x = 50 * (t + 1) + 15;
             if (counts[t] == 0) continue;
-            QCOMPARE(surface.pixelColor(x, 277), counts[t] < 10 ? QColor(0, 0, 255) : QColor(128, 0, 128));
+            QCOMPARE(surface.pixelColor(x, 277),
+                     counts[t] < 10 ? QColor(0, 0, 255) : QColor(128, 0, 128));
         }
         QCOMPARE(surface.pixelColor(25, 265), QColor(192, 192, 192));  // a grid line
         saveScreenshot(*chart, "hot-tail-chart");
@@ -193,7 +203,8 @@ private Q_SLOTS:
     void doublingCalculatorListsRoundsAndWarnsAboutTooMany() {
         DoublingCalculator calculator;
         QStringList warnings;
-        calculator.setNotice([&](const QString& title, const QString& text) { warnings << title + ":" + text; });
+        calculator.setNotice(
+            [&](const QString& title, const QString& text) { warnings << title + ":" + text; });
         calculator.initialStakeBox()->setText("100");
         calculator.multiplierBox()->setText("2");
         QTest::keyClicks(calculator.roundsBox(), "1000");

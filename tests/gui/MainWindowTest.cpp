@@ -1,0 +1,437 @@
+// The main window on the offscreen platform with a simulated clock: the tests call the
+// timer slots directly.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include "AutoBetPage.h"
+#include "BetBoardPanel.h"
+#include "BettingListsPanel.h"
+#include "GuiTestSupport.h"
+#include "MainWindow.h"
+#include "MessageLogView.h"
+#include "PollWorker.h"
+#include "ModeTablePanel.h"
+#include "TextTableModel.h"
+#include "core/IniFile.h"
+#include "core/Text.h"
+#include "modes/SystemModes.h"
+#include "sites/GameCatalogue.h"
+
+using namespace brennix;
+using namespace brennix::gui;
+using namespace brennix::gui::test;
+
+namespace {
+
+void writeConfig(const std::filesystem::path& dir, const std::vector<std::pair<std::string, std::string>>& keys) {
+    for (const auto& [key, value] : keys) writeIniValue(dir / "config.ini", "setting", key, value);
+}
+
+std::string configValue(const std::filesystem::path& dir, const std::string& key) {
+    return readIniValue(dir / "config.ini", "setting", key);
+}
+
+bool logHas(Engine& engine, const std::string& piece) {
+    for (const LogLine& line : engine.log().lines())
+        if (line.text.find(piece) != std::string::npos) return true;
+    return false;
+}
+
+struct Window {
+    ScriptedPrompter* prompter;
+    std::unique_ptr<MainWindow> window;
+    Window() : window(std::make_unique<MainWindow>()) {
+        auto owned = std::make_unique<ScriptedPrompter>();
+        prompter = owned.get();
+        window->setPrompter(std::move(owned));
+    }
+    MainWindow* operator->() { return window.get(); }
+    // Picks the test game and logs in.
+    void startTestGame() {
+        QVERIFY(window->chooseGame(QString::fromUtf8(kTestGameItem)));
+        window->login();
+    }
+};
+
+QStringList menuTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void gameMenuHasEveryItemInOrder();
+    void choosingASiteGameSetsItsValues();
+    void testGameLoginLoadsHistoryAndRunsRounds();
+    void settingsSurviveARestartOnlyWhenSaved();
+    void helpBoxesShowOnceAfterOk();
+    void modeTableCommands();
+    void boardButtonsAndBoxes();
+    void bettingListsAndMultiplierMenu();
+    void automaticBettingOnTheTestGame();
+    void logPaneResetsAfter500Lines();
+    void historyInsertsExactRowsOnTop();
+    void pollWorkerRunsOneAtATimeAndHandsBack();
+};
+
+void MainWindowTest::gameMenuHasEveryItemInOrder() {
+    ProgramFolder folder;
+    Window w;
+    const QStringList top = menuTexts(w->gameMenu());
+    const QStringList expected = {QStringLiteral("选择游戏之前请先设置游戏网址"), QStringLiteral("-"),
+                                  QStringLiteral("游戏模式测试 - 选择后直接点登陆"), QStringLiteral("-"),
+                                  QStringLiteral("PC蛋蛋"), QStringLiteral("蹦蹦网"),
+                                  QStringLiteral("魔豆皮\\比特"), QStringLiteral("得胜28"),
+                                  QStringLiteral("豆玩28"), QStringLiteral("聚享游28"),
+                                  QStringLiteral("快乐赚"), QStringLiteral("天天钻"),
+                                  QStringLiteral("比特吧97游"), QStringLiteral("-"),
+                                  QStringLiteral("添加\\更改游戏站网址")};
+    QCOMPARE(top, expected);
+    QMenu* douwan = w->gameMenu()->actions().at(8)->menu();
+    QVERIFY(douwan);
+    QCOMPARE(menuTexts(douwan).size(), 6);
+    QCOMPARE(menuTexts(douwan).last(), QStringLiteral("豆玩急速10"));
+}
+
+void MainWindowTest::choosingASiteGameSetsItsValues() {
+    ProgramFolder folder;
+    IniFile servers(folder.path() / "sever.ini");
+    servers.set("蹦蹦网", "sever", "bb.example:8080");
+    servers.save();
+    Window w;
+    QVERIFY(w->chooseGame(QStringLiteral("蹦蹦网幸运28")));
+    QVERIFY(w->chooseGame(QStringLiteral("蹦蹦网三方28")));
+    QCOMPARE(w->engine().gameId(), std::string("bbxy28"));
+    QCOMPARE(w->engine().gameCode(), std::string("sfluck"));
+    QCOMPARE(w->engine().siteHost(), std::string("bb.example:8080"));
+    // The test game keeps the earlier code and host.
+    QVERIFY(w->chooseGame(QString::fromUtf8(kTestGameItem)));
+    QCOMPARE(w->engine().gameId(), std::string("qz28"));
+    QCOMPARE(w->engine().gameCode(), std::string("sfluck"));
+    QCOMPARE(w->engine().siteHost(), std::string("bb.example:8080"));
+    // A site login is not offered yet and says so.
+    QVERIFY(w->chooseGame(QStringLiteral("魔豆皮极速28")));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("验证码"))->text(), QStringLiteral("无码"));
+    w->login();
+    QCOMPARE(w.prompter->asked.back().title, std::string("提示"));
+    QVERIFY(w->loginBarShown());
+}
+
+void MainWindowTest::testGameLoginLoadsHistoryAndRunsRounds() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "2"}, {"qz28", "3"}, {"hot", "5"}});
+    Window w;
+    w.startTestGame();
+    Engine& e = w->engine();
+    QCOMPARE(e.history().rowCount(), 40);
+    QCOMPARE(w->historyModel()->rowCount(), 40);
+    QVERIFY(!w->loginBarShown());
+    QVERIFY(w->timersRunning());
+    QCOMPARE(w->statusField(3)->text(), QStringLiteral("500000000"));
+    QCOMPARE(w->statusField(5)->text(), QStringLiteral("100039"));
+    QVERIFY(!w->statusField(7)->pixmap().isNull());
+    QVERIFY(logHas(e, "登陆游戏成功等待下载数据..."));
+    // The countdown starts at 0: the first tick draws, the next ones count "qz28" down.
+    w->countdownTick();
+    QCOMPARE(e.history().rowCount(), 41);
+    QCOMPARE(w->historyModel()->rowCount(), 41);
+    QVERIFY(logHas(e, "100040已开奖 开奖号码为 "));
+    w->countdownTick();
+    QCOMPARE(w->countdownLabel()->text(), QStringLiteral("2"));
+    w->countdownTick();
+    w->countdownTick();
+    w->countdownTick();
+    QCOMPARE(e.history().issueText(0), std::string("100041"));
+    // The summary captions count every row.
+    const auto captions = e.summaryCaptions();
+    QCOMPARE(w->findChild<QLabel*>(QStringLiteral("标签61"))->text(), QString::fromStdString(captions[0]));
+    // The system modes were scored over the whole history.
+    QVERIFY(!e.systemModes().row(0).rounds.isEmpty());
+}
+
+void MainWindowTest::settingsSurviveARestartOnlyWhenSaved() {
+    ProgramFolder folder;
+    {
+        Window w;
+        QCOMPARE(w->autoBetPage()->lossPercent()->currentIndex(), -1);  // no config.ini
+        QCOMPARE(w->autoBetPage()->lossPercent()->count(), 100);
+        w->autoBetPage()->box("热号统计标准")->setText(QStringLiteral("7"));
+        w->autoBetPage()->box("投注比列")->setText(QStringLiteral("10-20"));
+        w->autoBetPage()->check("打开语音报号功能")->setChecked(true);
+        w->autoBetPage()->lossPercent()->setCurrentIndex(29);
+        QAbstractItemModel* model = w->systemPanel()->view()->model();
+        QVERIFY(model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(configValue(folder.path(), "hot"), std::string());  // not saved yet
+        w->saveSettings();
+        QVERIFY(logHas(w->engine(), "保存配置"));
+    }
+    QCOMPARE(configValue(folder.path(), "hot"), std::string("7"));
+    QCOMPARE(configValue(folder.path(), "ss"), std::string("30"));
+    QCOMPARE(configValue(folder.path(), "yybh"), std::string("1"));
+    QVERIFY(configValue(folder.path(), "lb1").rfind("0,1,0,", 0) == 0);
+    {
+        Window w;
+        QCOMPARE(w->autoBetPage()->box("热号统计标准")->text(), QStringLiteral("7"));
+        QCOMPARE(w->autoBetPage()->box("投注比列")->text(), QStringLiteral("10-20"));
+        QCOMPARE(w->autoBetPage()->lossPercent()->currentText(), QStringLiteral("30%"));
+        QVERIFY(w->autoBetPage()->check("打开语音报号功能")->isChecked());
+        QVERIFY(w->engine().systemModes().ticked(1));
+        QVERIFY(!w->engine().systemModes().ticked(0));
+        // The stake boxes exclude each other.
+        w->autoBetPage()->box("投注数量")->setText(QStringLiteral("20000"));
+        QCOMPARE(w->autoBetPage()->box("投注比列")->text(), QString());
+        QCOMPARE(w->engine().settings().stakeAmount(), std::string("20000"));
+    }
+}
+
+void MainWindowTest::helpBoxesShowOnceAfterOk() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"next1", "0"}, {"next2", "0"}});
+    Window w;
+    w.prompter->confirmations = {false, true};
+    w->pressTabButton(MainWindow::ChartTab);  // Cancel keeps "0"
+    QCOMPARE(w->currentTab(), int(MainWindow::ChartTab));
+    QCOMPARE(configValue(folder.path(), "next1"), std::string("0"));
+    w->pressTabButton(MainWindow::ChartTab);  // OK writes "1"
+    QCOMPARE(configValue(folder.path(), "next1"), std::string("1"));
+    const auto asked = w.prompter->asked.size();
+    w->pressTabButton(MainWindow::ChartTab);
+    w->pressTabButton(MainWindow::AdvancedTab);  // no key: no box
+    QCOMPARE(w.prompter->asked.size(), asked);
+    QCOMPARE(w.prompter->asked.back().title, std::string("帮助"));
+    QVERIFY(w.prompter->asked.back().text.rfind("分析图帮助", 0) == 0);
+}
+
+void MainWindowTest::modeTableCommands() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "2"}, {"lys3", "2"}});
+    Window w;
+    w.startTestGame();
+    ModeTablePanel* system = w->systemPanel();
+    std::unique_ptr<QMenu> menu(system->buildContextMenu(nullptr));
+    const QStringList expected = {QStringLiteral("将号码写入投注框"), QStringLiteral("将号码累加写入投注框"),
+                                  QStringLiteral("设置胜负任务"), QStringLiteral("-"),
+                                  QStringLiteral("计算所有选中模式并集"),
+                                  QStringLiteral("计算所有选中模式同时出错的期号"), QStringLiteral("-"),
+                                  QStringLiteral("计算选中模式的收益率"), QStringLiteral("-"),
+                                  QStringLiteral("设置冷余数")};
+    QCOMPARE(menuTexts(menu.get()), expected);
+    QCOMPARE(menuTexts(menu->actions().last()->menu()),
+             QStringList({QStringLiteral("冷3余"), QStringLiteral("冷4余"), QStringLiteral("冷5余"),
+                          QStringLiteral("冷6余"), QStringLiteral("冷7余")}));
+
+    // "设置冷余数" ▸ "冷3余": prefilled with the key, written at once.
+    w.prompter->answers = {std::string("4")};
+    menu->actions().last()->menu()->actions().at(0)->trigger();
+    QCOMPARE(w.prompter->asked.back().title, std::string("设置"));
+    QCOMPARE(w.prompter->asked.back().text, std::string("设置3余冷余数倒数位数"));
+    QCOMPARE(w.prompter->asked.back().initial, std::string("2"));
+    QCOMPARE(configValue(folder.path(), "lys3"), std::string("4"));
+
+    // "设置胜负任务" asks twice, even after a cancel.
+    system->view()->setCurrentIndex(system->view()->model()->index(2, 0));
+    w.prompter->answers = {std::nullopt, std::string("3")};
+    menu->actions().at(2)->trigger();
+    QCOMPARE(w.prompter->asked.back().text, std::string("请设置连败任务整数"));
+    QCOMPARE(w->engine().systemModes().row(2).lossTask, std::optional<long long>(3));
+    QVERIFY(!w->engine().systemModes().row(2).winTask);
+
+    // "全选" ticks every row; the union is logged.
+    system->selectAll();
+    QVERIFY(w->engine().systemModes().ticked(20));
+    menu->actions().at(4)->trigger();
+    QVERIFY(logHas(w->engine(), "当前列表所选择的模式并集为:"));
+
+    // A double click writes the row's prediction onto the board.
+    const std::string prediction = w->engine().systemModes().row(2).prediction.text();
+    const int first = membersOf(prediction)._Find_first();
+    Q_EMIT system->view()->doubleClicked(system->view()->model()->index(2, 0));
+    QVERIFY(!w->engine().board().boxText(first).empty());
+
+    // The removal table's yield only logs that it has none, then shows the log.
+    w->removalPanel()->reportYield();
+    QVERIFY(logHas(w->engine(), "去号模式无法计算其收益率"));
+    QCOMPARE(w->currentTab(), int(MainWindow::LogTab));
+}
+
+void MainWindowTest::boardButtonsAndBoxes() {
+    ProgramFolder folder;
+    Window w;
+    QVERIFY(w->chooseGame(QString::fromUtf8(kTestGameItem)));
+    BetBoardPanel* board = w->boardPanel();
+    QVERIFY(board->press(QStringLiteral("大")));
+    QCOMPARE(board->box(14)->text(), QStringLiteral("75"));
+    QCOMPARE(board->box(27)->text(), QStringLiteral("1"));
+    QCOMPARE(board->box(13)->text(), QString());
+    QVERIFY(board->press(QStringLiteral("反选")));
+    QCOMPARE(board->box(13)->text(), QStringLiteral("75"));
+    QCOMPARE(board->box(14)->text(), QString());
+    QCOMPARE(board->total()->text(), QStringLiteral("500"));
+    QVERIFY(board->press(QStringLiteral("清除")));
+    QCOMPARE(board->total()->text(), QStringLiteral("0"));
+    // A click into an empty box writes its standard amount, a second click empties it.
+    w->show();
+    QTest::mouseClick(board->box(13), Qt::LeftButton);
+    QCOMPARE(board->box(13)->text(), QStringLiteral("75"));
+    QTest::mouseClick(board->box(13), Qt::LeftButton);
+    QCOMPARE(board->box(13)->text(), QString());
+    // Typing: "0" empties the box; the total follows.
+    board->box(5)->setFocus();
+    QTest::keyClicks(board->box(5), QStringLiteral("12"));
+    QCOMPARE(w->engine().board().boxText(5), std::string("12"));
+    QCOMPARE(board->total()->text(), QStringLiteral("12"));
+    board->box(6)->clear();
+    QTest::keyClicks(board->box(6), QStringLiteral("0"));
+    QCOMPARE(board->box(6)->text(), QString());
+    // "×自定义倍数" reads the box beside it.
+    board->customFactor()->setText(QStringLiteral("3"));
+    QVERIFY(board->press(QStringLiteral("×自定义倍数")));
+    QCOMPARE(board->box(5)->text(), QStringLiteral("36"));
+    QVERIFY(!board->press(QStringLiteral("不存在")));
+}
+
+void MainWindowTest::bettingListsAndMultiplierMenu() {
+    ProgramFolder folder;
+    Window w;
+    BettingListsPanel* lists = w->listsPanel();
+    Engine& e = w->engine();
+    // "随机去号" asks two texts into its two cells.
+    w.prompter->answers = {std::string("8-18"), std::string("3")};
+    lists->configureAuxRow(aux::RandomRemoval);
+    QCOMPARE(w.prompter->asked.at(0).title, std::string("辅助设置配置"));
+    QCOMPARE(e.auxSettings().config(aux::RandomRemoval, 1), std::string("8-18"));
+    QCOMPARE(e.auxSettings().config(aux::RandomRemoval, 2), std::string("3"));
+    QCOMPARE(lists->auxView()->model()->index(aux::RandomRemoval, 1).data().toString(), QStringLiteral("8-18"));
+    // Only "脚本切换" of the bet methods has something to configure.
+    w.prompter->asked.clear();
+    lists->configureMethodRow(method::Smart);
+    QVERIFY(w.prompter->asked.empty());
+    w.prompter->answers = {std::string("1")};
+    lists->configureMethodRow(method::ScriptSwitch);
+    QCOMPARE(w.prompter->asked.at(0).title, std::string("脚本切换配置"));
+    QCOMPARE(e.betMethods().config(method::ScriptSwitch, 1), std::string("1"));
+
+    std::unique_ptr<QMenu> menu(lists->buildMultiplierMenu(nullptr));
+    QCOMPARE(menuTexts(menu.get()),
+             QStringList({QStringLiteral("修改当前倍数"), QStringLiteral("输入自定义倍数"),
+                          QStringLiteral("使用自定义倍数"), QStringLiteral("使用自定义倍数胜后倒序")}));
+    w.prompter->answers = {std::string("3")};
+    menu->actions().at(0)->trigger();
+    QCOMPARE(e.roundParameters().value(param::Multiplier), std::string("3"));
+    QCOMPARE(lists->parametersView()->model()->index(param::Multiplier, 1).data().toString(), QStringLiteral("3"));
+    menu->actions().at(2)->trigger();
+    QVERIFY(e.autoBetting().useCustomMultipliers());
+    std::unique_ptr<QMenu> again(lists->buildMultiplierMenu(nullptr));
+    QVERIFY(again->actions().at(2)->isChecked());
+    QVERIFY(!again->actions().at(3)->isChecked());
+    // A double click on "当前倍数" sets it back to 1.
+    Q_EMIT lists->parametersView()->doubleClicked(lists->parametersView()->model()->index(param::Multiplier, 0));
+    QCOMPARE(e.roundParameters().value(param::Multiplier), std::string("1"));
+}
+
+void MainWindowTest::automaticBettingOnTheTestGame() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "3"}, {"qz28", "10"}});
+    Window w;
+    w.startTestGame();
+    Engine& e = w->engine();
+    w->autoBetPage()->box("投注数量")->setText(QStringLiteral("1000"));
+    w->autoBetPage()->box("投注时间")->setText(QStringLiteral("5-5"));
+    w->autoBetPage()->box("输后翻倍")->setText(QStringLiteral("2"));
+    QAbstractItemModel* methods = w->listsPanel()->methodsView()->model();
+    methods->setData(methods->index(method::System, 0), Qt::Checked, Qt::CheckStateRole);
+    QAbstractItemModel* system = w->systemPanel()->view()->model();
+    system->setData(system->index(sysrow::BigSmall, 0), Qt::Checked, Qt::CheckStateRole);
+    w->startAutoBetting();
+    QCOMPARE(w->autoBetPage()->autoBetCaption()->text(), QStringLiteral("5"));
+    QVERIFY(!w->autoBetPage()->startButton()->isEnabled());
+    QVERIFY(w->autoBetPage()->stopButton()->isEnabled());
+    for (int i = 0; i < 40; ++i) w->countdownTick();
+    QVERIFY(logHas(e, "正在进行自动投注..."));
+    bool settled = false;
+    for (int row = 0; row < e.history().rowCount() && !settled; ++row)
+        settled = !e.history().cellText(row, col::Staked).empty();
+    QVERIFY(settled);
+    QVERIFY(!w->historyModel()->index(1, col::Staked).data().toString().isEmpty() ||
+            !w->historyModel()->index(2, col::Staked).data().toString().isEmpty());
+    w->stopAutoBetting();
+    QCOMPARE(w->autoBetPage()->autoBetCaption()->text(), QStringLiteral("暂停"));
+    QVERIFY(logHas(e, "自动投注停止"));
+}
+
+void MainWindowTest::logPaneResetsAfter500Lines() {
+    ProgramFolder folder;
+    Window w;
+    for (int i = 0; i < 600; ++i) w->engine().log().log("line " + std::to_string(i), colour::kBlue);
+    const QString text = w->logView()->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("消息日志超过500行自动清空")));
+    QVERIFY(w->logView()->document()->blockCount() <= 500);
+    QVERIFY(text.endsWith(QStringLiteral("line 599")));
+}
+
+void MainWindowTest::historyInsertsExactRowsOnTop() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "1"}});
+    Window w;
+    w.startTestGame();
+    QSignalSpy inserted(w->historyModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(w->historyModel(), &QAbstractItemModel::modelReset);
+    w->engine().history().appendDraw("100020", "1", "2", "3", "6");
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 0);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(w->historyModel()->index(0, 0).data().toString(), QStringLiteral("100020"));
+    QCOMPARE(w->historyModel()->index(0, col::Sum).data(TextTableModel::NumberRole).toDouble(), 6.0);
+    // A mark cell shows an icon and no text.
+    QVERIFY(w->historyModel()->index(0, col::Small).data(Qt::DecorationRole).isValid());
+    QVERIFY(!w->historyModel()->index(0, col::Big).data(Qt::DecorationRole).isValid());
+    QCOMPARE(w->historyModel()->index(0, col::Small).data().toString(), QString());
+    // A known issue changes nothing.
+    w->engine().history().appendDraw("100020", "1", "2", "3", "6");
+    QCOMPARE(inserted.count(), 1);
+}
+
+void MainWindowTest::pollWorkerRunsOneAtATimeAndHandsBack() {
+    ProgramFolder folder;
+    IniFile servers(folder.path() / "sever.ini");
+    servers.save();
+    Window w;
+    QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
+    Engine& e = w->engine();
+    e.history().loadHistory("1|123|6/");
+    QVERIFY(e.roundCycle().running());
+    QThread* uiThread = QThread::currentThread();
+    int started = 0;
+    QThread* appliedOn = nullptr;
+    QSemaphore gate;
+    w->pollWorker()->setWork([&]() -> std::function<void()> {
+        ++started;
+        gate.acquire();  // held until the test has tried a second poll
+        return [&] { appliedOn = QThread::currentThread(); };
+    });
+    w->pollTick();
+    w->pollTick();  // the first still runs: no second worker
+    QVERIFY(e.roundCycle().pollRunning());
+    gate.release();
+    QTRY_VERIFY(!e.roundCycle().pollRunning());
+    QCOMPARE(started, 1);
+    QCOMPARE(appliedOn, uiThread);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
