@@ -47,10 +47,12 @@ std::string oneLine(std::string_view utf8) {
 IniFile::IniFile(std::filesystem::path path) : m_path(std::move(path)) {}
 
 IniFile IniFile::load(const std::filesystem::path& path) {
-    IniFile ini(path);
     auto bytes = readFileBytes(path);
-    if (!bytes) return ini;
-    std::string_view text = *bytes;
+    return bytes ? fromBytes(*bytes, path) : IniFile(path);
+}
+
+IniFile IniFile::fromBytes(std::string_view text, std::filesystem::path path) {
+    IniFile ini(std::move(path));
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     for (auto& line : splitText(text, "\n")) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

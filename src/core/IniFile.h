@@ -17,6 +17,8 @@ class IniFile {
 
     // Reads the file; a missing or unreadable file is a file without keys.
     static IniFile load(const std::filesystem::path& path);
+    // The file of these GBK bytes (CR LF or LF lines, an optional UTF-8 byte order mark).
+    static IniFile fromBytes(std::string_view bytes, std::filesystem::path path = {});
 
     // The value (UTF-8), or the empty text for a missing section or key.
     std::string get(std::string_view section, std::string_view key) const;

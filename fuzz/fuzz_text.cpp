@@ -1,0 +1,63 @@
+// Fuzzes the text conventions with arbitrary bytes, as they come from a site page or a
+// file: GBK decoding, the reading rule, number lists and the history hand-over text.
+
+#include "core/DrawHistory.h"
+#include "core/GameRules.h"
+#include "core/Text.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool validUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string utf8 = brennix::gbkToUtf8(bytes);
+    if (!validUtf8(utf8)) std::abort();
+    brennix::utf8ToGbk(bytes);
+    if (brennix::firstChars(utf8, 5).size() > utf8.size()) std::abort();
+
+    // Whatever is read, its written form reads back as the same value to 13 digits (a
+    // number of more than 308 digits reads as infinity, which has no such form).
+    const double value = brennix::readNumber(bytes);
+    const std::string written = brennix::formatNumber(value);
+    if (std::isfinite(value) && brennix::formatNumber(brennix::readNumber(written)) != written)
+        std::abort();
+
+    // Number lists: normalizing is idempotent and the complement is disjoint.
+    const std::string list = brennix::normalize(bytes);
+    if (brennix::normalize(list) != list) std::abort();
+    if ((brennix::membersOf(list) & brennix::membersOf(brennix::complementOf(bytes))).any())
+        std::abort();
+    if (brennix::coverageOf(bytes) > 1000) std::abort();
+
+    brennix::DrawHistory history;
+    history.setHotWindowSource([] { return 5; });
+    history.loadHistory(bytes);
+    history.appendDraw(bytes, "1", "2", "3", bytes);
+    for (int row = 0; row < history.rowCount() && row < 50; ++row)
+        for (int column = 0; column < history.columnCount(); ++column)
+            history.cellText(row, column);
+    return 0;
+}
