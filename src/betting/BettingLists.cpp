@@ -125,4 +125,23 @@ std::vector<ConfigPrompt> AuxSettingsList::configPrompts(int row) const {
             {kAuxTitle, "请输入配置2项", config(row, 2), true, 2}};
 }
 
+namespace {
+
+template <typename List>
+void applyAnswers(List& list, int row, const ConfigAnswers& answers) {
+    const std::vector<ConfigPrompt> prompts = list.configPrompts(row);
+    for (std::size_t i = 0; i < prompts.size() && i < answers.size(); ++i)
+        if (answers[i]) list.setConfig(row, prompts[i].cell, *answers[i]);
+}
+
+}  // namespace
+
+void configureAuxRow(AuxSettingsList& list, int row, const ConfigAnswers& answers) {
+    applyAnswers(list, row, answers);
+}
+
+void configureBetMethodRow(BetMethodList& list, int row, const ConfigAnswers& answers) {
+    applyAnswers(list, row, answers);
+}
+
 }  // namespace brennix

@@ -5,6 +5,7 @@
 // the parameter that belongs there and are never saved.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,5 +115,11 @@ public:
     // showing the cell's current text as initial answer.
     std::vector<ConfigPrompt> configPrompts(int row) const;
 };
+
+// The right mouse button on a row, once the host has asked the row's prompts: answer i
+// goes to the cell of prompt i; an absent answer (a cancelled box) leaves its cell as it is.
+using ConfigAnswers = std::vector<std::optional<std::string>>;
+void configureAuxRow(AuxSettingsList& list, int row, const ConfigAnswers& answers);
+void configureBetMethodRow(BetMethodList& list, int row, const ConfigAnswers& answers);
 
 }  // namespace brennix

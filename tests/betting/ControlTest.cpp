@@ -45,6 +45,20 @@ TEST_F(ControlTest, ConfigurationPromptsPerRow) {
     EXPECT_EQ(sw[0].initialAnswer, "0");
 }
 
+TEST_F(ControlTest, ConfigurationAnswersFillTheCells) {
+    AuxSettingsList& auxList = engine->auxSettings();
+    configureAuxRow(auxList, aux::RandomRemoval, {"8-18", std::nullopt});  // second cancelled
+    EXPECT_EQ(auxList.config(aux::RandomRemoval, 1), "8-18");
+    EXPECT_EQ(auxList.config(aux::RandomRemoval, 2), "去号数量");
+    configureAuxRow(auxList, aux::Tasks, {"0", "ignored"});
+    EXPECT_EQ(auxList.config(aux::Tasks, 1), "0");
+    EXPECT_EQ(auxList.config(aux::Tasks, 2), "");
+    configureBetMethodRow(engine->betMethods(), method::Smart, {"1"});
+    EXPECT_EQ(engine->betMethods().config(method::Smart, 1), "");
+    configureBetMethodRow(engine->betMethods(), method::ScriptSwitch, {"1"});
+    EXPECT_EQ(engine->betMethods().config(method::ScriptSwitch, 1), "1");
+}
+
 TEST_F(ControlTest, TicksLoadFromAndSaveToTheSettings) {
     config({"lb4=1,0,0,0,0,0,0,0,", "lb5=0,1,", "tzsl=5", "tzbl=1-2"});
     EXPECT_TRUE(engine->betMethods().isTicked(method::Smart));
