@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Text.h"
+#include "script/NumberFastPath.h"
 
 namespace brennix {
 namespace {
@@ -32,7 +33,7 @@ std::size_t numberEnd(const std::string& text, std::size_t from) {
 // lays out very large and very small magnitudes positionally, so they need no exponent.
 bool numberForm(double value, std::string& out) {
     if (!std::isfinite(value)) return false;
-    out = formatNumber(value);
+    out = script::numberText(value);
     return true;
 }
 
@@ -54,8 +55,8 @@ enum class Step { Done, NoValue };
 // span from `start` to the end of the right operand.
 Step rewrite(std::string& text, std::size_t start, std::size_t op, std::size_t& valueStart) {
     const std::size_t end = numberEnd(text, op + 1);
-    const double left = readNumber(std::string_view(text).substr(start, op - start));
-    const double right = readNumber(std::string_view(text).substr(op + 1, end - op - 1));
+    const double left = script::readValue(std::string_view(text).substr(start, op - start));
+    const double right = script::readValue(std::string_view(text).substr(op + 1, end - op - 1));
     double value = 0;
     switch (text[op]) {
         case '^': value = std::pow(left, right); break;
@@ -141,10 +142,10 @@ std::string FormulaEvaluator::evaluate(std::string_view formula) {
 
 std::string FormulaEvaluator::remainder(std::string_view dividendFormula,
                                         std::string_view divisorText) {
-    const double divisor = readNumber(divisorText);
+    const double divisor = script::readValue(divisorText);
     if (divisor == 0) return {};
-    const double value = std::fmod(readNumber(evaluate(dividendFormula)), divisor);
-    return std::isfinite(value) ? formatNumber(value) : std::string();
+    const double value = std::fmod(script::readValue(evaluate(dividendFormula)), divisor);
+    return std::isfinite(value) ? script::numberText(value) : std::string();
 }
 
 }  // namespace brennix

@@ -5,6 +5,7 @@
 
 #include "core/Text.h"
 #include "script/FormulaEvaluator.h"
+#include "script/NumberFastPath.h"
 #include "script/ScriptContext.h"
 
 namespace brennix {
@@ -13,7 +14,47 @@ namespace {
 constexpr int kSums = 28;
 constexpr std::size_t npos = std::string_view::npos;
 
+using script::readValue;
+
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != npos; }
+
+// readWhole with the fast reading path: the value truncated toward zero.
+long long wholeOf(std::string_view text) {
+    const double value = readValue(text);
+    return value > -9.2e18 && value < 9.2e18 ? static_cast<long long>(value) : 0;
+}
+
+std::size_t charLength(unsigned char lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The characters a substituted value is made of: digits, sign, point, and the win/loss words.
+bool isValueChar(std::string_view c) {
+    if (c.size() == 1) return (c[0] >= '0' && c[0] <= '9') || c[0] == '-' || c[0] == '.';
+    return c == "胜" || c == "负" || c == "平";
+}
+
+bool isValueText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = charLength(static_cast<unsigned char>(text[i]));
+        if (!isValueChar(text.substr(i, n))) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Whether `word` can occur in the line once values made of value characters replaced
+// its calls: every character of the word must be in the line already or be a value
+// character.
+bool mayOccurAfterSubstitution(std::string_view word, std::string_view line) {
+    for (std::size_t i = 0; i < word.size();) {
+        const std::size_t n = charLength(static_cast<unsigned char>(word[i]));
+        const std::string_view c = word.substr(i, n);
+        if (!isValueChar(c) && line.find(c) == npos) return false;
+        i += n;
+    }
+    return true;
+}
 
 // ---- Value functions ----------------------------------------------------------------------
 
@@ -52,12 +93,12 @@ std::string valueOf(ValueFunction function, std::string_view argument,
     if (function == ValueFunction::WinLoss) {
         // The argument is read as a number, not evaluated. A missing row, an empty result
         // and "--" all read as 0: a draw without a stake is even.
-        const double result = readNumber(context.betResultText(rowOfPosition(readNumber(argument))));
+        const double result = readValue(context.betResultText(rowOfPosition(readValue(argument))));
         return result > 0 ? "胜" : result < 0 ? "负" : "平";
     }
     const std::string position = FormulaEvaluator::evaluate(argument);
     if (position.empty()) return {};
-    const int row = rowOfPosition(readNumber(position));
+    const int row = rowOfPosition(readValue(position));
     if (row < 0) return {};
     switch (function) {
         case ValueFunction::Sum: return context.sumText(row);
@@ -71,8 +112,13 @@ std::string valueOf(ValueFunction function, std::string_view argument,
 // Replaces each value-function call by its value: function by function, always the first
 // call left, and with it every identical call text of the line. A call without its ")" is
 // left as written. Every step removes a call or shortens the line, so this ends.
-void substituteValues(std::string& line, const ScriptContext& context) {
-    for (const auto& f : kValueFunctions) {
+// `candidates` has bit i set for each function i of the table that can occur in the line
+// as long as values are made of value characters only; the result tells whether they were.
+bool substituteValues(std::string& line, unsigned candidates, const ScriptContext& context) {
+    bool plain = true;
+    for (std::size_t i = 0; i < std::size(kValueFunctions); ++i) {
+        if (plain && !(candidates & (1u << i))) continue;
+        const ValueFunctionName& f = kValueFunctions[i];
         for (;;) {
             const std::size_t at = line.find(f.name);
             if (at == npos) break;
@@ -83,9 +129,11 @@ void substituteValues(std::string& line, const ScriptContext& context) {
             const std::string value = valueOf(
                 f.function, std::string_view(line).substr(argumentStart, close - argumentStart),
                 context);
+            plain = plain && isValueText(value);
             line = replaceAll(line, call, value);
         }
     }
+    return plain;
 }
 
 // ---- Conditions ---------------------------------------------------------------------------
@@ -160,8 +208,8 @@ Verdict judge(std::string_view condition) {
     switch (op->kind) {
         case '=': holds = left == right; break;
         case 'n': holds = left != right; break;
-        case '>': holds = readNumber(left) > readNumber(right); break;
-        default: holds = readNumber(left) < readNumber(right); break;
+        case '>': holds = readValue(left) > readValue(right); break;
+        default: holds = readValue(left) < readValue(right); break;
     }
     return holds ? Verdict::True : Verdict::False;
 }
@@ -306,21 +354,21 @@ Action readAction(const ActionKeyword& k, std::string_view argument) {
     switch (k.kind) {
         case ActionKind::SetNumber:
         case ActionKind::ClearNumber:
-            action.cells = numberCell(readWhole(sideValue(argument)));
+            action.cells = numberCell(wholeOf(sideValue(argument)));
             break;
         case ActionKind::SetGroup:
         case ActionKind::ClearGroup: action.cells = groupCells(k.parameter); break;
         case ActionKind::SetRemainder:
         case ActionKind::ClearRemainder:
-            action.cells = remainderCells(readWhole(sideValue(argument)), k.parameter);
+            action.cells = remainderCells(wholeOf(sideValue(argument)), k.parameter);
             break;
         case ActionKind::UseRow:
         case ActionKind::SwitchScript: action.text = std::string(argument); break;
         case ActionKind::SetOddsRange: {
             // Two numbers separated by ","; a missing one reads as 0.
             const std::size_t comma = argument.find(',');
-            action.low = readNumber(argument.substr(0, comma));
-            action.high = comma == npos ? 0 : readNumber(argument.substr(comma + 1));
+            action.low = readValue(argument.substr(0, comma));
+            action.high = comma == npos ? 0 : readValue(argument.substr(comma + 1));
             break;
         }
         default: break;
@@ -328,10 +376,22 @@ Action readAction(const ActionKeyword& k, std::string_view argument) {
     return action;
 }
 
-// Every keyword of the line, once, in table order.
-std::vector<Action> actionsOf(std::string_view line) {
+using KeywordList = std::vector<const ActionKeyword*>;
+
+const KeywordList& allKeywords() {
+    static const KeywordList all = [] {
+        KeywordList list;
+        for (const auto& k : kActions) list.push_back(&k);
+        return list;
+    }();
+    return all;
+}
+
+// Every keyword of the line, once, in table order; `keywords` are those that can occur.
+std::vector<Action> actionsOf(std::string_view line, const KeywordList& keywords = allKeywords()) {
     std::vector<Action> actions;
-    for (const auto& k : kActions) {
+    for (const ActionKeyword* keyword : keywords) {
+        const ActionKeyword& k = *keyword;
         const std::size_t at = line.find(k.keyword);
         if (at == npos) continue;
         const bool takesArgument = k.keyword.back() == '(';
@@ -346,7 +406,7 @@ ResultSet hotCells(const ScriptContext& context) {
     const int count = std::min(context.hotWindow(), context.historyRowCount());
     for (int row = 0; row < count; ++row) {
         const std::string sum = context.sumText(row);
-        if (!sum.empty()) set |= numberCell(readWhole(sum));
+        if (!sum.empty()) set |= numberCell(wholeOf(sum));
     }
     return set;
 }
@@ -437,6 +497,9 @@ struct CompiledScript::Line {
     std::string text;
     bool dynamic = false;  // holds value functions: analysed at each run
     bool mayBecomeControl = true;
+    // For lines with value functions: the functions and keywords that can occur.
+    unsigned functions = 0;  // bit i: kValueFunctions[i]
+    KeywordList keywords;
     // For lines without value functions:
     LineKind kind = LineKind::Action;
     StateChange change = StateChange::None;
@@ -448,7 +511,12 @@ CompiledScript::CompiledScript(std::string_view utf8Text) {
         Line line;
         line.dynamic = holdsValueFunction(text);
         line.mayBecomeControl = mayBecomeControl(text);
-        if (!line.dynamic) {
+        if (line.dynamic) {
+            for (std::size_t i = 0; i < std::size(kValueFunctions); ++i)
+                if (mayOccurAfterSubstitution(kValueFunctions[i].name, text)) line.functions |= 1u << i;
+            for (const auto& k : kActions)
+                if (mayOccurAfterSubstitution(k.keyword, text)) line.keywords.push_back(&k);
+        } else {
             line.kind = kindOf(text);
             if (line.kind == LineKind::Action) line.actions = actionsOf(text);
             else if (line.kind <= LineKind::Single) line.change = judgeLine(text, line.kind);
@@ -485,14 +553,15 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
         }
         if (!executing && !line.mayBecomeControl) continue;  // an action line, skipped
         std::string text = line.text;
-        substituteValues(text, context);
+        const bool plain = substituteValues(text, line.functions, context);
         const LineKind kind = kindOf(text);
         switch (kind) {
             case LineKind::Invert: executing = !executing; break;
             case LineKind::Force: executing = true; break;
             case LineKind::Action:
                 if (executing)
-                    for (const Action& action : actionsOf(text)) perform(action, context, outcome);
+                    for (const Action& action : actionsOf(text, plain ? line.keywords : allKeywords()))
+                        perform(action, context, outcome);
                 break;
             default: apply(judgeLine(text, kind)); break;
         }
