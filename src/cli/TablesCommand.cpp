@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
 #include "cli/TablePrinter.h"
+#include "core/Text.h"
 
 namespace brennix::cli {
 
@@ -19,6 +20,9 @@ int runTables(const Arguments& args) {
     if (!history || !dir) return usageError("tables needs --history H and --dir PROGDIR");
     HeadlessSession session(*dir, args.value("game").value_or("qz28"));
     session.recordLog();
+    // The random removal modes repeat their picks with a fixed seed.
+    if (auto seed = args.value("seed"))
+        session.engine().random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));
     std::string error;
     if (!session.loadHistoryFile(*history, error)) return usageError(error);
     if (auto more = args.value("append")) {

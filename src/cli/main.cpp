@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brennix-cli COMMAND [options]\n"
-    "  tables --history H --dir PROGDIR [--game ID] [--append H2]\n"
+    "  tables --history H --dir PROGDIR [--game ID] [--append H2] [--seed S]\n"
     "  check FILE\n"
     "  eval FORMULA\n"
     "  script --history H --dir PROGDIR [--game ID] NAME\n"
