@@ -1,16 +1,15 @@
 // The algorithm search at its usual size: N = 40, M = 300, that is 64,000 candidates each
 // scored over 299 draws.
 
-#include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <random>
-#include <string>
-
 #include "analysis/AlgorithmSearch.h"
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
 #include "core/DrawHistory.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -30,8 +29,8 @@ brennix::analysis::DrawList makeDraws(int count) {
     return DrawList::fromHistory(history);
 }
 
-// With `unreachableCondition` no candidate meets the condition, so every one of the 64,000 is scored (without
-// conditions most candidates are dropped early by the offset-sum rule).
+// With `unreachableCondition` no candidate meets the condition, so every one of the 64,000 is
+// scored (without conditions most candidates are dropped early by the offset-sum rule).
 void runSearch(benchmark::State& state, bool unreachableCondition) {
     const DrawList draws = makeDraws(400);
     SearchRequest request{40, 300, BigSmall, {}};

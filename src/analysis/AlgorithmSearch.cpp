@@ -1,10 +1,10 @@
 #include "analysis/AlgorithmSearch.h"
 
-#include <algorithm>
-
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
 #include "core/Text.h"
+
+#include <algorithm>
 
 namespace brennix::analysis {
 namespace {
@@ -38,7 +38,8 @@ bool holds(const std::vector<PreparedCondition>& conditions, const StreakStats& 
 }  // namespace
 
 const std::vector<std::string>& statisticCaptions() {
-    static const std::vector<std::string> captions = {"当前连胜", "当前连败", "最大连败", "最大连胜"};
+    static const std::vector<std::string> captions = {"当前连胜", "当前连败", "最大连败",
+                                                      "最大连胜"};
     return captions;
 }
 
@@ -49,10 +50,14 @@ const std::vector<std::string>& comparisonCaptions() {
 
 int statisticOf(const StreakStats& stats, int statistic) {
     switch (statistic) {
-    case CurrentWins: return stats.winStreak;
-    case CurrentLosses: return stats.lossStreak;
-    case LongestLosses: return stats.longestLoss;
-    default: return stats.longestWin;
+        case CurrentWins:
+            return stats.winStreak;
+        case CurrentLosses:
+            return stats.lossStreak;
+        case LongestLosses:
+            return stats.longestLoss;
+        default:
+            return stats.longestWin;
     }
 }
 

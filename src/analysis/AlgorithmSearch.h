@@ -4,6 +4,8 @@
 // streaks meet the checked conditions, at most one formula per offset sum. It runs on a
 // worker that the host starts; the host's stop flag ends it between passes.
 
+#include "analysis/SearchResults.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -12,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "analysis/SearchResults.h"
 
 namespace brennix::analysis {
 
@@ -52,12 +52,12 @@ std::optional<std::string> searchRangeError(const DrawList& draws, long long lar
 // and the class of every scored sum are computed once, so a formula costs three array
 // reads per draw.
 class FormulaScorer {
-public:
+  public:
     FormulaScorer(const DrawList& draws, long long scoredRows, int category, int largestOffset);
     // Offsets in 0 .. largestOffset.
     StreakStats score(int x, int y, int z) const;
 
-private:
+  private:
     std::vector<uint8_t> m_digits;    // first digit of rows 0 .. M - 1 + largestOffset
     std::vector<uint8_t> m_sumClass;  // class of the sum of rows 0 .. M - 1
     std::array<uint8_t, 28> m_valueClass{};

@@ -1,8 +1,8 @@
 #include "analysis/Calculators.h"
 
-#include <cmath>
-
 #include "core/Text.h"
+
+#include <cmath>
 
 namespace brennix::analysis {
 namespace {
@@ -21,11 +21,12 @@ std::vector<DoublingRow> doublingTable(double initialStake, double multiplier, l
     for (long long r = 1; r <= count; ++r) {
         // The first round stakes the initial amount as typed, at multiple 1.
         const double previous = r == 1 ? 1 : readNumber(rows.back().multiple);
-        const double stake = r == 1 ? initialStake : std::floor(initialStake * multiplier * previous);
+        const double stake =
+            r == 1 ? initialStake : std::floor(initialStake * multiplier * previous);
         used = std::trunc(used + stake);
-        rows.push_back({std::to_string(r), r == 1 ? formatNumber15(stake) : wholeText(stake),
-                        wholeText(used),
-                        r == 1 ? formatNumber15(1) : firstChars(formatNumber15(multiplier * previous), 6)});
+        rows.push_back(
+            {std::to_string(r), r == 1 ? formatNumber15(stake) : wholeText(stake), wholeText(used),
+             r == 1 ? formatNumber15(1) : firstChars(formatNumber15(multiplier * previous), 6)});
     }
     return rows;
 }
@@ -48,7 +49,8 @@ ProfitTable profitTable(std::string_view balanceText, double percent, double tar
             table.end = ProfitEnd::NoGrowth;
             return table;
         }
-        table.rows.push_back({dayText(table.rows.size() + 1), newest.target, formatNumber15(next), {}});
+        table.rows.push_back(
+            {dayText(table.rows.size() + 1), newest.target, formatNumber15(next), {}});
         goal = next;
     }
 }
@@ -87,9 +89,12 @@ std::string ProfitList::cellText(int row, int column) const {
 
 std::string profitEndNote(ProfitEnd end) {
     switch (end) {
-    case ProfitEnd::NoGrowth: return "账户数量不再增长，无法达到目标数量，计算已停止";
-    case ProfitEnd::DayLimit: return "超过10000天仍未达到目标数量，计算已停止";
-    default: return {};
+        case ProfitEnd::NoGrowth:
+            return "账户数量不再增长，无法达到目标数量，计算已停止";
+        case ProfitEnd::DayLimit:
+            return "超过10000天仍未达到目标数量，计算已停止";
+        default:
+            return {};
     }
 }
 

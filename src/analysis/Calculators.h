@@ -2,12 +2,12 @@
 // The two planning calculators: a stake multiplied after every lost draw, and the days of
 // compound percentage profit needed to reach a target balance.
 
+#include "core/TextTable.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/TextTable.h"
 
 namespace brennix::analysis {
 
@@ -27,7 +27,7 @@ std::vector<DoublingRow> doublingTable(double initialStake, double multiplier, l
 
 // The doubling calculator's result list: "局数", "需投注数量", "用掉总数量", "当前倍数".
 class DoublingList : public TextTable {
-public:
+  public:
     std::vector<DoublingRow> rows;
     int rowCount() const override { return static_cast<int>(rows.size()); }
     int columnCount() const override { return 4; }
@@ -58,7 +58,7 @@ ProfitTable profitTable(std::string_view balanceText, double percent, double tar
 
 // The profit calculator's result list: "盈利天数", "账户数量", "目标数量", "需盈利数量".
 class ProfitList : public TextTable {
-public:
+  public:
     std::vector<ProfitRow> rows;
     int rowCount() const override { return static_cast<int>(rows.size()); }
     int columnCount() const override { return 4; }

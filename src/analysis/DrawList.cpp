@@ -1,10 +1,10 @@
 #include "analysis/DrawList.h"
 
-#include <algorithm>
-
 #include "analysis/SearchCategory.h"
 #include "core/DrawHistory.h"
 #include "core/Text.h"
+
+#include <algorithm>
 
 namespace brennix::analysis {
 
@@ -116,12 +116,18 @@ int DrawList::columnWidth(int column) const {
 std::string DrawList::cellText(int row, int column) const {
     const Row& r = m_rows[row];
     switch (column) {
-    case IssueColumn: return r.issueText;
-    case ResultColumn: return r.resultText;
-    case SumColumn: return r.sumText;
-    case FormulaColumn: return r.formula;
-    case PredictedColumn: return r.predicted;
-    default: return {};
+        case IssueColumn:
+            return r.issueText;
+        case ResultColumn:
+            return r.resultText;
+        case SumColumn:
+            return r.sumText;
+        case FormulaColumn:
+            return r.formula;
+        case PredictedColumn:
+            return r.predicted;
+        default:
+            return {};
     }
 }
 

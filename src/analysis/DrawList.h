@@ -4,12 +4,12 @@
 // from the history when the window opens and extended by the live follow-up, so a search
 // can run on a copy of it.
 
+#include "core/TextTable.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/TextTable.h"
 
 namespace brennix {
 class DrawHistory;
@@ -30,8 +30,15 @@ Offsets parseFormula(std::string_view text);
 std::string formulaText(long long x, long long y, long long z);
 
 class DrawList : public TextTable {
-public:
-    enum Column { IssueColumn = 0, ResultColumn, SumColumn, FormulaColumn, PredictedColumn, ColumnCount };
+  public:
+    enum Column {
+        IssueColumn = 0,
+        ResultColumn,
+        SumColumn,
+        FormulaColumn,
+        PredictedColumn,
+        ColumnCount
+    };
 
     DrawList();  // only the coming draw, issue 1
     static DrawList fromHistory(const DrawHistory& history);
@@ -64,7 +71,7 @@ public:
     int columnWidth(int column) const override;
     std::string cellText(int row, int column) const override;
 
-private:
+  private:
     struct Row {
         long long issue = 0;
         std::string issueText;

@@ -1,33 +1,37 @@
 #include "analysis/SearchResults.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
 #include "core/Text.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace brennix::analysis {
 namespace {
 
-std::string ResultRow::* const kCells[] = {&ResultRow::formula, &ResultRow::winStreak,
-                                           &ResultRow::longestWin, &ResultRow::lossStreak,
-                                           &ResultRow::longestLoss};
+std::string ResultRow::*const kCells[] = {&ResultRow::formula, &ResultRow::winStreak,
+                                          &ResultRow::longestWin, &ResultRow::lossStreak,
+                                          &ResultRow::longestLoss};
 
 // The labels of the report, in the order the classes are listed.
 std::vector<std::pair<std::string, int>> reportLabels(int category) {
     switch (validCategory(category)) {
-    case BigSmall: return {{"大：", 1}, {"小：", 0}};
-    case OddEven: return {{"双：", 0}, {"单：", 1}};
-    case MiddleEdge: return {{"中：", 1}, {"边：", 0}};
-    default: break;
+        case BigSmall:
+            return {{"大：", 1}, {"小：", 0}};
+        case OddEven:
+            return {{"双：", 0}, {"单：", 1}};
+        case MiddleEdge:
+            return {{"中：", 1}, {"边：", 0}};
+        default:
+            break;
     }
     std::vector<std::pair<std::string, int>> labels;
     const int count = classCount(category);
     for (int c = 0; c < count; ++c) {
         const std::string digit = std::to_string(c);
-        labels.emplace_back(category == Tail ? digit + "尾：" : std::to_string(count) + "余" + digit + "：",
-                            c);
+        labels.emplace_back(
+            category == Tail ? digit + "尾：" : std::to_string(count) + "余" + digit + "：", c);
     }
     return labels;
 }
@@ -62,7 +66,8 @@ void SearchResultList::sortByColumn(int column) {
         for (int j = 1; j <= n - i; ++j) {
             ResultRow& lower = m_rows[n - i];
             ResultRow& upper = m_rows[n - i - j];
-            if (readNumber(lower.*kCells[column]) > readNumber(upper.*kCells[column])) std::swap(lower, upper);
+            if (readNumber(lower.*kCells[column]) > readNumber(upper.*kCells[column]))
+                std::swap(lower, upper);
         }
     }
 }
@@ -72,7 +77,8 @@ void SearchResultList::scoreNewDraw(const DrawList& draws, int category) {
     if (!sum) return;
     const int actual = classOf(category, *sum);
     for (ResultRow& row : m_rows) {
-        const bool win = classOf(category, draws.formulaValue(1, parseFormula(row.formula))) == actual;
+        const bool win =
+            classOf(category, draws.formulaValue(1, parseFormula(row.formula))) == actual;
         std::string& streak = win ? row.winStreak : row.lossStreak;
         std::string& longest = win ? row.longestWin : row.longestLoss;
         const long long grown = readWhole(streak) + 1;

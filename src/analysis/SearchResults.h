@@ -2,11 +2,11 @@
 // The result list of the algorithm search: one formula per row with its current and
 // longest win and loss streaks as texts (rows added by hand have empty streak cells).
 
+#include "core/TextTable.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/TextTable.h"
 
 namespace brennix::analysis {
 
@@ -26,9 +26,15 @@ struct ResultRow {
 ResultRow resultRow(std::string formula, const StreakStats& stats);
 
 class SearchResultList : public TextTable {
-public:
-    enum Column { FormulaColumn = 0, WinStreakColumn, LongestWinColumn, LossStreakColumn,
-                  LongestLossColumn, ColumnCount };
+  public:
+    enum Column {
+        FormulaColumn = 0,
+        WinStreakColumn,
+        LongestWinColumn,
+        LossStreakColumn,
+        LongestLossColumn,
+        ColumnCount
+    };
 
     const std::vector<ResultRow>& rows() const { return m_rows; }
     const ResultRow& row(int index) const { return m_rows[index]; }
@@ -54,7 +60,7 @@ public:
     int columnWidth(int column) const override;
     std::string cellText(int row, int column) const override;
 
-private:
+  private:
     std::vector<ResultRow> m_rows;
 };
 

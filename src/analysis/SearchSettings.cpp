@@ -51,7 +51,8 @@ bool saveSearchSettings(const std::filesystem::path& setIni, const SearchSetting
     for (int s = 0; s < StatisticCount; ++s) {
         const SearchCondition& c = settings.conditions[s];
         ini.set(kSection, statisticCaptions()[s],
-                std::string(c.checked ? "1" : "0") + "," + std::to_string(c.comparison) + "," + c.value);
+                std::string(c.checked ? "1" : "0") + "," + std::to_string(c.comparison) + "," +
+                    c.value);
     }
     return ini.save();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The algorithm-search settings kept in set.ini beside the program, section "config".
 
-#include <filesystem>
-
 #include "analysis/AlgorithmSearch.h"
+
+#include <filesystem>
 
 namespace brennix::analysis {
 

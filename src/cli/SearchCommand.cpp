@@ -1,10 +1,5 @@
 // brennix-cli search: the algorithm search on a history file, for long runs on a server.
 
-#include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <iostream>
-
 #include "analysis/AlgorithmSearch.h"
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
@@ -13,6 +8,11 @@
 #include "core/DrawHistory.h"
 #include "core/FileIo.h"
 #include "core/Text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <iostream>
 
 namespace brennix::cli {
 namespace {
@@ -98,15 +98,16 @@ int runSearch(const Arguments& args) {
     std::signal(SIGTERM, stopSearchOnSignal);
     const bool report = args.flag("report");
     SearchResultList results;
-    searchFormulas(draws, request, g_stopSearch,
-                   [&](int, const std::vector<FoundFormula>& found) {
-                       for (const auto& formula : found) {
-                           results.append(formula.row());
-                           if (!report) printRow(results.rows().back());
-                       }
-                       if (!report) std::cout.flush();
-                   });
-    if (report) std::cout << replaceAll(ratioReport(results, draws, request.category), "\r\n", "\n") << '\n';
+    searchFormulas(draws, request, g_stopSearch, [&](int, const std::vector<FoundFormula>& found) {
+        for (const auto& formula : found) {
+            results.append(formula.row());
+            if (!report) printRow(results.rows().back());
+        }
+        if (!report) std::cout.flush();
+    });
+    if (report)
+        std::cout << replaceAll(ratioReport(results, draws, request.category), "\r\n", "\n")
+                  << '\n';
     return 0;
 }
 

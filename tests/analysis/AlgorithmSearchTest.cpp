@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <tuple>
-
 #include "AnalysisTestHistory.h"
 #include "analysis/AlgorithmSearch.h"
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <tuple>
 
 namespace brennix::analysis {
 namespace {
@@ -33,9 +32,10 @@ TEST(CandidateWalk, MiddleAndInnerCountersCarryOnAcrossPasses) {
         3, stop, [&](int x, int y, int z) { seen.emplace_back(x, y, z); },
         [&](int pass) { passes.push_back(pass); });
     const std::vector<std::tuple<int, int, int>> expected = {
-        {3, 3, 3}, {3, 3, 2}, {3, 3, 1}, {3, 2, 2}, {3, 2, 1}, {3, 2, 2}, {3, 1, 1}, {3, 1, 2}, {3, 1, 1},
-        {2, 2, 2}, {2, 2, 1}, {2, 2, 2}, {2, 1, 1}, {2, 1, 2}, {2, 1, 1}, {2, 2, 2}, {2, 2, 1}, {2, 2, 2},
-        {1, 1, 1}, {1, 1, 2}, {1, 1, 1}, {1, 2, 2}, {1, 2, 1}, {1, 2, 2}, {1, 1, 1}, {1, 1, 2}, {1, 1, 1}};
+        {3, 3, 3}, {3, 3, 2}, {3, 3, 1}, {3, 2, 2}, {3, 2, 1}, {3, 2, 2}, {3, 1, 1},
+        {3, 1, 2}, {3, 1, 1}, {2, 2, 2}, {2, 2, 1}, {2, 2, 2}, {2, 1, 1}, {2, 1, 2},
+        {2, 1, 1}, {2, 2, 2}, {2, 2, 1}, {2, 2, 2}, {1, 1, 1}, {1, 1, 2}, {1, 1, 1},
+        {1, 2, 2}, {1, 2, 1}, {1, 2, 2}, {1, 1, 1}, {1, 1, 2}, {1, 1, 1}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(passes, (std::vector<int>{1, 2, 3}));
 }
@@ -64,9 +64,9 @@ TEST(FormulaScoring, ScoresMMinusOneDrawsOldestFirst) {
         long long m;
         StreakStats expected;
     };
-    for (const Case& c : {Case{6, {0, 2, 2, 2}},    // rows 5..1: L W W L L
-                          Case{9, {0, 3, 2, 2}},    // rows 8..1: W W W L W W L L
-                          Case{3, {0, 0, 2, 2}},    // rows 2..1: L L
+    for (const Case& c : {Case{6, {0, 2, 2, 2}},     // rows 5..1: L W W L L
+                          Case{9, {0, 3, 2, 2}},     // rows 8..1: W W W L W W L L
+                          Case{3, {0, 0, 2, 2}},     // rows 2..1: L L
                           Case{1, {0, 0, 0, 0}}}) {  // nothing scored
         const StreakStats stats = FormulaScorer(draws, c.m, BigSmall, 3).score(1, 2, 3);
         EXPECT_EQ(std::tie(stats.winStreak, stats.longestWin, stats.lossStreak, stats.longestLoss),
@@ -133,10 +133,11 @@ TEST(AlgorithmSearch, ConditionOperatorsCompareTheNamedStatistic) {
         const char* value;
         bool holds;
     };
-    for (const Case& c : {Case{CurrentWins, Greater, "1", true}, Case{CurrentWins, Equal, "2", true},
-                          Case{CurrentLosses, Less, "0", false}, Case{LongestLosses, Equal, "1", true},
-                          Case{LongestWins, Greater, "3", false}, Case{LongestWins, Less, "abc", false},
-                          Case{CurrentLosses, Equal, "", true}}) {
+    for (const Case& c :
+         {Case{CurrentWins, Greater, "1", true}, Case{CurrentWins, Equal, "2", true},
+          Case{CurrentLosses, Less, "0", false}, Case{LongestLosses, Equal, "1", true},
+          Case{LongestWins, Greater, "3", false}, Case{LongestWins, Less, "abc", false},
+          Case{CurrentLosses, Equal, "", true}}) {
         SearchConditions conditions;
         conditions[c.statistic] = {true, c.comparison, c.value};
         EXPECT_EQ(conditionsHold(conditions, stats), c.holds)
@@ -165,18 +166,21 @@ TEST(AlgorithmSearch, ReportsProgressPerOuterPassAndStopsWhenAsked) {
     std::atomic<bool> stop{false};
     std::vector<int> percents;
     std::size_t reported = 0;
-    const SearchOutcome all = searchFormulas(draws, SearchRequest{3, 4, BigSmall, {}}, stop,
-                                             [&](int percent, const std::vector<FoundFormula>& found) {
-                                                 percents.push_back(percent);
-                                                 reported += found.size();
-                                             });
+    const SearchOutcome all =
+        searchFormulas(draws, SearchRequest{3, 4, BigSmall, {}}, stop,
+                       [&](int percent, const std::vector<FoundFormula>& found) {
+                           percents.push_back(percent);
+                           reported += found.size();
+                       });
     EXPECT_EQ(percents, (std::vector<int>{33, 66, 100}));
     EXPECT_EQ(reported, all.found.size());
 
-    const SearchOutcome stopped = searchFormulas(draws, SearchRequest{3, 4, BigSmall, {}}, stop,
-                                                 [&](int, const std::vector<FoundFormula>&) { stop = true; });
+    const SearchOutcome stopped =
+        searchFormulas(draws, SearchRequest{3, 4, BigSmall, {}}, stop,
+                       [&](int, const std::vector<FoundFormula>&) { stop = true; });
     EXPECT_TRUE(stopped.stopped);
-    EXPECT_EQ(formulasOf(stopped), (std::vector<std::string>{"3+3+3", "3+3+2", "3+3+1", "3+2+1", "3+1+1"}));
+    EXPECT_EQ(formulasOf(stopped),
+              (std::vector<std::string>{"3+3+3", "3+3+2", "3+3+1", "3+2+1", "3+1+1"}));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 // Hand-made histories for the analysis tests.
 
+#include "core/DrawHistory.h"
+
 #include <string>
 #include <vector>
-
-#include "core/DrawHistory.h"
 
 namespace brennix::analysis::test {
 

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include "analysis/Calculators.h"
+
+#include <gtest/gtest.h>
 
 namespace brennix::analysis {
 namespace {
 
-std::vector<std::string> column(const std::vector<DoublingRow>& rows, std::string DoublingRow::*cell) {
+std::vector<std::string> column(const std::vector<DoublingRow>& rows,
+                                std::string DoublingRow::*cell) {
     std::vector<std::string> texts;
     for (const auto& row : rows) texts.push_back(row.*cell);
     return texts;
@@ -34,7 +35,8 @@ TEST(DoublingCalculator, CarriesTheMultipleAsSixCharactersAndRoundsStakesDown) {
 TEST(DoublingCalculator, RoundCountEdges) {
     EXPECT_TRUE(doublingTable(100, 2, 0).empty());
     EXPECT_EQ(doublingTable(100, 2, 1000).size(), 1000u);
-    EXPECT_EQ(doublingTable(1, 1, 1'000'000'000).size(), static_cast<std::size_t>(kDoublingRowLimit));
+    EXPECT_EQ(doublingTable(1, 1, 1'000'000'000).size(),
+              static_cast<std::size_t>(kDoublingRowLimit));
     const auto zero = doublingTable(0, 0, 3);
     EXPECT_EQ(zero[2].stake, "0");
 }
@@ -74,10 +76,11 @@ TEST(ProfitCalculator, EndsOnInputThatCannotReachTheTarget) {
         double percent;
         ProfitEnd end;
     };
-    for (const Case& c : {Case{"0", 10, ProfitEnd::NoGrowth}, Case{"abc", 10, ProfitEnd::NoGrowth},
-                          Case{"1000", 0, ProfitEnd::NoGrowth}, Case{"1000", -5, ProfitEnd::NoGrowth},
-                          Case{"5", 10, ProfitEnd::NoGrowth},  // 5.5 -> 6 -> 6: stops growing
-                          Case{"1000000", 0.01, ProfitEnd::DayLimit}}) {
+    for (const Case& c :
+         {Case{"0", 10, ProfitEnd::NoGrowth}, Case{"abc", 10, ProfitEnd::NoGrowth},
+          Case{"1000", 0, ProfitEnd::NoGrowth}, Case{"1000", -5, ProfitEnd::NoGrowth},
+          Case{"5", 10, ProfitEnd::NoGrowth},  // 5.5 -> 6 -> 6: stops growing
+          Case{"1000000", 0.01, ProfitEnd::DayLimit}}) {
         const ProfitTable table = profitTable(c.balance, c.percent, 1e12);
         EXPECT_EQ(table.end, c.end) << c.balance << " " << c.percent;
         EXPECT_LE(table.rows.size(), static_cast<std::size_t>(kProfitDayLimit));

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "AnalysisTestHistory.h"
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
 #include "analysis/SearchResults.h"
 
+#include <gtest/gtest.h>
+
 namespace brennix::analysis {
 namespace {
 
 class DrawListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Newest first: issues 1003 .. 1000.
         test::loadNewestFirst(history, {{"319", 13}, {"725", 14}, {"000", 0}, {"999", 27}});
@@ -144,17 +144,20 @@ TEST_F(RatioReportTest, ListsTheShareOfEveryClassInItsCategoryOrder) {
         int category;
         const char* report;
     };
-    for (const Case& c : {
-             Case{BigSmall, "大：33.33333333333%\r\n小：66.66666666667%"},
-             Case{OddEven, "双：0%\r\n单：100%"},
-             Case{MiddleEdge, "中：33.33333333333%\r\n边：66.66666666667%"},
-             Case{Remainder3, "3余0：66.66666666667%\r\n3余1：33.33333333333%\r\n3余2：0%"},
-             Case{Remainder4, "4余0：0%\r\n4余1：100%\r\n4余2：0%\r\n4余3：0%"},
-             Case{Remainder5, "5余0：0%\r\n5余1：33.33333333333%\r\n5余2：0%\r\n5余3：33.33333333333%\r\n"
-                              "5余4：33.33333333333%"},
-             Case{Tail, "0尾：0%\r\n1尾：33.33333333333%\r\n2尾：0%\r\n3尾：33.33333333333%\r\n4尾：0%\r\n"
-                        "5尾：0%\r\n6尾：0%\r\n7尾：0%\r\n8尾：0%\r\n9尾：33.33333333333%"}}) {
-        EXPECT_EQ(ratioReport(results, list, c.category), c.report) << categoryCaptions()[c.category];
+    for (const Case& c :
+         {Case{BigSmall, "大：33.33333333333%\r\n小：66.66666666667%"},
+          Case{OddEven, "双：0%\r\n单：100%"},
+          Case{MiddleEdge, "中：33.33333333333%\r\n边：66.66666666667%"},
+          Case{Remainder3, "3余0：66.66666666667%\r\n3余1：33.33333333333%\r\n3余2：0%"},
+          Case{Remainder4, "4余0：0%\r\n4余1：100%\r\n4余2：0%\r\n4余3：0%"},
+          Case{Remainder5,
+               "5余0：0%\r\n5余1：33.33333333333%\r\n5余2：0%\r\n5余3：33.33333333333%\r\n"
+               "5余4：33.33333333333%"},
+          Case{Tail,
+               "0尾：0%\r\n1尾：33.33333333333%\r\n2尾：0%\r\n3尾：33.33333333333%\r\n4尾：0%\r\n"
+               "5尾：0%\r\n6尾：0%\r\n7尾：0%\r\n8尾：0%\r\n9尾：33.33333333333%"}}) {
+        EXPECT_EQ(ratioReport(results, list, c.category), c.report)
+            << categoryCaptions()[c.category];
     }
     EXPECT_EQ(ratioReport(SearchResultList{}, list, OddEven), "双：0%\r\n单：0%");
 }

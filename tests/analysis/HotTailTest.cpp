@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <numeric>
-
 #include "AnalysisTestHistory.h"
 #include "analysis/HotTail.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
 
 namespace brennix::analysis {
 namespace {

@@ -1,27 +1,29 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "analysis/SearchCategory.h"
 #include "analysis/SearchSettings.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
 namespace brennix::analysis {
 namespace {
 
 class SearchSettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("brennix-search-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              ("brennix-search-settings-" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         path = dir / "set.ini";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    void writeGbk(const std::string& utf8) { std::ofstream(path, std::ios::binary) << utf8ToGbk(utf8); }
+    void writeGbk(const std::string& utf8) {
+        std::ofstream(path, std::ios::binary) << utf8ToGbk(utf8);
+    }
 
     std::filesystem::path dir, path;
 };
@@ -53,8 +55,9 @@ TEST_F(SearchSettingsTest, SavedSettingsReadBackAndUseTheDocumentedKeys) {
 }
 
 TEST_F(SearchSettingsTest, MalformedKeysLeaveTheirDefaults) {
-    writeGbk("[config]\r\n搜索期数=abc\r\n搜索类别=9\r\n当前连胜=1,7,5\r\n当前连败=2,0,1\r\n"
-             "最大连败=1\r\n最大连胜=1,1,3\r\n");
+    writeGbk(
+        "[config]\r\n搜索期数=abc\r\n搜索类别=9\r\n当前连胜=1,7,5\r\n当前连败=2,0,1\r\n"
+        "最大连败=1\r\n最大连胜=1,1,3\r\n");
     const SearchSettings loaded = loadSearchSettings(path);
     EXPECT_EQ(loaded.largestOffset, "abc");  // kept as typed; it reads as 0 when searching
     EXPECT_EQ(requestOf(loaded).largestOffset, 0);

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,7 +14,8 @@ struct RunResult {
 };
 
 RunResult runCli(const std::string& arguments) {
-    const std::string command = std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments + " 2>&1";
+    const std::string command =
+        std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -27,7 +27,7 @@ RunResult runCli(const std::string& arguments) {
 }
 
 class SearchCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Oldest first. Odd/even over one scored draw (issue 4, sum 1): the first digits of
         // issues 3 and 2 are 1 and 0, so a formula wins when an odd number of offsets is 1.
@@ -45,7 +45,8 @@ protected:
 TEST_F(SearchCommand, PrintsOneTabSeparatedRowPerKeptFormula) {
     const RunResult all = runCli(base("--category 1"));
     EXPECT_EQ(all.exitCode, 0);
-    EXPECT_EQ(all.output, "2+2+2\t0\t0\t1\t1\n2+2+1\t1\t1\t0\t0\n2+1+1\t0\t0\t1\t1\n1+1+1\t1\t1\t0\t0\n");
+    EXPECT_EQ(all.output,
+              "2+2+2\t0\t0\t1\t1\n2+2+1\t1\t1\t0\t0\n2+1+1\t0\t0\t1\t1\n1+1+1\t1\t1\t0\t0\n");
 
     const RunResult winners = runCli(base("--category 1 --cond 当前连胜:2:1"));
     EXPECT_EQ(winners.output, "2+2+1\t1\t1\t0\t0\n1+1+1\t1\t1\t0\t0\n");
@@ -60,16 +61,20 @@ TEST_F(SearchCommand, ReportPrintsTheClassSharesForTheComingDraw) {
 TEST_F(SearchCommand, RefusesUnusableArguments) {
     for (const std::string& arguments :
          {std::string("--category 7"), std::string("--category 1 --cond 连胜:0:1"),
-          std::string("--category 1 --cond 当前连胜:3:1"), std::string("--category 1 --cond 当前连胜")}) {
+          std::string("--category 1 --cond 当前连胜:3:1"),
+          std::string("--category 1 --cond 当前连胜")}) {
         const RunResult refused = runCli(base(arguments));
         EXPECT_EQ(refused.exitCode, 2) << arguments;
         EXPECT_NE(refused.output.find("brennix-cli: "), std::string::npos) << arguments;
     }
-    const RunResult tooFar = runCli("search --history " + history.string() + " --n 3 --m 2 --category 1");
+    const RunResult tooFar =
+        runCli("search --history " + history.string() + " --n 3 --m 2 --category 1");
     EXPECT_EQ(tooFar.exitCode, 2);
-    EXPECT_NE(tooFar.output.find("搜索期数和分析图期数不匹配，不能大于已经下载的期数-2"), std::string::npos);
-    EXPECT_NE(runCli("search --history /nonexistent --n 1 --m 1 --category 0").output.find("cannot read"),
+    EXPECT_NE(tooFar.output.find("搜索期数和分析图期数不匹配，不能大于已经下载的期数-2"),
               std::string::npos);
+    EXPECT_NE(
+        runCli("search --history /nonexistent --n 1 --m 1 --category 0").output.find("cannot read"),
+        std::string::npos);
 }
 
 }  // namespace
