@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"ValueInsideBrackets", {"[号码(9)]", "压大()"}, {5}, range(14, 27)},
         OutcomeCase{"UnclosedCall", {"[]", "压号(号码(1"}, {5}, cellsOf({1})},
         OutcomeCase{"UnclosedCondition", {"如果[号码(1)>3", "全包()"}, {5}, range(0, 27)},
-        OutcomeCase{"DivisionByZeroReadsZero", {"[]", "压号(5/0)"}, {5}, cellsOf({0})}),
+        OutcomeCase{"DivisionByZeroReadsZero", {"[]", "压号(5/0)"}, {5}, cellsOf({0})},
+        // An empty value joins the text around its call into a keyword or a condition.
+        OutcomeCase{"EmptyValueJoinsAKeyword", {"[]", "压号码(9)大()"}, {5}, range(14, 27)},
+        OutcomeCase{"EmptyValueJoinsACondition", {"如果号码(9)[号码(1)>3]", "全包()"}, {5}, range(0, 27)},
+        OutcomeCase{"EmptyValueJoinsAFunction", {"如果[胜号码(9)负(1)=平]", "全包()"}, {5}, range(0, 27)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ScriptValues, DigitsIssueAndWinLoss) {
@@ -129,6 +133,13 @@ TEST(ScriptValues, DigitsIssueAndWinLoss) {
     // "胜负(" reads its argument as a number without evaluating it: 1+2 reads as 1.
     EXPECT_TRUE(selects("如果[胜负(1+2)=负]"));
     EXPECT_TRUE(selects("如果[号码(1+2)=27]"));
+}
+
+TEST(ScriptValues, AValueOfAnyTextIsSubstitutedAsWritten) {
+    // A context may hand out any text; the line is read as the substitution leaves it.
+    FakeScriptContext context;
+    context.draws = {{"1", "", "大()", ""}};
+    EXPECT_EQ(runScriptText("[]\r\n压号码(1)", context).selection, range(14, 27));
 }
 
 TEST(ScriptTables, UseRowLooksInScriptsThenSystemThenRemoval) {
