@@ -62,7 +62,7 @@ void BM_LoadHistoryModesOnly(benchmark::State& state) {
         brennix::ModeTable system(brennix::ModeTableKind::System, brennix::systemModeNames());
         brennix::ModeTable removal(brennix::ModeTableKind::Removal, brennix::removalModeNames());
         system.setMissRecords(&records);
-        brennix::Random random(1);
+        brennix::Random random;  // reseeded from the clock per computation, as in the program
         records.setDeferred(true);
         auto subscription = history.drawLoaded.connect([&] {
             system.scoreDraw(history);
@@ -83,7 +83,6 @@ void BM_LoadHistoryWithModes(benchmark::State& state) {
     const auto dir = programFolder();
     for (auto _ : state) {
         brennix::Engine engine(dir);
-        engine.random().setFixedSeed(1);
         engine.history().loadHistory(text);
         benchmark::DoNotOptimize(engine.systemModes().row(0).rounds.value());
     }
