@@ -72,9 +72,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_tabs = new QStackedWidget;
     m_logView = new MessageLogView(m_engine->log());
-    m_autoBetPage = new AutoBetPage(*m_engine);
-    m_listsPanel = new BettingListsPanel(*m_engine, [this]() -> Prompter& { return *m_prompter; });
-    m_autoBetPage->listsColumn()->addWidget(m_listsPanel);
+    buildAutoBetPage();
     connect(m_autoBetPage->startButton(), &QPushButton::clicked, this, &MainWindow::startAutoBetting);
     connect(m_autoBetPage->stopButton(), &QPushButton::clicked, this, &MainWindow::stopAutoBetting);
     m_tabs->addWidget(m_logView);

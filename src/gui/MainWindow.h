@@ -22,7 +22,10 @@ class QMenu;
 
 namespace brennix::gui {
 
+class AdvancedPage;
 class AutoBetPage;
+class ScriptPanel;
+class TemplatePanel;
 class BetBoardPanel;
 class BettingListsPanel;
 class ModeTablePanel;
@@ -58,6 +61,10 @@ public:
     AutoBetPage* autoBetPage() const { return m_autoBetPage; }
     ModeTablePanel* systemPanel() const { return m_systemPanel; }
     ModeTablePanel* removalPanel() const { return m_removalPanel; }
+    ModeTablePanel* scriptsPanel() const { return m_scriptsPanel; }
+    ScriptPanel* scriptPanel() const { return m_scriptPanel; }
+    TemplatePanel* templatePanel() const { return m_templatePanel; }
+    AdvancedPage* advancedPage() const { return m_advancedPage; }
     QTableView* historyView() const { return m_historyView; }
     TextTableModel* historyModel() const { return m_historyModel; }
     MessageLogView* logView() const { return m_logView; }
@@ -93,6 +100,7 @@ private:
     QWidget* buildOddsPage();
     QWidget* buildBoardPage();
     QWidget* buildAdvancedPage();
+    void buildAutoBetPage();
     void buildStatusBar();
     void buildProgressPanel(QWidget* parent);
     void registerHotKeys();
@@ -135,6 +143,10 @@ private:
     BettingListsPanel* m_listsPanel = nullptr;
     ModeTablePanel* m_systemPanel = nullptr;
     ModeTablePanel* m_removalPanel = nullptr;
+    ModeTablePanel* m_scriptsPanel = nullptr;
+    ScriptPanel* m_scriptPanel = nullptr;
+    TemplatePanel* m_templatePanel = nullptr;
+    AdvancedPage* m_advancedPage = nullptr;
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;
     PollWorker* m_pollWorker = nullptr;

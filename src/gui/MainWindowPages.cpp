@@ -8,12 +8,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "AdvancedPage.h"
 #include "AutoBetPage.h"
 #include "BetBoardPanel.h"
 #include "BettingListsPanel.h"
 #include "MainWindow.h"
 #include "ModeTablePanel.h"
 #include "Prompter.h"
+#include "ScriptPanel.h"
 
 namespace brennix::gui {
 
@@ -23,7 +25,7 @@ ModePanelHost MainWindow::modePanelHost() {
     host.prompter = [this]() -> Prompter& { return *m_prompter; };
     host.board = [this]() -> BoardActions* { return &m_engine->board(); };
     host.system = [this]() -> const ModeTable* { return &m_engine->systemModes(); };
-    host.scripts = []() -> const ModeTable* { return nullptr; };
+    host.scripts = [this]() -> const ModeTable* { return &m_engine->scriptTable(); };
     host.showLog = [this] { m_tabs->setCurrentIndex(LogTab); };
     return host;
 }
@@ -42,6 +44,8 @@ QWidget* MainWindow::buildBoardPage() {
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(4, 4, 4, 4);
     m_boardPanel = new BetBoardPanel(m_engine->board(), m_engine->boardButtons());
+    m_templatePanel = new TemplatePanel(*m_engine, [this]() -> Prompter& { return *m_prompter; });
+    m_boardPanel->templateArea()->addWidget(m_templatePanel);
     row->addWidget(m_boardPanel, 0);
     auto* tables = new QSplitter(Qt::Vertical);
     m_systemPanel = new ModeTablePanel(m_engine->systemModes(), modePanelHost());
@@ -53,11 +57,21 @@ QWidget* MainWindow::buildBoardPage() {
 }
 
 QWidget* MainWindow::buildAdvancedPage() {
-    auto* label = new QLabel(QStringLiteral("高级对号(对号表尚未提供)"));
-    label->setObjectName(QStringLiteral("高级对号"));
-    label->setEnabled(false);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    m_advancedPage = new AdvancedPage(*m_engine, [this]() -> Prompter& { return *m_prompter; });
+    return m_advancedPage;
+}
+
+// "挂机设置": beside the settings, the betting lists; then the script group above the
+// script table.
+void MainWindow::buildAutoBetPage() {
+    m_autoBetPage = new AutoBetPage(*m_engine);
+    auto prompter = [this]() -> Prompter& { return *m_prompter; };
+    m_listsPanel = new BettingListsPanel(*m_engine, prompter);
+    m_autoBetPage->listsColumn()->addWidget(m_listsPanel);
+    m_scriptPanel = new ScriptPanel(*m_engine, prompter, [this] { m_tabs->setCurrentIndex(LogTab); });
+    m_scriptsPanel = new ModeTablePanel(m_engine->scriptTable(), modePanelHost());
+    m_autoBetPage->scriptsColumn()->addWidget(m_scriptPanel, 2);
+    m_autoBetPage->scriptsColumn()->addWidget(m_scriptsPanel, 3);
 }
 
 void MainWindow::saveScreenshots(const QString& folder) {

@@ -104,6 +104,9 @@ SearchWindow::SearchWindow(Engine& engine, QWidget* parent)
     m_notice = [this](const QString& title, const QString& text) {
         QMessageBox::information(this, title, text);
     };
+    m_countdown = [&engine] {
+        return QString::fromStdString(engine.roundParameters().value(param::Countdown));
+    };
 
     auto* middle = new QVBoxLayout;
     middle->addWidget(buildConditionsGroup());
@@ -284,6 +287,8 @@ int SearchWindow::category() const { return analysis::validCategory(m_category->
 void SearchWindow::notify(const QString& text) { m_notice(QStringLiteral("提示"), text); }
 
 QString SearchWindow::reportText() const { return m_report->toPlainText(); }
+
+QString SearchWindow::countdownText() const { return m_countdownLabel->text(); }
 
 void SearchWindow::startSearch() {
     if (m_searching) return;

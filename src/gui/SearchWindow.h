@@ -40,7 +40,8 @@ class SearchWindow : public QDialog {
     explicit SearchWindow(Engine& engine, QWidget* parent = nullptr);
     ~SearchWindow() override;
 
-    // The text copied into "开奖时间" every second (the main window's countdown).
+    // The text copied into "开奖时间" every second; the round parameters' "开奖时间" unless
+    // replaced.
     void setCountdownSource(std::function<QString()> source) { m_countdown = std::move(source); }
     // How a message titled "提示" is shown; a message box unless replaced (tests).
     using Notice = std::function<void(const QString& title, const QString& text)>;
@@ -50,6 +51,7 @@ class SearchWindow : public QDialog {
     const analysis::DrawList& drawList() const { return m_draws; }
     const analysis::SearchResultList& results() const { return m_results; }
     QString reportText() const;
+    QString countdownText() const;
     QLineEdit* formulaBox() const { return m_formulaBox; }
 
     // The controls' values as the settings file keeps them.

@@ -137,13 +137,14 @@ class AnalysisWindowsTest : public QObject {
     void followsEachNewDrawEverySecond() {
         auto window = openSearch();
         window->applySettings(smallSearch("3", "6"));
-        window->setCountdownSource([] { return QString("42"); });
+        m_engine->roundParameters().setValue(param::Countdown, "42");
         window->showFormula("1+1+1");
         window->formulaBox()->setText("1+1+1");
         window->addFormula();
         const int rows = window->drawList().rowCount();
         window->followLiveDraws();
         QCOMPARE(window->drawList().rowCount(), rows);
+        QCOMPARE(window->countdownText(), QString("42"));
 
         QVERIFY(m_engine->history().appendDraw("100140", "9", "9", "9", "27"));
         window->followLiveDraws();

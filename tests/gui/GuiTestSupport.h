@@ -21,6 +21,7 @@ public:
     std::deque<std::optional<std::string>> answers;  // for ask(); none left: cancel
     std::deque<bool> confirmations;                  // for confirm(); none left: OK
     std::vector<Question> asked;
+    std::string pickedFile;  // for openFile()
 
     std::optional<std::string> ask(const std::string& title, const std::string& prompt,
                                    const std::string& initial, InputKind) override {
@@ -42,7 +43,7 @@ public:
     }
     std::string openFile(const std::string& title, const std::string&, const std::string&) override {
         asked.push_back({"open", title, {}, {}});
-        return {};
+        return pickedFile;
     }
 };
 

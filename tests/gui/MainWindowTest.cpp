@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSemaphore>
@@ -20,6 +23,8 @@
 #include "MainWindow.h"
 #include "MessageLogView.h"
 #include "PollWorker.h"
+#include "AdvancedPage.h"
+#include "ScriptPanel.h"
 #include "ModeTablePanel.h"
 #include "TextTableModel.h"
 #include "core/IniFile.h"
@@ -86,6 +91,8 @@ private Q_SLOTS:
     void logPaneResetsAfter500Lines();
     void historyInsertsExactRowsOnTop();
     void pollWorkerRunsOneAtATimeAndHandsBack();
+    void scriptGroupAndTemplates();
+    void advancedCheckPage();
 };
 
 void MainWindowTest::gameMenuHasEveryItemInOrder() {
@@ -431,6 +438,82 @@ void MainWindowTest::pollWorkerRunsOneAtATimeAndHandsBack() {
     QTRY_VERIFY(!e.roundCycle().pollRunning());
     QCOMPARE(started, 1);
     QCOMPARE(appliedOn, uiThread);
+}
+
+void MainWindowTest::scriptGroupAndTemplates() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "1"}});
+    Window w;
+    w.startTestGame();
+    ScriptPanel* scripts = w->scriptPanel();
+    // No name: refused.
+    scripts->names()->setEditText(QString());
+    scripts->saveScript();
+    QCOMPARE(w.prompter->asked.back().text, std::string("请先设定脚本名"));
+    // A system mode's name: refused.
+    scripts->names()->setEditText(QStringLiteral("标准算法"));
+    scripts->saveScript();
+    QCOMPARE(w.prompter->asked.back().text, std::string("脚本名与系统模式重复"));
+    // A template from the board: boxes 3 and 14.
+    w->boardPanel()->box(3)->setText(QStringLiteral("x"));
+    w->engine().board().setBoxText(3, "x");
+    w->engine().board().setBoxText(14, "75");
+    w->templatePanel()->nameBox()->setText(QStringLiteral("模板一"));
+    w->templatePanel()->saveTemplate();
+    QCOMPARE(w->templatePanel()->list()->count(), 1);
+    QCOMPARE(scripts->names()->count(), 1);
+    QCOMPARE(w->engine().scriptTable().rowCount(), 1);
+    QCOMPARE(w->scriptsPanel()->view()->model()->rowCount(), 1);
+    // Saving it again under the same name is refused.
+    w->templatePanel()->saveTemplate();
+    QCOMPARE(w.prompter->asked.back().text, std::string("脚本名以存在,请换名试试."));
+    // Applying it fills 3 and 14 with their standard amounts, other boxes keep theirs.
+    w->engine().board().clearBoard();
+    w->engine().board().setBoxText(20, "9");
+    w->templatePanel()->applyTemplate(QStringLiteral("模板一"));
+    QCOMPARE(w->boardPanel()->box(3)->text(), QStringLiteral("10"));
+    QCOMPARE(w->boardPanel()->box(14)->text(), QStringLiteral("75"));
+    QCOMPARE(w->boardPanel()->box(20)->text(), QStringLiteral("9"));
+    // "读入" shows the file; "测试" logs the selection and shows the log page.
+    scripts->names()->setCurrentIndex(0);
+    scripts->readScript();
+    QVERIFY(scripts->text()->toPlainText().startsWith(QStringLiteral("[]")));
+    w.prompter->asked.clear();
+    scripts->testScript();
+    QCOMPARE(w.prompter->asked.size(), std::size_t(1));
+    QVERIFY(logHas(w->engine(), "脚本运行完成,运行结果3,14,"));
+    QCOMPARE(w->currentTab(), int(MainWindow::LogTab));
+    // Deleting removes its row and its list entries.
+    w->templatePanel()->list()->setCurrentRow(0);
+    w->templatePanel()->deleteTemplate();
+    QCOMPARE(w->templatePanel()->list()->count(), 0);
+    QCOMPARE(w->engine().scriptTable().rowCount(), 0);
+}
+
+void MainWindowTest::advancedCheckPage() {
+    ProgramFolder folder;
+    Window w;
+    AdvancedPage* page = w->advancedPage();
+    QCOMPARE(page->view()->model()->rowCount(), 28);
+    QCOMPARE(page->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("号码"));
+    // Only the header "号码" ticks every row.
+    Q_EMIT page->view()->horizontalHeader()->sectionClicked(1);
+    QVERIFY(!w->engine().advancedCheck().ticked(5));
+    Q_EMIT page->view()->horizontalHeader()->sectionClicked(0);
+    QVERIFY(w->engine().advancedCheck().ticked(5));
+    QCOMPARE(page->view()->model()->index(5, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    // Picking a script file names the row's script and writes "h" + row.
+    const auto picked = w->engine().scriptStore().folder() / "对号甲.ini";
+    std::filesystem::create_directories(picked.parent_path());
+    w.prompter->pickedFile = picked.string();
+    page->pickScript(7);
+    QCOMPARE(w->engine().advancedCheck().scriptName(7), std::string("对号甲"));
+    QCOMPARE(readIniValue(folder.path() / "config.ini", "对号配置", "h7"), std::string("对号甲"));
+    QCOMPARE(page->view()->model()->index(7, 1).data().toString(), QStringLiteral("对号甲"));
+    // A closed dialog changes nothing.
+    w.prompter->pickedFile.clear();
+    page->pickScript(7);
+    QCOMPARE(w->engine().advancedCheck().scriptName(7), std::string("对号甲"));
 }
 
 QTEST_MAIN(MainWindowTest)
