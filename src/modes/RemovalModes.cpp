@@ -9,10 +9,12 @@
 #include "modes/ModeTable.h"
 #include "modes/SystemModes.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace brennix {
 namespace {
 
-using modes::add;
 using modes::DrawInputs;
 using modes::rangeSet;
 using modes::remainderClass;
