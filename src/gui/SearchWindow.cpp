@@ -241,7 +241,7 @@ QWidget* SearchWindow::buildResultsGroup() {
 
 void SearchWindow::showResultMenu(const QPoint& position) {
     QMenu menu(this);
-    const int row = m_resultView->indexAt(position).row();
+    const int row = m_resultView->currentIndex().row();  // "删除算法" acts on the selected row
     menu.addAction(QStringLiteral("计算当前列表中压号比例"), this, &SearchWindow::writeRatioReport);
     menu.addAction(QStringLiteral("删除算法"), this, [this, row] {
         m_results.removeRow(row);
@@ -291,7 +291,7 @@ QString SearchWindow::reportText() const { return m_report->toPlainText(); }
 QString SearchWindow::countdownText() const { return m_countdownLabel->text(); }
 
 void SearchWindow::startSearch() {
-    if (m_searching) return;
+    if (m_searching || m_busy) return;
     const analysis::SearchSettings settings = settingsFromControls();
     const analysis::SearchRequest request = analysis::requestOf(settings);
     if (auto refusal =
