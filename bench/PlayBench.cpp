@@ -1,16 +1,15 @@
 // The test game's whole automatic loop: 10,000 rounds with 20 ticked scripts and a few
 // ticked system modes, driven on simulated seconds as brennix-cli play --fast does.
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
+#include "core/Engine.h"
+#include "core/Text.h"
 
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "core/Engine.h"
-#include "core/Text.h"
 
 namespace {
 
@@ -23,11 +22,16 @@ constexpr int kScripts = 20;
 std::vector<std::string> scriptLines(int i) {
     const std::string k = std::to_string(i % 10);
     switch (i % 5) {
-        case 0: return {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"};
-        case 1: return {"[]", "压号3余((号码(1)+" + k + ")%3)"};
-        case 2: return {"[]", "压号尾数((号码(1)+" + k + ")%10)", "压号尾数((号码(2)+" + k + ")%10)"};
-        case 3: return {"如果[胜负(1)=负]", "压单()", "否则[]", "压双()"};
-        default: return {"如果[号码(1)%2=1] 或者 如果[号码(2)>" + k + "]", "压中()", "否则[]", "压边()"};
+        case 0:
+            return {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"};
+        case 1:
+            return {"[]", "压号3余((号码(1)+" + k + ")%3)"};
+        case 2:
+            return {"[]", "压号尾数((号码(1)+" + k + ")%10)", "压号尾数((号码(2)+" + k + ")%10)"};
+        case 3:
+            return {"如果[胜负(1)=负]", "压单()", "否则[]", "压双()"};
+        default:
+            return {"如果[号码(1)%2=1] 或者 如果[号码(2)>" + k + "]", "压中()", "否则[]", "压边()"};
     }
 }
 
@@ -37,11 +41,13 @@ void writeGbk(const fs::path& path, const std::vector<std::string>& lines) {
 }
 
 fs::path makeProgramFolder() {
-    const fs::path dir = fs::temp_directory_path() / ("brennix-playbench-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("brennix-playbench-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "Script");
     for (int i = 0; i < kScripts; ++i)
-        writeGbk(dir / "Script" / fs::u8path("脚本" + std::to_string(i + 10) + ".ini"), scriptLines(i));
+        writeGbk(dir / "Script" / fs::u8path("脚本" + std::to_string(i + 10) + ".ini"),
+                 scriptLines(i));
     std::string scripts;
     for (int i = 0; i < kScripts; ++i) scripts += "1,";
     writeGbk(dir / "config.ini",
@@ -63,14 +69,15 @@ void PlayTestGame(benchmark::State& state) {
         engine.loadSettings();
         long long draws = 0;
         auto counted = engine.history().drawAppended.connect([&draws] { ++draws; });
-        auto betCount = engine.autoBetting().betSubmitted.connect([&bets](const BetSlip&) { ++bets; });
+        auto betCount =
+            engine.autoBetting().betSubmitted.connect([&bets](const BetSlip&) { ++bets; });
         engine.loginTestGame();
         engine.autoBetting().startAutoBetting();
         while (draws < rounds) engine.roundCycle().countdownTick();
         benchmark::DoNotOptimize(engine.statusBar().field(3));
     }
-    state.counters["rounds/s"] =
-        benchmark::Counter(static_cast<double>(rounds), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rounds/s"] = benchmark::Counter(static_cast<double>(rounds),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
     state.counters["bets"] = static_cast<double>(bets) / static_cast<double>(state.iterations());
     fs::remove_all(dir);
 }

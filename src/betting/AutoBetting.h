@@ -3,15 +3,15 @@
 // bet moment, the stake computation, the submission and the settlement after the draw.
 // Everything runs on the engine's thread; site work comes and goes through BetSources.
 
+#include "betting/BetSources.h"
+#include "betting/BettingLists.h"
+#include "core/Signal.h"
+
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "betting/BetSources.h"
-#include "betting/BettingLists.h"
-#include "core/Signal.h"
 
 namespace brennix {
 
@@ -35,7 +35,7 @@ struct MenuEntry {
 };
 
 class AutoBetting {
-public:
+  public:
     struct Context {
         BetBoard& board;
         BetMethodList& methods;
@@ -104,7 +104,7 @@ public:
     // A slip was sent (for hosts that trace the play).
     Signal<const BetSlip&> betSubmitted;
 
-private:
+  private:
     // decision
     bool repeatAfterMiss();
     void smartSelection();

@@ -131,7 +131,8 @@ void AutoBetting::fillAdvanced() {
 void AutoBetting::switchScript() {
     const ModeTable* scripts = m_tables.scripts;
     const DrawHistory& history = m_c.history;
-    const double lastProfit = history.rowCount() > 0 ? readNumber(history.cellText(0, col::Profit)) : 0;
+    const double lastProfit =
+        history.rowCount() > 0 ? readNumber(history.cellText(0, col::Profit)) : 0;
     const bool afterWin = m_c.methods.config(method::ScriptSwitch, 1) == "0";
     const bool doSwitch = afterWin ? lastProfit >= 0 : lastProfit < 0;
     RoundParameters& params = m_c.parameters;

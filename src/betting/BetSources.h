@@ -17,7 +17,7 @@ struct BetRecord {
 };
 
 class BetRecordSource {
-public:
+  public:
     virtual ~BetRecordSource() = default;
     // Reads the record page; a page that cannot be read gives empty fields.
     virtual BetRecord readBetRecord() = 0;
@@ -25,15 +25,15 @@ public:
 
 // One bet as the board holds it when it is sent.
 struct BetSlip {
-    int variant = 28;                      // 28, 16 or 10: which sender
-    std::array<std::string, 28> boxes;     // the box texts as typed
-    std::array<long long, 28> stakes{};    // the box amounts cut to whole numbers
-    std::string issue;                     // the issue after the newest draw
-    std::string total;                     // the board total in the number form
+    int variant = 28;                    // 28, 16 or 10: which sender
+    std::array<std::string, 28> boxes;   // the box texts as typed
+    std::array<long long, 28> stakes{};  // the box amounts cut to whole numbers
+    std::string issue;                   // the issue after the newest draw
+    std::string total;                   // the board total in the number form
 };
 
 class BetSubmitter {
-public:
+  public:
     virtual ~BetSubmitter() = default;
     // Sends the slip in the site's form, on a worker of the adapter's own.
     virtual void submit(const BetSlip& slip) = 0;
@@ -42,7 +42,7 @@ public:
 // The remainder-3 prediction page. The adapter fetches on a worker and calls `done` on the
 // engine's thread with "30", "31" or "32", or with "" when the page refuses the round.
 class RemainderPredictionSource {
-public:
+  public:
     virtual ~RemainderPredictionSource() = default;
     virtual void requestPrediction(const std::string& issue,
                                    std::function<void(const std::string& group)> done) = 0;

@@ -65,10 +65,14 @@ int BetMethodList::columnWidth(int column) const { return column == 2 ? 240 : 80
 std::string BetMethodList::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};
     switch (column) {
-        case 0: return name(row);
-        case 1: return config(row, 1);
-        case 2: return note(row);
-        default: return {};
+        case 0:
+            return name(row);
+        case 1:
+            return config(row, 1);
+        case 2:
+            return note(row);
+        default:
+            return {};
     }
 }
 
@@ -102,21 +106,27 @@ int AuxSettingsList::columnWidth(int column) const { return column == 3 ? 160 : 
 std::string AuxSettingsList::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};
     switch (column) {
-        case 0: return name(row);
-        case 1: return config(row, 1);
-        case 2: return config(row, 2);
-        case 3: return note(row);
-        default: return {};
+        case 0:
+            return name(row);
+        case 1:
+            return config(row, 1);
+        case 2:
+            return config(row, 2);
+        case 3:
+            return note(row);
+        default:
+            return {};
     }
 }
 
 std::vector<ConfigPrompt> AuxSettingsList::configPrompts(int row) const {
     if (row < 0 || row >= rowCount()) return {};
     if (row == aux::Tasks)
-        return {{kAuxTitle,
-                 "输入0，代表只有在等于任务设置时才投注\r\n输入1，代表在大于等于任务设置时都投注\r\n"
-                 "默认为1",
-                 config(row, 1), true, 1}};
+        return {
+            {kAuxTitle,
+             "输入0，代表只有在等于任务设置时才投注\r\n输入1，代表在大于等于任务设置时都投注\r\n"
+             "默认为1",
+             config(row, 1), true, 1}};
     if (row == aux::RandomRemoval)
         return {{kAuxTitle, "去号范围输入格式为 8-18，在前后面个数字之间随机去号", config(row, 1),
                  false, 1},

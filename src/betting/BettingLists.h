@@ -4,26 +4,26 @@
 // Rows are fixed; rules address them by index. The "配置" cells start with the name of
 // the parameter that belongs there and are never saved.
 
+#include "core/Signal.h"
+#include "core/TextTable.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/Signal.h"
-#include "core/TextTable.h"
-
 namespace brennix {
 
 namespace method {
 enum Row : int {
-    Smart = 0,      // "智能投注"
-    System,         // "系统算法"
-    Scripts,        // "脚本算法"
-    Accumulate,     // "累加算法"
-    Advanced,       // "高级对号"
-    ScriptSwitch,   // "脚本切换"
-    Remainder3,     // "三余平压"
-    QuantityFile,   // "数量投注"
+    Smart = 0,     // "智能投注"
+    System,        // "系统算法"
+    Scripts,       // "脚本算法"
+    Accumulate,    // "累加算法"
+    Advanced,      // "高级对号"
+    ScriptSwitch,  // "脚本切换"
+    Remainder3,    // "三余平压"
+    QuantityFile,  // "数量投注"
     RowCount
 };
 }  // namespace method
@@ -55,7 +55,7 @@ struct ConfigPrompt {
 
 // Rows with a name, "配置" cells, a note and a tick.
 class TickedList : public TextTable {
-public:
+  public:
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
     // Item i sets row i; surplus items are ignored, rows beyond the list keep their ticks.
@@ -71,7 +71,7 @@ public:
 
     Signal<int> rowChanged;
 
-protected:
+  protected:
     struct RowText {
         const char* name;
         const char* config1;
@@ -83,7 +83,7 @@ protected:
     const std::string& name(int row) const { return m_names.at(static_cast<std::size_t>(row)); }
     const std::string& note(int row) const { return m_notes.at(static_cast<std::size_t>(row)); }
 
-private:
+  private:
     std::vector<std::string> m_names, m_notes;
     std::vector<std::array<std::string, 2>> m_configs;
     std::vector<bool> m_ticks;
@@ -91,7 +91,7 @@ private:
 
 // "投注方式", "配置1", "说明".
 class BetMethodList : public TickedList {
-public:
+  public:
     BetMethodList();
     int columnCount() const override { return 3; }
     std::string headerText(int column) const override;
@@ -104,7 +104,7 @@ public:
 
 // "辅助任务", "配置1", "配置2", "说明".
 class AuxSettingsList : public TickedList {
-public:
+  public:
     AuxSettingsList();
     int columnCount() const override { return 4; }
     std::string headerText(int column) const override;

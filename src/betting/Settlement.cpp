@@ -1,8 +1,6 @@
 // The settlement: the latest bet record is written into the history's bet columns once,
 // and the profit, the streaks and the multiplier move on; then the stop rules are checked.
 
-#include <cmath>
-
 #include "betting/AutoBetting.h"
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
@@ -12,6 +10,8 @@
 #include "core/Settings.h"
 #include "core/StatusBar.h"
 #include "core/Text.h"
+
+#include <cmath>
 
 namespace brennix {
 namespace {
@@ -74,8 +74,7 @@ void AutoBetting::settleDraw(const BetRecord& record) {
     const double bet = readNumber(record.bet);
     const double profit = readNumber(record.won) - bet;
     // A record without a stake has no ratio; it reads as 0 % rather than a division by 0.
-    const std::string ratio =
-        firstChars(formatNumber(bet != 0 ? profit / bet * 100 : 0), 6) + "%";
+    const std::string ratio = firstChars(formatNumber(bet != 0 ? profit / bet * 100 : 0), 6) + "%";
     m_c.history.setBetCells(0, {record.bet, record.won, formatNumber(profit), ratio});
     params.add(param::Profit, profit);
     if (m_c.gameId() == kTestGameId)
@@ -141,7 +140,8 @@ void AutoBetting::lossStep() {
     params.add(param::RaiseCount, 1);
     if (m_useCustom) {
         bool found = false;
-        std::string item = customItem(static_cast<long long>(params.number(param::RaiseCount)), found);
+        std::string item =
+            customItem(static_cast<long long>(params.number(param::RaiseCount)), found);
         if (!found) {
             params.setValue(param::RaiseCount, "1");
             item = customItem(1, found);

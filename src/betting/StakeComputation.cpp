@@ -30,7 +30,8 @@ void AutoBetting::computeStakes() {
     const bool fillRest = aux.isTicked(aux::FillRest);
     if (fillRest) {
         ResultSet empty;
-        for (int n = 0; n < BetBoard::kBoxes; ++n) empty.set(static_cast<std::size_t>(n), board.isEmpty(n));
+        for (int n = 0; n < BetBoard::kBoxes; ++n)
+            empty.set(static_cast<std::size_t>(n), board.isEmpty(n));
         m_fillList = numberListOf(empty);
         board.fillStandard(allResults);
     }

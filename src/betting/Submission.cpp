@@ -1,10 +1,6 @@
 // The submission of the board, and the test game, which logs in, makes up its history
 // and takes its stakes locally.
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "betting/AutoBetting.h"
 #include "board/BetBoard.h"
 #include "core/DrawHistory.h"
@@ -13,6 +9,10 @@
 #include "core/Random.h"
 #include "core/StatusBar.h"
 #include "core/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace brennix {
 namespace {

@@ -1,11 +1,11 @@
 #include "board/BetBoard.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/DrawHistory.h"
 #include "core/Random.h"
 #include "core/Text.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace brennix {
 namespace {

@@ -3,13 +3,13 @@
 // holds the text "0": writing exactly "0" empties it. The amount of a box is the number
 // read from its text, so an empty or non-numeric box stakes nothing.
 
-#include <array>
-#include <string>
-#include <string_view>
-
 #include "board/BoardActions.h"
 #include "core/GameRules.h"
 #include "core/Signal.h"
+
+#include <array>
+#include <string>
+#include <string_view>
 
 namespace brennix {
 
@@ -17,7 +17,7 @@ class DrawHistory;
 class Random;
 
 class BetBoard : public BoardActions {
-public:
+  public:
     static constexpr int kBoxes = 28;
 
     BetBoard() = default;
@@ -64,7 +64,7 @@ public:
     Signal<int> boxChanged;
     Signal<const std::string&> totalChanged;
 
-private:
+  private:
     // Writes one box without recomputing the total; finish() does that once per operation.
     void write(int n, std::string text);
     void finish();

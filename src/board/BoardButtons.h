@@ -3,6 +3,8 @@
 // that need more than the board (the hot list, live odds, the all-in scaling, the
 // submission, the "随机去号" cells) come from the services the owner provides.
 
+#include "board/BetBoard.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -10,23 +12,21 @@
 #include <utility>
 #include <vector>
 
-#include "board/BetBoard.h"
-
 namespace brennix {
 
 class Random;
 
 struct BoardServices {
-    std::function<std::string()> hotList;                    // "热号", "冷号"
+    std::function<std::string()> hotList;                            // "热号", "冷号"
     std::function<std::array<double, BetBoard::kBoxes>()> liveOdds;  // "配平"; none reads 0
     std::function<std::pair<std::string, std::string>()> randomRemoveCells;  // "随机"
-    std::function<void()> allIn;                             // "梭哈"
-    std::function<void()> submit;                            // "投注"
-    Random* random = nullptr;                                // "随机"
+    std::function<void()> allIn;                                             // "梭哈"
+    std::function<void()> submit;                                            // "投注"
+    Random* random = nullptr;                                                // "随机"
 };
 
 class BoardButtons {
-public:
+  public:
     BoardButtons(BetBoard& board, BoardServices services = {});
     void setServices(BoardServices services) { m_services = std::move(services); }
 
@@ -37,7 +37,7 @@ public:
     // "×自定义倍数". False for a caption the group does not have.
     bool press(std::string_view caption, std::string_view customFactor = {});
 
-private:
+  private:
     BetBoard& m_board;
     BoardServices m_services;
 };

@@ -2,15 +2,15 @@
 // the host: it ticks the countdown once a second (with --fast on a simulated clock, as fast
 // as it can) and prints every message-log line as it is written.
 
+#include "cli/Commands.h"
+#include "cli/HeadlessSession.h"
+#include "core/Text.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
-
-#include "cli/Commands.h"
-#include "cli/HeadlessSession.h"
-#include "core/Text.h"
 
 namespace brennix::cli {
 namespace {
@@ -20,9 +20,17 @@ constexpr int kPollPeriod = 8;  // seconds between two polls ("时钟1")
 // Without config.ini the test game would draw every second and never bet; these settings
 // make a fresh program folder show the loop. They stay in memory.
 const std::vector<std::pair<std::string, std::string>> kDemoSettings = {
-    {"download", "5"},  {"hot", "10"},   {"qz28", "10"},  {"tzsj", "3-8"},
-    {"tzsl", "1000"},   {"shfb", "2"},   {"gjy", "4"},    {"yxbdd", "1"},
-    {"yxbddn", "500008000"},  {"yxbsy", "1"},  {"yxbsyn", "499970000"},
+    {"download", "5"},
+    {"hot", "10"},
+    {"qz28", "10"},
+    {"tzsj", "3-8"},
+    {"tzsl", "1000"},
+    {"shfb", "2"},
+    {"gjy", "4"},
+    {"yxbdd", "1"},
+    {"yxbddn", "500008000"},
+    {"yxbsy", "1"},
+    {"yxbsyn", "499970000"},
     {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},  // "系统算法大小"
     {"lb4", "0,1,0,0,0,0,0,0,"},          // "系统算法"
 };
@@ -97,10 +105,10 @@ bool applyBettingOptions(Engine& engine, const Arguments& args, std::string& err
 // Trace lines for what the log does not say: bets sent and multiplier moves.
 std::vector<Subscription> traceBetting(Engine& engine) {
     std::vector<Subscription> subscriptions;
-    auto multiplier = std::make_shared<std::string>(
-        engine.roundParameters().value(param::Multiplier));
-    subscriptions.push_back(engine.roundParameters().valueChanged.connect(
-        [&engine, multiplier](int row) {
+    auto multiplier =
+        std::make_shared<std::string>(engine.roundParameters().value(param::Multiplier));
+    subscriptions.push_back(
+        engine.roundParameters().valueChanged.connect([&engine, multiplier](int row) {
             if (row != param::Multiplier) return;
             const std::string& now = engine.roundParameters().value(param::Multiplier);
             std::cout << "# multiplier " << *multiplier << " -> " << now << '\n';

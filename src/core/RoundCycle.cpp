@@ -23,8 +23,8 @@ bool readRange(const std::string& text, long long& a, long long& b) {
     return true;
 }
 
-RoundCycle::RoundCycle(RoundParameters& parameters, const Settings& settings,
-                       StatusBar& statusBar, MessageLog& log, Random& random)
+RoundCycle::RoundCycle(RoundParameters& parameters, const Settings& settings, StatusBar& statusBar,
+                       MessageLog& log, Random& random)
     : m_parameters(parameters),
       m_settings(settings),
       m_statusBar(statusBar),

@@ -4,11 +4,11 @@
 // round's bet moment and closes the round at zero (for the test game it also draws,
 // settles and restarts the countdown there).
 
-#include <functional>
-#include <string>
-
 #include "core/RoundParameters.h"
 #include "core/Signal.h"
+
+#include <functional>
+#include <string>
 
 namespace brennix {
 
@@ -22,13 +22,13 @@ inline constexpr const char* kAutoBetOff = "暂停";
 // One poll of a site: live polling, the countdown refresh and the settlement. The adapter
 // runs it on a worker and calls `finished` back on the engine's thread when it is done.
 class PollSource {
-public:
+  public:
     virtual ~PollSource() = default;
     virtual void startPoll(std::function<void()> finished) = 0;
 };
 
 class RoundCycle {
-public:
+  public:
     struct Hooks {
         std::function<bool()> isTestGame;
         std::function<std::string()> testSeconds;  // "qz28" of config.ini, read when needed
@@ -70,7 +70,7 @@ public:
     Signal<const std::string&> autoBetCaptionChanged;
     Signal<const std::string&> countdownShown;
 
-private:
+  private:
     void zeroPhase();
     void drawBetMomentAndRatio();
 

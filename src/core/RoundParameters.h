@@ -2,11 +2,11 @@
 // The round parameters: eight fixed rows of name and value, the shared state of betting
 // since the program started. Values are decimal texts; rules address them by row.
 
-#include <array>
-#include <string>
-
 #include "core/Signal.h"
 #include "core/TextTable.h"
+
+#include <array>
+#include <string>
 
 namespace brennix {
 
@@ -25,7 +25,7 @@ enum Row : int {
 }  // namespace param
 
 class RoundParameters : public TextTable {
-public:
+  public:
     RoundParameters();
 
     const std::string& value(param::Row row) const { return m_values.at(row); }
@@ -46,7 +46,7 @@ public:
 
     Signal<int> valueChanged;  // row
 
-private:
+  private:
     std::array<std::string, param::RowCount> m_values;
 };
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "BettingFixture.h"
 #include "core/DrawHistory.h"
 #include "modes/ModeTable.h"
+
+#include <gtest/gtest.h>
 
 namespace brennix::testing {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // The decision's own board shows when "数量投注" is ticked without a file: the stakes are
 // then neither scaled nor multiplied.
 class DecisionTest : public BettingFixture {
-protected:
+  protected:
     ModeTable system{ModeTableKind::System, {"A", "B", "C"}};
     ModeTable removal{ModeTableKind::Removal, {"R"}};
     ModeTable scripts{ModeTableKind::Scripts, {"S1", "S2", "S3"}};
@@ -105,7 +105,7 @@ TEST_F(DecisionTest, SmartSelectionNeedsMoreThanNinetyPercent) {
     unscaled();
     ModeTable one(ModeTableKind::System, {"M"});
     one.setPredictionText(0, ",10,");
-    std::vector<int> sums(10, 5);  // ten misses: the worst losing streak is 10
+    std::vector<int> sums(10, 5);   // ten misses: the worst losing streak is 10
     sums.push_back(10);             // a hit
     sums.insert(sums.end(), 9, 5);  // nine misses: 9 of 10
     scoreSums(one, sums);
@@ -242,7 +242,7 @@ TEST_F(DecisionTest, QuantityFileNamedAfterTheNextIssue) {
 
 // A prediction page that answers when the test says so.
 class LatePage : public RemainderPredictionSource {
-public:
+  public:
     void requestPrediction(const std::string& issue,
                            std::function<void(const std::string&)> done) override {
         issues.push_back(issue);
@@ -253,7 +253,7 @@ public:
 };
 
 class InstantPage : public RemainderPredictionSource {
-public:
+  public:
     void requestPrediction(const std::string&,
                            std::function<void(const std::string&)> done) override {
         done("30");

@@ -1,22 +1,21 @@
 #pragma once
 // An engine on the test game in a temporary program folder, with a fixed clock and seed.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "core/Engine.h"
+#include "core/Text.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "core/Engine.h"
-#include "core/Text.h"
 
 namespace brennix::testing {
 
 class BettingFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_dir = std::filesystem::temp_directory_path() /
@@ -82,7 +81,7 @@ protected:
     std::unique_ptr<Engine> engine;
     std::vector<BetSlip> slips;
 
-private:
+  private:
     std::filesystem::path m_dir;
     Subscription m_subscription;
 };

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "BettingFixture.h"
 #include "core/DrawHistory.h"
 #include "core/IniFile.h"
 #include "modes/ModeTable.h"
+
+#include <gtest/gtest.h>
 
 namespace brennix::testing {
 namespace {

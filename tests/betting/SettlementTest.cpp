@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "BettingFixture.h"
 #include "core/DrawHistory.h"
+
+#include <gtest/gtest.h>
 
 namespace brennix::testing {
 namespace {
 
 class SettlementTest : public BettingFixture {
-protected:
+  protected:
     void SetUp() override {
         BettingFixture::SetUp();
         loadDraws(10);

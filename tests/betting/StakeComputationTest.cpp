@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "BettingFixture.h"
 #include "modes/ModeTable.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace brennix::testing {
 namespace {
 
 class StakeTest : public BettingFixture {
-protected:
+  protected:
     void SetUp() override {
         BettingFixture::SetUp();
         loadDraws(30);

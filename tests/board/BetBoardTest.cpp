@@ -1,19 +1,17 @@
 #include "board/BetBoard.h"
-
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "board/BoardButtons.h"
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
 #include "core/Random.h"
 
+#include <gtest/gtest.h>
+#include <set>
+
 namespace brennix {
 namespace {
 
 class BoardTest : public ::testing::Test {
-protected:
+  protected:
     BetBoard board;
     Random random{7};
     BoardButtons buttons{board};
@@ -146,9 +144,10 @@ TEST_F(BoardTest, RandomRemoveTakesDistinctNumbersFromTheRange) {
         const char* count;
         int removed;
     };
-    const Case cases[] = {{"8-18", "3", 3}, {"8-18", "20", 11}, {"18-8", "3", 0},
-                          {"8-18-20", "3", 0}, {"8", "3", 0},     {"8-18", "0", 0},
-                          {"-5-30", "40", 0},  {"0-1000000000000000", "999999999999", -1}};
+    const Case cases[] = {{"8-18", "3", 3},   {"8-18", "20", 11},
+                          {"18-8", "3", 0},   {"8-18-20", "3", 0},
+                          {"8", "3", 0},      {"8-18", "0", 0},
+                          {"-5-30", "40", 0}, {"0-1000000000000000", "999999999999", -1}};
     for (const Case& c : cases) {
         buttons.press("全选");
         board.randomRemove(c.range, c.count, random);

@@ -1,21 +1,20 @@
 // Golden-ish test of `brennix-cli play`: the test game played headless on a simulated
 // clock, with ticked modes and scripts, shows every kind of betting line.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "core/Text.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "core/Text.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ struct CliRun {
 };
 
 class PlayCommand : public ::testing::Test {
-protected:
+  protected:
     PlayCommand() {
         std::string pattern = (fs::temp_directory_path() / "brennix-play-XXXXXX").string();
         if (::mkdtemp(pattern.data())) m_root = pattern;
@@ -56,17 +55,17 @@ protected:
         return result;
     }
     void standardFolder() const {
-        gbkFile("config.ini", {"[setting]", "download=2", "hot=10", "qz28=5", "tzsj=2-3",
-                               "tzsl=1000", "shfb=2", "gjy=3", "yxbdd=1", "yxbddn=500030000",
-                               "yxbsy=1", "yxbsyn=499985000", "lb1=0,0,0,0,0,0,0,0,0,0,0,1,1,",
-                               "lb3=1,1,", "lb4=0,1,1,0,0,0,0,0,"});
+        gbkFile("config.ini",
+                {"[setting]", "download=2", "hot=10", "qz28=5", "tzsj=2-3", "tzsl=1000", "shfb=2",
+                 "gjy=3", "yxbdd=1", "yxbddn=500030000", "yxbsy=1", "yxbsyn=499985000",
+                 "lb1=0,0,0,0,0,0,0,0,0,0,0,1,1,", "lb3=1,1,", "lb4=0,1,1,0,0,0,0,0,"});
         gbkFile("Script/追大小.ini", {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"});
         gbkFile("Script/三余.ini", {"[]", "压号3余(号码(1)%3)"});
     }
     static int count(const std::string& text, const std::string& pattern) {
         const std::regex re(pattern);
-        return static_cast<int>(std::distance(
-            std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+        return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
+                                              std::sregex_iterator()));
     }
 
     fs::path m_root;
@@ -110,9 +109,9 @@ TEST_F(PlayCommand, SameSeedSamePlay) {
 
 TEST_F(PlayCommand, CustomMultipliersAndCellsFromTheCommandLine) {
     standardFolder();
-    const CliRun result = run(
-        "--fast --auto --rounds 200 --seed 11 --use-custom --custom-multipliers 3,5,9 "
-        "--aux 7:9:9");
+    const CliRun result =
+        run("--fast --auto --rounds 200 --seed 11 --use-custom --custom-multipliers 3,5,9 "
+            "--aux 7:9:9");
     ASSERT_EQ(result.exitCode, 0);
     EXPECT_GT(count(result.out, R"(# multiplier 1 -> 3\n)"), 0);
     EXPECT_EQ(count(result.out, R"(# multiplier 1 -> 2\n)"), 0);

@@ -1,18 +1,17 @@
-#include "core/RoundCycle.h"
-
-#include <gtest/gtest.h>
-
 #include "core/MessageLog.h"
 #include "core/Random.h"
+#include "core/RoundCycle.h"
 #include "core/Settings.h"
 #include "core/StatusBar.h"
+
+#include <gtest/gtest.h>
 
 namespace brennix {
 namespace {
 
 // A cycle with counting hooks; time is simulated by calling countdownTick.
 class RoundCycleTest : public ::testing::Test {
-protected:
+  protected:
     RoundParameters parameters;
     Settings settings;
     StatusBar statusBar;
@@ -101,9 +100,7 @@ TEST_F(RoundCycleTest, ZeroPhaseDrawsMomentAndRatioWhileOn) {
     EXPECT_EQ(cycle.currentBetRatio(), ratio);
 }
 
-TEST_F(RoundCycleTest, RatioIsZeroBeforeTheFirstDraw) {
-    EXPECT_EQ(cycle.currentBetRatio(), 0);
-}
+TEST_F(RoundCycleTest, RatioIsZeroBeforeTheFirstDraw) { EXPECT_EQ(cycle.currentBetRatio(), 0); }
 
 TEST_F(RoundCycleTest, TestGameDrawsSettlesAndRestartsInOneTick) {
     testGame = true;
@@ -134,7 +131,7 @@ TEST_F(RoundCycleTest, NonNumericCountdownReadsAsZero) {
 }
 
 class CountingPoll : public PollSource {
-public:
+  public:
     void startPoll(std::function<void()> finished) override {
         ++started;
         done = std::move(finished);
