@@ -49,53 +49,73 @@ std::size_t leftStart(const std::string& text, std::size_t op, std::string_view 
     return 0;
 }
 
-enum class Step { Done, NoValue };
-
-// One binary operation at `op`: reads both operands, computes, writes the value over the
-// span from `start` to the end of the right operand.
-Step rewrite(std::string& text, std::size_t start, std::size_t op, std::size_t& valueStart) {
-    const std::size_t end = numberEnd(text, op + 1);
-    const double left = script::readValue(std::string_view(text).substr(start, op - start));
-    const double right = script::readValue(std::string_view(text).substr(op + 1, end - op - 1));
+// The value of one operation in number form; false when it has none.
+bool operate(char op, std::string_view leftText, std::string_view rightText, std::string& form) {
+    const double left = script::readValue(leftText);
+    const double right = script::readValue(rightText);
     double value = 0;
-    switch (text[op]) {
+    switch (op) {
         case '^': value = std::pow(left, right); break;
         case '*': value = left * right; break;
         case '/':
-            if (right == 0) return Step::NoValue;
+            if (right == 0) return false;
             value = left == 0 ? 0 : left / right;
             break;
         case '+': value = left + right; break;
         default: value = left - right; break;
     }
-    std::string form;
-    if (!numberForm(value, form)) return Step::NoValue;
-    text.replace(start, end - start, form);
-    valueStart = start;
-    return Step::Done;
+    return numberForm(value, form);
 }
 
-// Powers, then products: each operator of `pass` taken left to right; the scan resumes
-// at the start of the inserted value.
+// Powers, then products: each operator of `pass` taken left to right, its span from the
+// left operand to the end of the right operand rewritten by the value, the scan resuming
+// at the start of the inserted value. The inserted value holds no operator of the pass,
+// so the text before the scan position is final for the pass and is built up in `out`:
+// each operator costs only its own operands.
 bool rankPass(std::string& text, std::string_view pass, std::string_view previousOperators) {
-    std::size_t pos = 0;
-    while ((pos = text.find_first_of(pass, pos)) != std::string::npos) {
-        const std::size_t start = leftStart(text, pos, previousOperators);
-        if (rewrite(text, start, pos, pos) == Step::NoValue) return false;
+    if (text.find_first_of(pass) == std::string::npos) return true;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (pass.find(c) == std::string_view::npos) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const std::size_t start = leftStart(out, out.size(), previousOperators);
+        const std::size_t end = numberEnd(text, i + 1);
+        std::string form;
+        if (!operate(c, std::string_view(out).substr(start),
+                     std::string_view(text).substr(i + 1, end - i - 1), form))
+            return false;
+        out.resize(start);
+        out += form;
+        i = end;
     }
+    text = std::move(out);
     return true;
 }
 
 // Sums: the first "+" or "-" (a "-" in the first position is a sign) combines everything
-// before it with the number after it; then the scan starts again at the front.
+// before it with the number after it, and the scan starts again at the front. A value
+// holds no operator, so the next operator found is always the one right after the number
+// just used: the sums fold from left to right.
 bool sumPass(std::string& text) {
-    for (;;) {
-        std::size_t op = text.find_first_of("+-", 0);
-        if (op == 0 && text[0] == '-') op = text.find_first_of("+-", 1);
-        if (op == std::string::npos) return true;
-        std::size_t ignored = 0;
-        if (rewrite(text, 0, op, ignored) == Step::NoValue) return false;
+    std::size_t op = text.find_first_of("+-", 0);
+    if (op == 0 && text[0] == '-') op = text.find_first_of("+-", 1);
+    if (op == std::string::npos) return true;
+    std::string left = text.substr(0, op);
+    while (op < text.size()) {
+        const std::size_t end = numberEnd(text, op + 1);  // ends at "+", "-" or the end
+        std::string form;
+        if (!operate(text[op], left, std::string_view(text).substr(op + 1, end - op - 1), form))
+            return false;
+        left = std::move(form);
+        op = end;
     }
+    text = std::move(left);
+    return true;
 }
 
 // A formula without parentheses, rewritten in place; false when it has no value.
@@ -113,28 +133,37 @@ std::string FormulaEvaluator::evaluate(std::string_view formula) {
     for (char c : formula)
         if (isKept(c)) text.push_back(c);
 
-    // Innermost groups first: each ")" closes the most recent "(".
-    std::vector<std::size_t> open;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '(') {
-            open.push_back(i++);
-        } else if (text[i] != ')') {
-            ++i;
-        } else if (open.empty()) {
-            text.erase(i, 1);
-        } else {
+    // Innermost groups first: each ")" closes the most recent "(", and the group, both
+    // parentheses included, is replaced by its value. The scan would go on inside the
+    // inserted value, which holds no parenthesis, so the text before the scan position
+    // is built up in `out`.
+    std::string out;
+    out.reserve(text.size());
+    std::vector<std::size_t> open;  // positions of the open "(" in `out`
+    for (char c : text) {
+        if (c == '(') {
+            open.push_back(out.size());
+            out += c;
+        } else if (c != ')') {
+            out += c;
+        } else if (!open.empty()) {  // an unmatched ")" is dropped
             const std::size_t from = open.back();
             open.pop_back();
-            std::string group = text.substr(from + 1, i - from - 1);
+            std::string group = out.substr(from + 1);
             if (!evaluateFlat(group) || group.empty()) return {};
-            text.replace(from, i - from + 1, group);
-            i = from + 1;
+            out.resize(from);
+            out += group;
         }
     }
-    while (!open.empty()) {
-        text.erase(open.back(), 1);
-        open.pop_back();
+    // Every "(" still open is dropped.
+    text.clear();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (next < open.size() && open[next] == i) {
+            ++next;
+            continue;
+        }
+        text += out[i];
     }
     if (!evaluateFlat(text)) return {};
     return text;

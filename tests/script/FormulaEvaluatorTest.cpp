@@ -168,3 +168,25 @@ TEST(EvaluatorRandomized, AgreesWithTheReference) {
 
 }  // namespace
 }  // namespace brennix
+
+namespace brennix {
+namespace {
+
+// Long formulas cost time in proportion to their length (each operation rewrites only its
+// own operands), so a hostile script line cannot stall a run.
+TEST(EvaluatorLongFormulas, EndQuicklyWithTheRightValue) {
+    std::string sums, products, groups, opens;
+    for (int i = 0; i < 200000; ++i) {
+        sums += "1+";
+        products += "1*";
+        groups += "(1)+";
+        opens += "(";
+    }
+    EXPECT_EQ(FormulaEvaluator::evaluate(sums + "1"), "200001");
+    EXPECT_EQ(FormulaEvaluator::evaluate(products + "7"), "7");
+    EXPECT_EQ(FormulaEvaluator::evaluate(groups + "1"), "200001");
+    EXPECT_EQ(FormulaEvaluator::evaluate(opens + "5" + std::string(100000, ')')), "5");
+}
+
+}  // namespace
+}  // namespace brennix
