@@ -127,7 +127,7 @@ class AutoBetting {
     // submission
     BetSlip makeSlip(int variant) const;
     void send28();
-    void deductTestStake(const BetSlip& slip);
+    bool deductTestStake(const BetSlip& slip);
     // settlement
     BetRecord testBetRecord();
     void settleDraw(const BetRecord& record);

@@ -60,7 +60,7 @@ void AutoBetting::send28() {
     const BetSlip slip = makeSlip(28);
     m_testBetAmounts = slip.stakes;
     if (m_c.gameId() == kTestGameId) {
-        deductTestStake(slip);
+        if (!deductTestStake(slip)) return;
     } else if (m_submitter) {
         m_submitter->submit(slip);
     }
@@ -69,14 +69,15 @@ void AutoBetting::send28() {
 
 // The test game takes the stake from the local balance. A balance that cannot cover it
 // refuses the bet, so nothing of it is settled later.
-void AutoBetting::deductTestStake(const BetSlip& slip) {
+bool AutoBetting::deductTestStake(const BetSlip& slip) {
     const double left = balance() - readNumber(slip.total);
     if (left >= 0) {
         m_c.statusBar.setBalance(formatNumber(left));
-        return;
+        return true;
     }
     m_testBetAmounts.fill(0);
     messageBox.emit("已无虚拟币，重启程序重新获取");
+    return false;
 }
 
 void AutoBetting::loginTestGame() {

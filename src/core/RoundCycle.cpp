@@ -42,6 +42,7 @@ double RoundCycle::currentBetRatio() const { return readNumber(m_betRatio); }
 void RoundCycle::setCurrentBetRatio(double percent) { m_betRatio = formatNumber(percent); }
 
 void RoundCycle::countdownTick() {
+    if (!m_running) return;  // no countdown before the first history load
     const double t = m_parameters.number(param::Countdown);
     if (t > 0) {
         const std::string next = formatNumber(t - 1);

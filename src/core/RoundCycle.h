@@ -57,7 +57,7 @@ class RoundCycle {
     double currentBetRatio() const;
     void setCurrentBetRatio(double percent);
 
-    // "时钟倒计时", every second.
+    // "时钟倒计时", every second once the cycle runs.
     void countdownTick();
     // "时钟1", every eight seconds: starts a poll unless one still runs (never for the
     // test game, nor without a poll source).

@@ -220,6 +220,7 @@ TEST_F(SettlementTest, TestGameRefusesABetItCannotCover) {
     board().setBoxText(5, "600");
     betting().submitBet();
     EXPECT_EQ(boxes, (std::vector<std::string>{"已无虚拟币，重启程序重新获取"}));
+    EXPECT_TRUE(slips.empty());
     EXPECT_EQ(balance(), "500");
     appendDraw(5);
     betting().settle();

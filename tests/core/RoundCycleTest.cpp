@@ -28,6 +28,7 @@ class RoundCycleTest : public ::testing::Test {
                         [this] { events.push_back("settle"); },
                         [this] { events.push_back("bet@" + parameters.value(param::Countdown)); },
                         [this] { events.push_back("clear"); }});
+        cycle.start();
     }
     int count(const std::string& event) const {
         return static_cast<int>(std::count(events.begin(), events.end(), event));
@@ -140,12 +141,29 @@ class CountingPoll : public PollSource {
     std::function<void()> done;
 };
 
+TEST(RoundCycleStart, NothingRunsBeforeTheFirstHistoryLoad) {
+    RoundParameters parameters;
+    Settings settings;
+    StatusBar statusBar;
+    MessageLog log;
+    Random random{1};
+    RoundCycle cycle{parameters, settings, statusBar, log, random};
+    int clears = 0;
+    RoundCycle::Hooks hooks;
+    hooks.clearBoard = [&clears] { ++clears; };
+    cycle.setHooks(hooks);
+    parameters.setValue(param::Countdown, "5");
+    cycle.countdownTick();
+    EXPECT_EQ(parameters.value(param::Countdown), "5");
+    cycle.start();
+    cycle.countdownTick();
+    EXPECT_EQ(parameters.value(param::Countdown), "4");
+    EXPECT_EQ(clears, 0);
+}
+
 TEST_F(RoundCycleTest, OnePollAtATime) {
     CountingPoll poll;
     cycle.setPollSource(&poll);
-    cycle.pollTick();
-    EXPECT_EQ(poll.started, 0);  // the timers run only after the history load
-    cycle.start();
     cycle.pollTick();
     cycle.pollTick();
     EXPECT_EQ(poll.started, 1);
