@@ -56,7 +56,8 @@ IniFile IniFile::fromBytes(std::string_view text, std::filesystem::path path) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     for (auto& line : splitText(text, "\n")) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        ini.m_lines.push_back(std::move(line));
+        // A carriage return inside a line ends it too, as a value can hold no line break.
+        for (auto& part : splitText(line, "\r")) ini.m_lines.push_back(std::move(part));
     }
     if (!ini.m_lines.empty() && ini.m_lines.back().empty()) ini.m_lines.pop_back();
     return ini;

@@ -113,6 +113,14 @@ TEST_F(Ini, LinuxLineEndsAndAByteOrderMarkAreRead) {
     EXPECT_EQ(ini.get("setting", "qz28"), "60");
 }
 
+TEST_F(Ini, ALoneCarriageReturnEndsALine) {
+    IniFile ini = IniFile::fromBytes("[setting]\r\ndownload=3\rhot=4\r\n");
+    EXPECT_EQ(ini.get("setting", "download"), "3");
+    EXPECT_EQ(ini.get("setting", "hot"), "4");
+    ini.set("setting", "download", ini.get("setting", "download"));
+    EXPECT_EQ(IniFile::fromBytes(ini.bytes()).get("setting", "download"), "3");
+}
+
 TEST_F(Ini, MissingFileHasNoKeysAndSavingCreatesIt) {
     EXPECT_EQ(readIniValue(config(), "setting", "hot"), "");
     EXPECT_TRUE(writeIniValue(config(), "setting", "next1", "1"));
