@@ -102,6 +102,14 @@ void Engine::wireBetting() {
     tables.scripts = &m_scriptTable;
     tables.advancedNumbers = [this](int row) { return m_advancedCheck.numbers(row); };
     tables.runScript = [this](const std::string& name) { m_scriptEngine.run(name); };
+    auto liveOdds = [this] {
+        std::array<double, BetBoard::kBoxes> odds{};  // no odds loaded: every box reads 0
+        if (m_oddsSource)
+            for (int n = 0; n < BetBoard::kBoxes; ++n)
+                odds[static_cast<std::size_t>(n)] = m_oddsSource->currentOdds(n);
+        return odds;
+    };
+    tables.liveOdds = liveOdds;
     m_autoBetting.setTables(std::move(tables));
     BoardServices services;
     services.hotList = [this] {
@@ -111,6 +119,7 @@ void Engine::wireBetting() {
         return std::pair{m_auxSettings.config(aux::RandomRemoval, 1),
                          m_auxSettings.config(aux::RandomRemoval, 2)};
     };
+    services.liveOdds = liveOdds;
     services.allIn = [this] { m_autoBetting.scaleToBase(); };
     services.submit = [this] { m_autoBetting.submitBet(); };
     services.random = &m_random;

@@ -84,7 +84,11 @@ public:
     ScriptEngine& scriptEngine() { return m_scriptEngine; }
     ScriptLibrary& scriptLibrary() { return m_scriptLibrary; }
     // The odds table the odds statements read; until one is set odds read 0, unmarked.
-    void setOddsSource(const OddsSource* odds) { m_scriptContext.setOddsSource(odds); }
+    // The board's odds balancing reads the same odds.
+    void setOddsSource(const OddsSource* odds) {
+        m_scriptContext.setOddsSource(odds);
+        m_oddsSource = odds;
+    }
 
     // The advanced number check; assigning a script to a row also writes "h" + row of
     // section "对号配置".
@@ -144,6 +148,7 @@ private:
     AdvancedCheck m_advancedCheck;
     RemovalSettings m_removalSettings;  // "lys3" .. "lys7" and "hot", read per computation
     std::map<std::string, std::string> m_settingOverrides;
+    const OddsSource* m_oddsSource = nullptr;
     BetBoard m_board;
     RoundParameters m_roundParameters;
     RoundCycle m_roundCycle;

@@ -248,3 +248,33 @@ TEST_F(StakeTest, InvertFlipsTheBoardBeforeScaling) {
 
 }  // namespace
 }  // namespace brennix::testing
+
+namespace brennix::testing {
+namespace {
+
+// Doubles the reference odds of 13, keeps the others.
+class DoubledThirteen : public OddsSource {
+  public:
+    double currentOdds(int sum) const override { return referenceOdds(sum) * (sum == 13 ? 2 : 1); }
+    OddsMark mark(int) const override { return OddsMark{}; }
+};
+
+TEST_F(StakeTest, OddsBalancingReadsTheEnginesOdds) {
+    engine->betMethods().setTicked(method::QuantityFile, true);
+    tickAux(aux::BalanceOdds);
+    board().fillStandard(",12,13,");
+    betting().computeStakes();
+    EXPECT_EQ(board().boardTotal(), 0);  // no odds loaded
+    DoubledThirteen odds;
+    engine->setOddsSource(&odds);
+    board().fillStandard(",12,13,");
+    betting().computeStakes();
+    EXPECT_EQ(board().boxText(13), "150");
+    EXPECT_EQ(board().boxText(12), "73");
+    engine->boardButtons().press("配平");
+    EXPECT_EQ(board().boxText(13), "300");
+    engine->setOddsSource(nullptr);
+}
+
+}  // namespace
+}  // namespace brennix::testing
