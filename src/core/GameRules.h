@@ -44,7 +44,7 @@ ResultSet groupSet(std::string_view group, GameVariant variant);
 bool isBig(int sum, GameVariant variant);
 bool isMiddle(int sum, GameVariant variant);
 inline bool isOdd(int sum) { return sum % 2 == 1; }
-inline int remainder(int sum, int modulus) { return sum % modulus; }
+inline int remainder(int sum, int modulus) { return modulus > 0 ? sum % modulus : 0; }
 inline bool isBigTail(int sum) { return sum % 10 > 4; }
 
 }  // namespace brennix

@@ -216,6 +216,7 @@ TEST(Categories, EdgesOfEachVariant) {
     EXPECT_FALSE(isBigTail(20));
     EXPECT_TRUE(isBigTail(19));
     EXPECT_EQ(remainder(23, 5), 3);
+    EXPECT_EQ(remainder(23, 0), 0);  // no division by zero
 }
 
 }  // namespace
