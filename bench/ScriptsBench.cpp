@@ -2,19 +2,17 @@
 // removal modes, 20 scripts of about ten lines each, the advanced check), and single script
 // runs. The load should stay under a second and grow linearly in draws and in scripts.
 
-#include <stdlib.h>
-
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-
 #include "core/Engine.h"
 #include "core/Random.h"
 #include "core/Text.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptStore.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+#include <string>
 
 namespace {
 
@@ -45,20 +43,26 @@ std::string scriptText(int k) {
            "压小()\r\n"
            "如果[号码(1)%3=号码(2)%3] 并且 如果[号码(3)<>号码(1)]\r\n"
            "去号3余(号码(1)%3)\r\n"
-           "如果[胜负(1)=负] 或者 如果[十位(1)>" + n + "]\r\n"
-           "压号(号码(2)) 压号尾数(个位(1)+" + n + ")\r\n"
+           "如果[胜负(1)=负] 或者 如果[十位(1)>" +
+           n +
+           "]\r\n"
+           "压号(号码(2)) 压号尾数(个位(1)+" +
+           n +
+           ")\r\n"
            "[]\r\n"
-           "去号((号码(1)+号码(2)+" + n + ")%28)\r\n";
+           "去号((号码(1)+号码(2)+" +
+           n + ")%28)\r\n";
 }
 
 class ProgramFolder {
-public:
+  public:
     explicit ProgramFolder(int scripts) {
         std::string pattern = (fs::temp_directory_path() / "brennix-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) m_path = pattern;
         fs::create_directories(m_path / "Script");
         for (int k = 0; k < scripts; ++k)
-            std::ofstream(m_path / "Script" / ("s" + std::to_string(100 + k) + ".ini"), std::ios::binary)
+            std::ofstream(m_path / "Script" / ("s" + std::to_string(100 + k) + ".ini"),
+                          std::ios::binary)
                 << brennix::utf8ToGbk(scriptText(k));
         std::ofstream(m_path / "config.ini", std::ios::binary)
             << brennix::utf8ToGbk("[setting]\r\nhot=10\r\n[对号配置]\r\nh0=s100\r\nh13=s101\r\n");
@@ -69,7 +73,7 @@ public:
     }
     const fs::path& path() const { return m_path; }
 
-private:
+  private:
     fs::path m_path;
 };
 

@@ -2,13 +2,13 @@
 // text for the same formula, and return either nothing or one number (a leading sign,
 // digits and points), since every operation is rewritten into the formula.
 
+#include "script/FormulaEvaluator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "script/FormulaEvaluator.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A remainder side: the formula before the first "%", the divisor after it.
     const std::size_t percent = formula.find('%');
     if (percent != std::string::npos) {
-        const std::string rest = brennix::FormulaEvaluator::remainder(
-            std::string_view(formula).substr(0, percent), std::string_view(formula).substr(percent + 1));
+        const std::string rest =
+            brennix::FormulaEvaluator::remainder(std::string_view(formula).substr(0, percent),
+                                                 std::string_view(formula).substr(percent + 1));
         if (!isNumberText(rest)) std::abort();
     }
     return 0;

@@ -1,14 +1,14 @@
 // Fuzzes the script interpreter with arbitrary script bytes (as UTF-8 and as GBK decoded)
 // against a fixed history, tables and odds: every run must end and give 28 cells.
 
+#include "../tests/script/FakeScriptContext.h"
+#include "core/Text.h"
+#include "script/ScriptInterpreter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "../tests/script/FakeScriptContext.h"
-#include "core/Text.h"
-#include "script/ScriptInterpreter.h"
 
 namespace {
 
@@ -16,8 +16,10 @@ brennix::testing::FakeScriptContext makeContext() {
     using brennix::ModeTableKind;
     using brennix::OddsMark;
     brennix::testing::FakeScriptContext context;
-    context.draws = {{"20261213", "319", "13", "-50"}, {"20261212", "000", "0", "--"},
-                     {"20261211", "999", "27", "120"}, {"20261210", "", "", ""}};
+    context.draws = {{"20261213", "319", "13", "-50"},
+                     {"20261212", "000", "0", "--"},
+                     {"20261211", "999", "27", "120"},
+                     {"20261210", "", "", ""}};
     context.rows[{ModeTableKind::Scripts, "甲"}] = brennix::ResultSet().set(3);
     context.rows[{ModeTableKind::System, "乙"}] = brennix::ResultSet().set(4);
     context.rows[{ModeTableKind::Removal, "丙"}] = brennix::ResultSet().set(5);

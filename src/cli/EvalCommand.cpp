@@ -1,12 +1,12 @@
 // brennix-cli eval FORMULA: the formula evaluator's value text (an empty line when the
 // formula has no value).
 
+#include "cli/Commands.h"
+#include "script/FormulaEvaluator.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include "cli/Commands.h"
-#include "script/FormulaEvaluator.h"
 
 namespace brennix::cli {
 

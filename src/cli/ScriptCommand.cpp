@@ -3,10 +3,10 @@
 // NAME of PROGDIR/Script and prints its result text: 28 fields, each "压" or empty, each
 // followed by ",".
 
-#include <iostream>
-
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
+
+#include <iostream>
 
 namespace brennix::cli {
 

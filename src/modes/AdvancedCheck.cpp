@@ -53,7 +53,8 @@ void AdvancedCheck::score(Row& row, int sum) {
     if (row.numbers.test(static_cast<std::size_t>(sum))) {
         row.wins.set(row.wins.value() + 1);
         row.winStreak.set(row.winStreak.value() + 1);
-        if (row.winStreak.value() > row.maxWinStreak.value()) row.maxWinStreak.set(row.winStreak.value());
+        if (row.winStreak.value() > row.maxWinStreak.value())
+            row.maxWinStreak.set(row.winStreak.value());
         row.lossStreak.set(0);
     } else {
         row.lossStreak.set(row.lossStreak.value() + 1);
@@ -89,24 +90,36 @@ std::string AdvancedCheck::cellText(int row, int column) const {
     if (!validRow(row)) return {};
     const Row& r = at(row);
     switch (column) {
-        case advcol::Number: return (row < 10 ? "0" : "") + std::to_string(row);
-        case advcol::Script: return r.script;
-        case advcol::Numbers: return numberListOf(r.numbers);
-        case advcol::Wins: return r.wins.text();
-        case advcol::Rate: return advancedRateText(r.wins.value(), r.rounds.value());
-        case advcol::WinStreak: return r.winStreak.text();
-        case advcol::MaxWinStreak: return r.maxWinStreak.text();
-        case advcol::LossStreak: return r.lossStreak.text();
-        case advcol::MaxLossStreak: return r.maxLossStreak.text();
-        case advcol::Rounds: return r.rounds.text();
-        default: return {};
+        case advcol::Number:
+            return (row < 10 ? "0" : "") + std::to_string(row);
+        case advcol::Script:
+            return r.script;
+        case advcol::Numbers:
+            return numberListOf(r.numbers);
+        case advcol::Wins:
+            return r.wins.text();
+        case advcol::Rate:
+            return advancedRateText(r.wins.value(), r.rounds.value());
+        case advcol::WinStreak:
+            return r.winStreak.text();
+        case advcol::MaxWinStreak:
+            return r.maxWinStreak.text();
+        case advcol::LossStreak:
+            return r.lossStreak.text();
+        case advcol::MaxLossStreak:
+            return r.maxLossStreak.text();
+        case advcol::Rounds:
+            return r.rounds.text();
+        default:
+            return {};
     }
 }
 
 std::optional<std::string> scriptNameOfPickedFile(const std::filesystem::path& scriptFolder,
                                                   const std::filesystem::path& picked) {
     std::error_code ec;
-    if (!picked.has_filename() || !std::filesystem::equivalent(picked.parent_path(), scriptFolder, ec) || ec)
+    if (!picked.has_filename() ||
+        !std::filesystem::equivalent(picked.parent_path(), scriptFolder, ec) || ec)
         return std::nullopt;
     const std::u8string fileName = picked.filename().u8string();
     return replaceAll(std::string(fileName.begin(), fileName.end()), ".ini", "");

@@ -3,16 +3,16 @@
 // result i; after every draw each row's script is run and its selection kept in the row,
 // and at the next draw the row of the previous result is scored against the new result.
 
+#include "core/GameRules.h"
+#include "core/Signal.h"
+#include "core/TextTable.h"
+#include "modes/ModeTable.h"
+
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "core/GameRules.h"
-#include "core/Signal.h"
-#include "core/TextTable.h"
-#include "modes/ModeTable.h"
 
 namespace brennix {
 
@@ -20,14 +20,22 @@ class DrawHistory;
 
 namespace advcol {
 enum AdvancedColumn : int {
-    Number = 0, Script, Numbers, Wins, Rate, WinStreak, MaxWinStreak, LossStreak, MaxLossStreak,
+    Number = 0,
+    Script,
+    Numbers,
+    Wins,
+    Rate,
+    WinStreak,
+    MaxWinStreak,
+    LossStreak,
+    MaxLossStreak,
     Rounds,
     AdvancedColumnCount
 };
 }  // namespace advcol
 
 class AdvancedCheck : public TextTable {
-public:
+  public:
     static constexpr int kRows = 28;
     // Runs the named script and gives its selection.
     using RunScript = std::function<ResultSet(const std::string&)>;
@@ -57,7 +65,7 @@ public:
 
     Signal<> cellsChanged;
 
-private:
+  private:
     struct Row {
         std::string script;
         ResultSet numbers;

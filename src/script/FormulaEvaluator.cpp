@@ -1,10 +1,10 @@
 #include "script/FormulaEvaluator.h"
 
-#include <cmath>
-#include <vector>
-
 #include "core/Text.h"
 #include "script/NumberFastPath.h"
+
+#include <cmath>
+#include <vector>
 
 namespace brennix {
 namespace {
@@ -55,14 +55,22 @@ bool operate(char op, std::string_view leftText, std::string_view rightText, std
     const double right = script::readValue(rightText);
     double value = 0;
     switch (op) {
-        case '^': value = std::pow(left, right); break;
-        case '*': value = left * right; break;
+        case '^':
+            value = std::pow(left, right);
+            break;
+        case '*':
+            value = left * right;
+            break;
         case '/':
             if (right == 0) return false;
             value = left == 0 ? 0 : left / right;
             break;
-        case '+': value = left + right; break;
-        default: value = left - right; break;
+        case '+':
+            value = left + right;
+            break;
+        default:
+            value = left - right;
+            break;
     }
     return numberForm(value, form);
 }

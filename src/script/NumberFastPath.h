@@ -3,11 +3,11 @@
 // what sums, positions and most script values are. Results are identical to readNumber and
 // formatNumber; only the work differs.
 
+#include "core/Text.h"
+
 #include <cmath>
 #include <string>
 #include <string_view>
-
-#include "core/Text.h"
 
 namespace brennix::script {
 
@@ -19,7 +19,8 @@ inline double readValue(std::string_view text) {
     long long value = 0;
     while (i < text.size() && i - start < 15 && text[i] >= '0' && text[i] <= '9')
         value = value * 10 + (text[i++] - '0');
-    const bool plainWhole = i > start && (i == text.size() || (text[i] != '.' && (text[i] < '0' || text[i] > '9')));
+    const bool plainWhole =
+        i > start && (i == text.size() || (text[i] != '.' && (text[i] < '0' || text[i] > '9')));
     if (!plainWhole) return readNumber(text);
     return negative ? -static_cast<double>(value) : static_cast<double>(value);
 }

@@ -8,9 +8,7 @@ void TablesScriptContext::setTable(ModeTableKind kind, const ModeTable* table) {
     m_tables[static_cast<int>(kind)] = table;
 }
 
-bool TablesScriptContext::exists(int row) const {
-    return row >= 0 && row < m_history.rowCount();
-}
+bool TablesScriptContext::exists(int row) const { return row >= 0 && row < m_history.rowCount(); }
 
 int TablesScriptContext::historyRowCount() const { return m_history.rowCount(); }
 

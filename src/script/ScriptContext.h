@@ -3,13 +3,13 @@
 // mode tables, the odds table and the hot-number window. Everything is a plain query, so a
 // script runs without any window, in tests, the CLI and the GUI alike.
 
+#include "core/GameRules.h"
+#include "modes/ModeTable.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/GameRules.h"
-#include "modes/ModeTable.h"
 
 namespace brennix {
 
@@ -20,14 +20,14 @@ enum class OddsMark { None, Above, NotAbove };
 
 // The current odds of each sum, as the first data row of the odds table shows them.
 class OddsSource {
-public:
+  public:
     virtual ~OddsSource() = default;
     virtual double currentOdds(int sum) const = 0;
     virtual OddsMark mark(int sum) const = 0;
 };
 
 class ScriptContext {
-public:
+  public:
     virtual ~ScriptContext() = default;
     // History row r (0 = newest); a row that does not exist gives the empty text.
     virtual int historyRowCount() const = 0;
@@ -47,7 +47,7 @@ public:
 // The context over the engine's own tables. Any table may be missing (null): its queries
 // then find nothing.
 class TablesScriptContext : public ScriptContext {
-public:
+  public:
     explicit TablesScriptContext(const DrawHistory& history) : m_history(history) {}
 
     void setTable(ModeTableKind kind, const ModeTable* table);
@@ -66,7 +66,7 @@ public:
     OddsMark oddsMark(int sum) const override;
     int hotWindow() const override { return m_hotWindow ? m_hotWindow() : 0; }
 
-private:
+  private:
     bool exists(int row) const;
 
     const DrawHistory& m_history;

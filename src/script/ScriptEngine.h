@@ -3,10 +3,10 @@
 // history and tables. The one thing a run changes outside itself is the ticks of the script
 // table ("切换脚本(").
 
+#include "script/ScriptInterpreter.h"
+
 #include <string>
 #include <string_view>
-
-#include "script/ScriptInterpreter.h"
 
 namespace brennix {
 
@@ -15,7 +15,7 @@ class ScriptContext;
 class ScriptStore;
 
 class ScriptEngine {
-public:
+  public:
     ScriptEngine(ScriptStore& store, const ScriptContext& context, ModeTable* scriptTable = nullptr)
         : m_store(store), m_context(context), m_scriptTable(scriptTable) {}
 
@@ -24,7 +24,7 @@ public:
     // The result text: 28 cells, each "压" or empty, each followed by ",".
     std::string runScript(std::string_view name) { return run(name).resultText(); }
 
-private:
+  private:
     void switchTo(const std::string& name);
 
     ScriptStore& m_store;

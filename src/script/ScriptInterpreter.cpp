@@ -1,12 +1,12 @@
 #include "script/ScriptInterpreter.h"
 
-#include <array>
-#include <cmath>
-
 #include "core/Text.h"
 #include "script/FormulaEvaluator.h"
 #include "script/NumberFastPath.h"
 #include "script/ScriptContext.h"
+
+#include <array>
+#include <cmath>
 
 namespace brennix {
 namespace {
@@ -101,11 +101,16 @@ std::string valueOf(ValueFunction function, std::string_view argument,
     const int row = rowOfPosition(readValue(position));
     if (row < 0) return {};
     switch (function) {
-        case ValueFunction::Sum: return context.sumText(row);
-        case ValueFunction::Issue: return context.issueText(row);
-        case ValueFunction::Hundreds: return digitAt(context.digitsText(row), 0);
-        case ValueFunction::Tens: return digitAt(context.digitsText(row), 1);
-        default: return digitAt(context.digitsText(row), 2);
+        case ValueFunction::Sum:
+            return context.sumText(row);
+        case ValueFunction::Issue:
+            return context.issueText(row);
+        case ValueFunction::Hundreds:
+            return digitAt(context.digitsText(row), 0);
+        case ValueFunction::Tens:
+            return digitAt(context.digitsText(row), 1);
+        default:
+            return digitAt(context.digitsText(row), 2);
     }
 }
 
@@ -176,9 +181,12 @@ std::optional<Operator> singleOperator(std::string_view text) {
 std::string_view firstChar(std::string_view text) {
     std::size_t length = 1;
     const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+        length = 4;
+    else if (lead >= 0xE0)
+        length = 3;
+    else if (lead >= 0xC0)
+        length = 2;
     return text.substr(0, std::min(length, text.size()));
 }
 
@@ -206,10 +214,18 @@ Verdict judge(std::string_view condition) {
     const std::string right = sideValue(condition.substr(op->at + op->length));
     bool holds = false;
     switch (op->kind) {
-        case '=': holds = left == right; break;
-        case 'n': holds = left != right; break;
-        case '>': holds = readValue(left) > readValue(right); break;
-        default: holds = readValue(left) < readValue(right); break;
+        case '=':
+            holds = left == right;
+            break;
+        case 'n':
+            holds = left != right;
+            break;
+        case '>':
+            holds = readValue(left) > readValue(right);
+            break;
+        default:
+            holds = readValue(left) < readValue(right);
+            break;
     }
     return holds ? Verdict::True : Verdict::False;
 }
@@ -258,18 +274,34 @@ StateChange judgeAnyOf(std::string_view line) {
 
 StateChange judgeSingle(std::string_view line) {
     switch (judge(conditionAfterIf(line, line.find(kIf)))) {
-        case Verdict::True: return StateChange::Execute;
-        case Verdict::False: return StateChange::Idle;
-        default: return StateChange::None;
+        case Verdict::True:
+            return StateChange::Execute;
+        case Verdict::False:
+            return StateChange::Idle;
+        default:
+            return StateChange::None;
     }
 }
 
 // ---- Actions ------------------------------------------------------------------------------
 
 enum class ActionKind {
-    ClearAll, SetAll, Invert, SetNumber, ClearNumber, UseRow,
-    SetGroup, ClearGroup, SetRemainder, ClearRemainder,
-    SwitchScript, SetHot, ClearHot, SetHighOdds, SetLowOdds, SetOddsRange
+    ClearAll,
+    SetAll,
+    Invert,
+    SetNumber,
+    ClearNumber,
+    UseRow,
+    SetGroup,
+    ClearGroup,
+    SetRemainder,
+    ClearRemainder,
+    SwitchScript,
+    SetHot,
+    ClearHot,
+    SetHighOdds,
+    SetLowOdds,
+    SetOddsRange
 };
 
 struct ActionKeyword {
@@ -281,37 +313,64 @@ struct ActionKeyword {
 enum Group { Big, Small, Odd, Even, Middle, Edge };
 
 // The fixed order in which the actions of one line take effect.
-constexpr ActionKeyword kActions[] = {
-    {"不压()", ActionKind::ClearAll},         {"全包()", ActionKind::SetAll},
-    {"反选()", ActionKind::Invert},           {"压号(", ActionKind::SetNumber},
-    {"去号(", ActionKind::ClearNumber},       {"引用脚本(", ActionKind::UseRow},
-    {"压大()", ActionKind::SetGroup, Big},    {"压小()", ActionKind::SetGroup, Small},
-    {"压单()", ActionKind::SetGroup, Odd},    {"压双()", ActionKind::SetGroup, Even},
-    {"压中()", ActionKind::SetGroup, Middle}, {"压边()", ActionKind::SetGroup, Edge},
-    {"压号3余(", ActionKind::SetRemainder, 3}, {"压号4余(", ActionKind::SetRemainder, 4},
-    {"压号5余(", ActionKind::SetRemainder, 5}, {"压号7余(", ActionKind::SetRemainder, 7},
-    {"压号尾数(", ActionKind::SetRemainder, 10},
-    {"去大()", ActionKind::ClearGroup, Big},   {"去小()", ActionKind::ClearGroup, Small},
-    {"去单()", ActionKind::ClearGroup, Odd},   {"去双()", ActionKind::ClearGroup, Even},
-    {"去中()", ActionKind::ClearGroup, Middle}, {"去边()", ActionKind::ClearGroup, Edge},
-    {"去号3余(", ActionKind::ClearRemainder, 3}, {"去号4余(", ActionKind::ClearRemainder, 4},
-    {"去号5余(", ActionKind::ClearRemainder, 5}, {"去号7余(", ActionKind::ClearRemainder, 7},
-    {"去号尾数(", ActionKind::ClearRemainder, 10},
-    {"切换脚本(", ActionKind::SwitchScript},   {"压热号()", ActionKind::SetHot},
-    {"压冷号()", ActionKind::ClearHot},        {"压高赔率()", ActionKind::SetHighOdds},
-    {"压低赔率()", ActionKind::SetLowOdds},    {"压赔率区间(", ActionKind::SetOddsRange}};
+constexpr ActionKeyword kActions[] = {{"不压()", ActionKind::ClearAll},
+                                      {"全包()", ActionKind::SetAll},
+                                      {"反选()", ActionKind::Invert},
+                                      {"压号(", ActionKind::SetNumber},
+                                      {"去号(", ActionKind::ClearNumber},
+                                      {"引用脚本(", ActionKind::UseRow},
+                                      {"压大()", ActionKind::SetGroup, Big},
+                                      {"压小()", ActionKind::SetGroup, Small},
+                                      {"压单()", ActionKind::SetGroup, Odd},
+                                      {"压双()", ActionKind::SetGroup, Even},
+                                      {"压中()", ActionKind::SetGroup, Middle},
+                                      {"压边()", ActionKind::SetGroup, Edge},
+                                      {"压号3余(", ActionKind::SetRemainder, 3},
+                                      {"压号4余(", ActionKind::SetRemainder, 4},
+                                      {"压号5余(", ActionKind::SetRemainder, 5},
+                                      {"压号7余(", ActionKind::SetRemainder, 7},
+                                      {"压号尾数(", ActionKind::SetRemainder, 10},
+                                      {"去大()", ActionKind::ClearGroup, Big},
+                                      {"去小()", ActionKind::ClearGroup, Small},
+                                      {"去单()", ActionKind::ClearGroup, Odd},
+                                      {"去双()", ActionKind::ClearGroup, Even},
+                                      {"去中()", ActionKind::ClearGroup, Middle},
+                                      {"去边()", ActionKind::ClearGroup, Edge},
+                                      {"去号3余(", ActionKind::ClearRemainder, 3},
+                                      {"去号4余(", ActionKind::ClearRemainder, 4},
+                                      {"去号5余(", ActionKind::ClearRemainder, 5},
+                                      {"去号7余(", ActionKind::ClearRemainder, 7},
+                                      {"去号尾数(", ActionKind::ClearRemainder, 10},
+                                      {"切换脚本(", ActionKind::SwitchScript},
+                                      {"压热号()", ActionKind::SetHot},
+                                      {"压冷号()", ActionKind::ClearHot},
+                                      {"压高赔率()", ActionKind::SetHighOdds},
+                                      {"压低赔率()", ActionKind::SetLowOdds},
+                                      {"压赔率区间(", ActionKind::SetOddsRange}};
 
 ResultSet groupCells(int group) {
     ResultSet set;
     for (int k = 0; k < kSums; ++k) {
         bool in = false;
         switch (group) {
-            case Big: in = k >= 14; break;
-            case Small: in = k <= 13; break;
-            case Odd: in = k % 2 == 1; break;
-            case Even: in = k % 2 == 0; break;
-            case Middle: in = k >= 10 && k <= 17; break;
-            default: in = k <= 9 || k >= 18; break;
+            case Big:
+                in = k >= 14;
+                break;
+            case Small:
+                in = k <= 13;
+                break;
+            case Odd:
+                in = k % 2 == 1;
+                break;
+            case Even:
+                in = k % 2 == 0;
+                break;
+            case Middle:
+                in = k >= 10 && k <= 17;
+                break;
+            default:
+                in = k <= 9 || k >= 18;
+                break;
         }
         set[static_cast<std::size_t>(k)] = in;
     }
@@ -357,13 +416,17 @@ Action readAction(const ActionKeyword& k, std::string_view argument) {
             action.cells = numberCell(wholeOf(sideValue(argument)));
             break;
         case ActionKind::SetGroup:
-        case ActionKind::ClearGroup: action.cells = groupCells(k.parameter); break;
+        case ActionKind::ClearGroup:
+            action.cells = groupCells(k.parameter);
+            break;
         case ActionKind::SetRemainder:
         case ActionKind::ClearRemainder:
             action.cells = remainderCells(wholeOf(sideValue(argument)), k.parameter);
             break;
         case ActionKind::UseRow:
-        case ActionKind::SwitchScript: action.text = std::string(argument); break;
+        case ActionKind::SwitchScript:
+            action.text = std::string(argument);
+            break;
         case ActionKind::SetOddsRange: {
             // Two numbers separated by ","; a missing one reads as 0.
             const std::size_t comma = argument.find(',');
@@ -371,7 +434,8 @@ Action readAction(const ActionKeyword& k, std::string_view argument) {
             action.high = comma == npos ? 0 : readValue(argument.substr(comma + 1));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return action;
 }
@@ -425,25 +489,43 @@ ResultSet rowCells(const ScriptContext& context, const std::string& name, bool& 
 void perform(const Action& action, const ScriptContext& context, ScriptOutcome& outcome) {
     ResultSet& cells = outcome.selection;
     switch (action.kind) {
-        case ActionKind::ClearAll: cells.reset(); break;
-        case ActionKind::SetAll: cells.set(); break;
-        case ActionKind::Invert: cells.flip(); break;
+        case ActionKind::ClearAll:
+            cells.reset();
+            break;
+        case ActionKind::SetAll:
+            cells.set();
+            break;
+        case ActionKind::Invert:
+            cells.flip();
+            break;
         case ActionKind::SetNumber:
         case ActionKind::SetGroup:
-        case ActionKind::SetRemainder: cells |= action.cells; break;
+        case ActionKind::SetRemainder:
+            cells |= action.cells;
+            break;
         case ActionKind::ClearNumber:
         case ActionKind::ClearGroup:
-        case ActionKind::ClearRemainder: cells &= ~action.cells; break;
+        case ActionKind::ClearRemainder:
+            cells &= ~action.cells;
+            break;
         case ActionKind::UseRow: {
             bool removal = false;
             const ResultSet listed = rowCells(context, action.text, removal);
-            if (removal) cells &= ~listed;
-            else cells |= listed;
+            if (removal)
+                cells &= ~listed;
+            else
+                cells |= listed;
             break;
         }
-        case ActionKind::SwitchScript: outcome.switchTo = action.text; break;
-        case ActionKind::SetHot: cells |= hotCells(context); break;
-        case ActionKind::ClearHot: cells &= ~hotCells(context); break;
+        case ActionKind::SwitchScript:
+            outcome.switchTo = action.text;
+            break;
+        case ActionKind::SetHot:
+            cells |= hotCells(context);
+            break;
+        case ActionKind::ClearHot:
+            cells &= ~hotCells(context);
+            break;
         case ActionKind::SetHighOdds:
         case ActionKind::SetLowOdds: {
             const OddsMark wanted =
@@ -454,8 +536,8 @@ void perform(const Action& action, const ScriptContext& context, ScriptOutcome& 
         }
         case ActionKind::SetOddsRange:
             for (int k = 0; k < kSums; ++k) {
-                const double u = std::trunc(context.currentOdds(k) *
-                                            standardProportion(GameVariant::V28, k));
+                const double u =
+                    std::trunc(context.currentOdds(k) * standardProportion(GameVariant::V28, k));
                 if (action.low <= u && u <= action.high) cells.set(static_cast<std::size_t>(k));
             }
             break;
@@ -477,9 +559,12 @@ LineKind kindOf(std::string_view line) {
 
 StateChange judgeLine(std::string_view line, LineKind kind) {
     switch (kind) {
-        case LineKind::AllOf: return judgeAllOf(line);
-        case LineKind::AnyOf: return judgeAnyOf(line);
-        default: return judgeSingle(line);
+        case LineKind::AllOf:
+            return judgeAllOf(line);
+        case LineKind::AnyOf:
+            return judgeAnyOf(line);
+        default:
+            return judgeSingle(line);
     }
 }
 
@@ -513,13 +598,16 @@ CompiledScript::CompiledScript(std::string_view utf8Text) {
         line.mayBecomeControl = mayBecomeControl(text);
         if (line.dynamic) {
             for (std::size_t i = 0; i < std::size(kValueFunctions); ++i)
-                if (mayOccurAfterSubstitution(kValueFunctions[i].name, text)) line.functions |= 1u << i;
+                if (mayOccurAfterSubstitution(kValueFunctions[i].name, text))
+                    line.functions |= 1u << i;
             for (const auto& k : kActions)
                 if (mayOccurAfterSubstitution(k.keyword, text)) line.keywords.push_back(&k);
         } else {
             line.kind = kindOf(text);
-            if (line.kind == LineKind::Action) line.actions = actionsOf(text);
-            else if (line.kind <= LineKind::Single) line.change = judgeLine(text, line.kind);
+            if (line.kind == LineKind::Action)
+                line.actions = actionsOf(text);
+            else if (line.kind <= LineKind::Single)
+                line.change = judgeLine(text, line.kind);
         }
         line.text = std::move(text);
         m_lines.push_back(std::move(line));
@@ -541,13 +629,19 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
     for (const Line& line : m_lines) {
         if (!line.dynamic) {
             switch (line.kind) {
-                case LineKind::Invert: executing = !executing; break;
-                case LineKind::Force: executing = true; break;
+                case LineKind::Invert:
+                    executing = !executing;
+                    break;
+                case LineKind::Force:
+                    executing = true;
+                    break;
                 case LineKind::Action:
                     if (executing)
                         for (const Action& action : line.actions) perform(action, context, outcome);
                     break;
-                default: apply(line.change); break;
+                default:
+                    apply(line.change);
+                    break;
             }
             continue;
         }
@@ -556,14 +650,21 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
         const bool plain = substituteValues(text, line.functions, context);
         const LineKind kind = kindOf(text);
         switch (kind) {
-            case LineKind::Invert: executing = !executing; break;
-            case LineKind::Force: executing = true; break;
+            case LineKind::Invert:
+                executing = !executing;
+                break;
+            case LineKind::Force:
+                executing = true;
+                break;
             case LineKind::Action:
                 if (executing)
-                    for (const Action& action : actionsOf(text, plain ? line.keywords : allKeywords()))
+                    for (const Action& action :
+                         actionsOf(text, plain ? line.keywords : allKeywords()))
                         perform(action, context, outcome);
                 break;
-            default: apply(judgeLine(text, kind)); break;
+            default:
+                apply(judgeLine(text, kind));
+                break;
         }
     }
     return outcome;

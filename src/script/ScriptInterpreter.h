@@ -8,13 +8,13 @@
 // A script is compiled once from its text: lines without value functions are analysed at
 // compile time (their verdicts and action arguments are pure), the others at each run.
 
+#include "core/GameRules.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/GameRules.h"
 
 namespace brennix {
 
@@ -30,7 +30,7 @@ struct ScriptOutcome {
 };
 
 class CompiledScript {
-public:
+  public:
     // `utf8Text` is the whole script; lines are split at CR LF only.
     explicit CompiledScript(std::string_view utf8Text);
     ~CompiledScript();
@@ -44,7 +44,7 @@ public:
 
     struct Line;
 
-private:
+  private:
     std::vector<Line> m_lines;
 };
 

@@ -32,7 +32,8 @@ void ScriptLibrary::listScripts(bool addRows) {
 }
 
 std::string ScriptLibrary::clashOf(std::string_view name, bool checkModes) const {
-    if (m_.scripts.findRow(name) >= 0) return checkModes ? "脚本名重复" : "脚本名以存在,请换名试试.";
+    if (m_.scripts.findRow(name) >= 0)
+        return checkModes ? "脚本名重复" : "脚本名以存在,请换名试试.";
     if (checkModes && m_.system.findRow(name) >= 0) return "脚本名与系统模式重复";
     if (checkModes && m_.removal.findRow(name) >= 0) return "脚本名与系统去号模式重复";
     if (auto problem = ScriptStore::nameProblem(name)) return *problem;

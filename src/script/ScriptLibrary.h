@@ -4,11 +4,11 @@
 // the script table's statistics and predictions. Rules never show dialogs: every refusal
 // or hint comes back as a notice for the host to show in a message box titled "提示".
 
+#include "core/Signal.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/Signal.h"
 
 namespace brennix {
 
@@ -26,7 +26,7 @@ inline constexpr const char* kNoticeTitle = "提示";
 using Notices = std::vector<std::string>;
 
 class ScriptLibrary {
-public:
+  public:
     struct Parts {
         ScriptStore& store;
         ScriptEngine& engine;
@@ -77,7 +77,7 @@ public:
 
     static std::string templateText(const BetBoard& board);
 
-private:
+  private:
     // Why a script may not be created under this name, or the empty text.
     std::string clashOf(std::string_view name, bool checkModes) const;
     Notices create(std::string_view name, std::string_view text, bool checkModes);

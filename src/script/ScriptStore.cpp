@@ -1,10 +1,10 @@
 #include "script/ScriptStore.h"
 
-#include <algorithm>
-
 #include "core/FileIo.h"
 #include "core/Text.h"
 #include "script/ScriptInterpreter.h"
+
+#include <algorithm>
 
 namespace brennix {
 namespace {
@@ -22,7 +22,8 @@ bool isReservedDeviceName(std::string_view name) {
     for (const char* reserved : {"CON", "PRN", "AUX", "NUL"})
         if (equalsIgnoreCase(base, reserved)) return true;
     if (base.size() == 4 && base[3] >= '1' && base[3] <= '9')
-        return equalsIgnoreCase(base.substr(0, 3), "COM") || equalsIgnoreCase(base.substr(0, 3), "LPT");
+        return equalsIgnoreCase(base.substr(0, 3), "COM") ||
+               equalsIgnoreCase(base.substr(0, 3), "LPT");
     return false;
 }
 
@@ -62,7 +63,8 @@ std::optional<std::string> ScriptStore::nameProblem(std::string_view name) {
     if (name.empty()) return "请先设定脚本名";
     if (leavesFolder(name)) return "脚本名不能含有路径符号 / \\ 或 ..";
     for (unsigned char c : name)
-        if (c < 0x20 || std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+        if (c < 0x20 ||
+            std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
             return "脚本名不能含有控制字符或 : * ? \" < > |";
     if (name.back() == '.' || name.back() == ' ') return "脚本名不能以点或空格结尾";
     if (isReservedDeviceName(name)) return "脚本名不能使用系统保留名";
@@ -79,7 +81,8 @@ std::vector<std::string> ScriptStore::listing() const {
         if (!it->is_regular_file(ec)) continue;
         std::string fileName = utf8FromPath(it->path().filename());
         if (fileName.size() >= kExtension.size() &&
-            fileName.compare(fileName.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
+            fileName.compare(fileName.size() - kExtension.size(), kExtension.size(), kExtension) ==
+                0)
             fileNames.push_back(std::move(fileName));
     }
     std::sort(fileNames.begin(), fileNames.end());

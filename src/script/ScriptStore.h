@@ -23,7 +23,7 @@ namespace brennix {
 class CompiledScript;
 
 class ScriptStore {
-public:
+  public:
     explicit ScriptStore(const std::filesystem::path& programDir);
     ~ScriptStore();
 
@@ -60,7 +60,7 @@ public:
     // already read is trusted without asking the file system again.
     void setHeld(bool held) { m_held = held; }
 
-private:
+  private:
     struct Entry {
         bool present = false;
         std::uintmax_t size = 0;

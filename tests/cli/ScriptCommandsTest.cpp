@@ -1,19 +1,18 @@
 // Golden tests of `brennix-cli eval`, `brennix-cli script` and the script sections of
 // `brennix-cli tables`, over a temporary program folder with GBK script files.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
+#include "core/Text.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
-
-#include "core/Text.h"
 
 namespace {
 
@@ -25,12 +24,13 @@ struct CliRun {
 };
 
 class ScriptCommands : public ::testing::Test {
-protected:
+  protected:
     ScriptCommands() {
         std::string pattern = (fs::temp_directory_path() / "brennix-cli-script-XXXXXX").string();
         if (::mkdtemp(pattern.data())) m_root = pattern;
         fs::create_directories(m_root / "prog" / "Script");
-        std::ofstream(m_root / "history.txt", std::ios::binary) << "1000|123|6/1001|996|24/1002|555|15/";
+        std::ofstream(m_root / "history.txt", std::ios::binary)
+            << "1000|123|6/1001|996|24/1002|555|15/";
     }
     ~ScriptCommands() override {
         std::error_code error;
@@ -43,7 +43,8 @@ protected:
             << brennix::utf8ToGbk(utf8Text);
     }
     void config(const std::string& utf8Text) {
-        std::ofstream(m_root / "prog" / "config.ini", std::ios::binary) << brennix::utf8ToGbk(utf8Text);
+        std::ofstream(m_root / "prog" / "config.ini", std::ios::binary)
+            << brennix::utf8ToGbk(utf8Text);
     }
     std::string loadArguments() const {
         return "--history '" + (m_root / "history.txt").string() + "' --dir '" +
@@ -51,12 +52,14 @@ protected:
     }
 
     static CliRun run(const std::string& arguments) {
-        const std::string command = std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments + " 2>/dev/null";
+        const std::string command =
+            std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments + " 2>/dev/null";
         CliRun result;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return result;
         char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            result.out.append(buffer, n);
         const int status = ::pclose(pipe);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
@@ -130,13 +133,14 @@ TEST_F(ScriptCommands, TablesShowScriptsAndTheAdvancedCheck) {
     config("[对号配置]\r\nh15=b\r\n");
     const CliRun result = run("tables " + loadArguments());
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(sectionNames(result.out),
-              (std::vector<std::string>{"system", "removal", "scripts", "advanced", "history", "log"}));
+    EXPECT_EQ(sectionNames(result.out), (std::vector<std::string>{"system", "removal", "scripts",
+                                                                  "advanced", "history", "log"}));
     const auto scripts = section(result.out, "scripts");
     ASSERT_EQ(scripts.size(), 3u);
     // Rows in byte order of the file names; a, predicting big after 6 and 24, lost on 24
     // (no prediction after 6) and won on 15.
-    EXPECT_EQ(scripts[0], "a\t,14,15,16,17,18,19,20,21,22,23,24,25,26,27,\t1\t100%\t1\t1\t0\t\t\t\t1\t");
+    EXPECT_EQ(scripts[0],
+              "a\t,14,15,16,17,18,19,20,21,22,23,24,25,26,27,\t1\t100%\t1\t1\t0\t\t\t\t1\t");
     EXPECT_EQ(scripts[1].substr(0, 2), "b\t");
     EXPECT_EQ(scripts[2].substr(0, 12), "甲\t,15,\t\t0%");  // two losses
     const auto advanced = section(result.out, "advanced");

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
-#include <string>
-
 #include "core/DrawHistory.h"
 #include "modes/AdvancedCheck.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace brennix {
 namespace {
@@ -18,7 +17,7 @@ ResultSet cells(std::initializer_list<int> sums) {
 
 // Scripts by name, standing in for the interpreter.
 class AdvancedCheckTest : public ::testing::Test {
-protected:
+  protected:
     AdvancedCheck::RunScript runner() {
         return [this](const std::string& name) {
             ++runs[name];
@@ -115,7 +114,8 @@ TEST(AdvancedPickedFile, OnlyFilesOfTheScriptFolderGiveANames) {
     const fs::path root = fs::temp_directory_path() / "brennix-advanced-pick";
     fs::create_directories(root / "Script");
     EXPECT_EQ(scriptNameOfPickedFile(root / "Script", root / "Script" / "a.ini.ini"), "a");
-    EXPECT_EQ(scriptNameOfPickedFile(root / "Script", root / "Script" / ".." / "Script" / "b.ini"), "b");
+    EXPECT_EQ(scriptNameOfPickedFile(root / "Script", root / "Script" / ".." / "Script" / "b.ini"),
+              "b");
     EXPECT_FALSE(scriptNameOfPickedFile(root / "Script", root / "c.ini").has_value());
     fs::remove_all(root);
 }

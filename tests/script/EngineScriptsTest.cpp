@@ -1,12 +1,12 @@
 // The engine's script wiring: the script table filled at start, ticks and advanced-check
 // names from config.ini, scoring over a history load and on a live draw.
 
-#include <gtest/gtest.h>
-
 #include "TempFolder.h"
 #include "core/Engine.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+
+#include <gtest/gtest.h>
 
 namespace brennix {
 namespace {
@@ -17,7 +17,8 @@ using testing::writeBytes;
 TEST(EngineScripts, LoadLiveDrawAndAssignment) {
     TempFolder folder;
     const auto script = [&](const char* name, const char* text) {
-        writeBytes(folder.path() / "Script" / pathFromUtf8(std::string(name) + ".ini"), utf8ToGbk(text));
+        writeBytes(folder.path() / "Script" / pathFromUtf8(std::string(name) + ".ini"),
+                   utf8ToGbk(text));
     };
     script("大", "[]\r\n压大()");
     script("小", "[]\r\n压小()");

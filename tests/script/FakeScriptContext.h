@@ -1,13 +1,13 @@
 #pragma once
 // A script context over plain values, newest draw first.
 
+#include "script/ScriptContext.h"
+
 #include <array>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "script/ScriptContext.h"
 
 namespace brennix::testing {
 
@@ -16,14 +16,15 @@ struct FakeDraw {
 };
 
 class FakeScriptContext : public ScriptContext {
-public:
+  public:
     FakeScriptContext() { marks.fill(OddsMark::None); }
 
     // Draws with these sums, newest first, issues counting down from 1000.
     static FakeScriptContext withSums(const std::vector<int>& sums) {
         FakeScriptContext context;
         int issue = 1000;
-        for (int sum : sums) context.draws.push_back({std::to_string(issue--), "", std::to_string(sum), ""});
+        for (int sum : sums)
+            context.draws.push_back({std::to_string(issue--), "", std::to_string(sum), ""});
         return context;
     }
 
@@ -34,7 +35,8 @@ public:
     std::string betResultText(int row) const override {
         return exists(row) ? at(row).betResult : "";
     }
-    std::optional<ResultSet> predictionOf(ModeTableKind kind, std::string_view name) const override {
+    std::optional<ResultSet> predictionOf(ModeTableKind kind,
+                                          std::string_view name) const override {
         auto it = rows.find({kind, std::string(name)});
         if (it == rows.end()) return std::nullopt;
         return it->second;
@@ -49,7 +51,7 @@ public:
     std::array<OddsMark, 28> marks{};
     int hot = 0;
 
-private:
+  private:
     bool exists(int row) const { return row >= 0 && row < historyRowCount(); }
     const FakeDraw& at(int row) const { return draws[static_cast<std::size_t>(row)]; }
 };

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "core/Text.h"
+#include "script/FormulaEvaluator.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 #include <random>
 #include <string>
-
-#include "core/Text.h"
-#include "script/FormulaEvaluator.h"
 
 namespace brennix {
 namespace {
@@ -29,10 +28,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"2^3^2", "64"}, Case{"2^-1", "0.5"}, Case{"-2^2", "4"},
                     Case{"10/4", "2.5"}, Case{"1/3", "0.3333333333333"}, Case{"0/5", "0"},
                     Case{"5/0", ""}, Case{"2+()", ""}, Case{"8/2*2", "8"}, Case{"5-3-1", "1"},
-                    Case{"1--2", "3"}, Case{"2*03", "6"}, Case{"1+2.50", "3.5"},
-                    Case{"007", "007"}, Case{"", ""}, Case{"3+1+9", "13"}, Case{"(3+1", "4"},
-                    Case{"3+1)", "4"}, Case{"2(3)", "23"}, Case{"abc", ""}, Case{"1+-6", "-5"},
-                    Case{"0/0", ""}, Case{"7/2", "3.5"}, Case{"6/2", "3"},
+                    Case{"1--2", "3"}, Case{"2*03", "6"}, Case{"1+2.50", "3.5"}, Case{"007", "007"},
+                    Case{"", ""}, Case{"3+1+9", "13"}, Case{"(3+1", "4"}, Case{"3+1)", "4"},
+                    Case{"2(3)", "23"}, Case{"abc", ""}, Case{"1+-6", "-5"}, Case{"0/0", ""},
+                    Case{"7/2", "3.5"}, Case{"6/2", "3"},
                     // Every intermediate value carries 13 significant digits.
                     Case{"1/3*3", "0.9999999999999"},
                     // The group's value is put back as text and joins its neighbours.
@@ -40,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // A "-" after an operator is an operator for the power pass.
                     Case{"1+-2^2", "-3"}, Case{"3*-2^2", "-12"},
                     // Unknown characters, including the backslash, are dropped.
-                    Case{"1\\+2", "3"}, Case{"号码1 +中 2", "3"}, Case{"((", ""},
-                    Case{"))1", "1"}, Case{"-", "-"}, Case{"5-", "5"}, Case{"+5", "5"},
+                    Case{"1\\+2", "3"}, Case{"号码1 +中 2", "3"}, Case{"((", ""}, Case{"))1", "1"},
+                    Case{"-", "-"}, Case{"5-", "5"}, Case{"+5", "5"},
                     // Large and small magnitudes are written out without an exponent.
                     Case{"10^13", "10000000000000"}, Case{"9999999999999+1", "10000000000000"},
                     Case{"1/100000", "0.00001"}, Case{"2^-20*3", "0.000002861022949219"},
@@ -66,7 +65,7 @@ TEST(EvaluatorRemainder, FollowsTheDividendAndRefusesZero) {
 // division, no written signs, a group is negative only as an exponent, and no group is
 // the base of a power.
 class Reference {
-public:
+  public:
     explicit Reference(unsigned seed) : m_random(seed) {}
 
     // The formula text and its value; nothing when a value became infinite.
@@ -78,7 +77,7 @@ public:
         return std::make_pair(text, value);
     }
 
-private:
+  private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
     double carried(double value) {

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "FakeScriptContext.h"
 #include "core/Text.h"
 #include "script/ScriptInterpreter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace brennix {
 namespace {
@@ -60,19 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutcomeCase{"RunStartsNotExecuting", {"压大()"}, {20}, {}},
         OutcomeCase{"ForceThenBig", {"[]", "压大()"}, {20}, range(14, 27)},
-        OutcomeCase{"IfElseAbove", {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"}, {14}, range(14, 27)},
-        OutcomeCase{"IfElseBelow", {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"}, {13}, range(0, 13)},
+        OutcomeCase{
+            "IfElseAbove", {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"}, {14}, range(14, 27)},
+        OutcomeCase{
+            "IfElseBelow", {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"}, {13}, range(0, 13)},
         OutcomeCase{"ActionOnConditionLineIgnored", {"如果[号码(1)>13] 压大()"}, {20}, {}},
         OutcomeCase{"DifferSingleTrue", {kDiffer, "全包()"}, {5, 6}, range(0, 27)},
         OutcomeCase{"DifferSingleFalse", {kDiffer, "全包()"}, {5, 5}, {}},
-        OutcomeCase{"DifferAllOfTrue", {kDiffer + " 并且 " + kDiffer, "全包()"}, {5, 6}, range(0, 27)},
+        OutcomeCase{
+            "DifferAllOfTrue", {kDiffer + " 并且 " + kDiffer, "全包()"}, {5, 6}, range(0, 27)},
         OutcomeCase{"DifferAllOfFalse", {"[]", kDiffer + " 并且 " + kDiffer, "全包()"}, {5, 5}, {}},
-        OutcomeCase{"DifferAnyOfTrue", {kDiffer + " 或者 " + kDiffer, "全包()"}, {5, 6}, range(0, 27)},
+        OutcomeCase{
+            "DifferAnyOfTrue", {kDiffer + " 或者 " + kDiffer, "全包()"}, {5, 6}, range(0, 27)},
         OutcomeCase{"DifferAnyOfFalse", {"[]", kDiffer + " 或者 " + kDiffer, "全包()"}, {5, 5}, {}},
         OutcomeCase{"OddByRemainder", {"如果[号码(1)%2=1]", "全包()"}, {7}, range(0, 27)},
         OutcomeCase{"EvenByRemainder", {"如果[号码(1)%2=1]", "全包()"}, {8}, {}},
         OutcomeCase{"BetOnRemainder", {"[]", "压号(号码(1)%3)"}, {14}, cellsOf({2})},
-        OutcomeCase{"RemoveRemainder", {"[]", "全包()", "去号(号码(1)%3)"}, {14}, range(0, 27) & ~cellsOf({2})},
+        OutcomeCase{"RemoveRemainder",
+                    {"[]", "全包()", "去号(号码(1)%3)"},
+                    {14},
+                    range(0, 27) & ~cellsOf({2})},
         OutcomeCase{"RemovalActsBeforeGroup", {"[]", "去号(15) 压大()"}, {1}, range(14, 27)},
         OutcomeCase{"KeywordActsOncePerLine", {"[]", "压号(3) 压号(5)"}, {1}, cellsOf({3})},
         OutcomeCase{"NumberAboveRange", {"[]", "压号(28)"}, {1}, {}},
@@ -84,37 +90,51 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"Remainder3", {"[]", "压号3余(2)"}, {1}, every(2, 3)},
         OutcomeCase{"Tail7", {"[]", "压号尾数(7)"}, {1}, cellsOf({7, 17, 27})},
         OutcomeCase{"RemainderOutsideModulus", {"[]", "压号4余(4) 压号5余(-1)"}, {1}, {}},
-        OutcomeCase{"ClearRemainder7", {"[]", "全包()", "去号7余(0)"}, {1}, range(0, 27) & ~every(0, 7)},
-        OutcomeCase{"GroupsInTableOrder", {"[]", "压单() 去大() 压中()"}, {1}, (every(1, 2) | range(10, 17)) & range(0, 13)},
+        OutcomeCase{
+            "ClearRemainder7", {"[]", "全包()", "去号7余(0)"}, {1}, range(0, 27) & ~every(0, 7)},
+        OutcomeCase{"GroupsInTableOrder",
+                    {"[]", "压单() 去大() 压中()"},
+                    {1},
+                    (every(1, 2) | range(10, 17)) & range(0, 13)},
         OutcomeCase{"Edge", {"[]", "压边()"}, {1}, range(0, 9) | range(18, 27)},
         OutcomeCase{"InvertAll", {"[]", "压双()", "反选()"}, {1}, every(1, 2)},
         OutcomeCase{"ClearAllFirst", {"[]", "全包() 不压()"}, {1}, range(0, 27)},
         OutcomeCase{"ElseInvertsTwice", {"否则[]", "否则[随便]", "全包()"}, {1}, {}},
         OutcomeCase{"BareLineFeedIsOneLine", {"[]\n压大()"}, {1}, {}},
-        OutcomeCase{"JoinedOperatorGivesNoVerdict", {"[]", "如果[号码(1)>=13]", "压大()"}, {2}, range(14, 27)},
-        OutcomeCase{"NoOperatorGivesNoVerdict", {"[]", "如果[号码(1)]", "压大()"}, {2}, range(14, 27)},
-        OutcomeCase{"AllOfNeedsAVerdict", {"[]", "如果[1] 并且 如果[2]", "压大()"}, {2}, range(14, 27)},
+        OutcomeCase{"JoinedOperatorGivesNoVerdict",
+                    {"[]", "如果[号码(1)>=13]", "压大()"},
+                    {2},
+                    range(14, 27)},
+        OutcomeCase{
+            "NoOperatorGivesNoVerdict", {"[]", "如果[号码(1)]", "压大()"}, {2}, range(14, 27)},
+        OutcomeCase{
+            "AllOfNeedsAVerdict", {"[]", "如果[1] 并且 如果[2]", "压大()"}, {2}, range(14, 27)},
         OutcomeCase{"AllOfFalsePart", {"如果[1=1] 并且 如果[2>3]", "压大()"}, {2}, {}},
-        OutcomeCase{"AnyOfFalseThenTrue", {"如果[2>3] 或者 如果[1=1]", "压大()"}, {2}, range(14, 27)},
+        OutcomeCase{
+            "AnyOfFalseThenTrue", {"如果[2>3] 或者 如果[1=1]", "压大()"}, {2}, range(14, 27)},
         OutcomeCase{"AnyOfPlainParts", {"1>2 或者 3>2", "压大()"}, {2}, range(14, 27)},
         OutcomeCase{"RemainderByZero", {"[]", "压号(号码(1)%0)"}, {5}, cellsOf({0})},
         OutcomeCase{"ComparisonOfRemainderByZero", {"如果[号码(1)%0=0]", "全包()"}, {5}, {}},
         OutcomeCase{"MissingDrawComparesZero", {"如果[号码(5)<1]", "全包()"}, {5}, range(0, 27)},
         OutcomeCase{"MissingDrawEmptyText", {"如果[号码(5)=]", "全包()"}, {5}, range(0, 27)},
-        OutcomeCase{"ArithmeticInArguments", {"[]", "压号(号码(1)+号码(2)-1)"}, {5, 6}, cellsOf({10})},
+        OutcomeCase{
+            "ArithmeticInArguments", {"[]", "压号(号码(1)+号码(2)-1)"}, {5, 6}, cellsOf({10})},
         OutcomeCase{"ValueInsideBrackets", {"[号码(9)]", "压大()"}, {5}, range(14, 27)},
         OutcomeCase{"UnclosedCall", {"[]", "压号(号码(1"}, {5}, cellsOf({1})},
         OutcomeCase{"UnclosedCondition", {"如果[号码(1)>3", "全包()"}, {5}, range(0, 27)},
         OutcomeCase{"DivisionByZeroReadsZero", {"[]", "压号(5/0)"}, {5}, cellsOf({0})},
         // An empty value joins the text around its call into a keyword or a condition.
         OutcomeCase{"EmptyValueJoinsAKeyword", {"[]", "压号码(9)大()"}, {5}, range(14, 27)},
-        OutcomeCase{"EmptyValueJoinsACondition", {"如果号码(9)[号码(1)>3]", "全包()"}, {5}, range(0, 27)},
-        OutcomeCase{"EmptyValueJoinsAFunction", {"如果[胜号码(9)负(1)=平]", "全包()"}, {5}, range(0, 27)}),
+        OutcomeCase{
+            "EmptyValueJoinsACondition", {"如果号码(9)[号码(1)>3]", "全包()"}, {5}, range(0, 27)},
+        OutcomeCase{
+            "EmptyValueJoinsAFunction", {"如果[胜号码(9)负(1)=平]", "全包()"}, {5}, range(0, 27)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ScriptValues, DigitsIssueAndWinLoss) {
     FakeScriptContext context;
-    context.draws = {{"20261213", "319", "13", "-50"}, {"20261212", "000", "0", "--"},
+    context.draws = {{"20261213", "319", "13", "-50"},
+                     {"20261212", "000", "0", "--"},
                      {"20261211", "999", "27", "120"}};
     auto selects = [&](const std::string& condition) {
         return runScriptText(condition + "\r\n全包()", context).selection.all();
@@ -150,8 +170,7 @@ TEST(ScriptTables, UseRowLooksInScriptsThenSystemThenRemoval) {
     context.rows[{ModeTableKind::Removal, "丙"}] = cellsOf({14, 15});
     EXPECT_EQ(runScriptText("[]\r\n引用脚本(甲)", context).selection, cellsOf({5}));
     EXPECT_EQ(runScriptText("[]\r\n引用脚本(乙)", context).selection, cellsOf({7, 8}));
-    EXPECT_EQ(runScriptText("[]\r\n压大()\r\n引用脚本(丙)", context).selection,
-              range(16, 27));
+    EXPECT_EQ(runScriptText("[]\r\n压大()\r\n引用脚本(丙)", context).selection, range(16, 27));
     EXPECT_EQ(runScriptText("[]\r\n引用脚本(丁)", context).selection, ResultSet());
 }
 

@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "TempFolder.h"
 #include "board/BetBoard.h"
 #include "core/DrawHistory.h"
@@ -15,6 +9,11 @@
 #include "script/ScriptLibrary.h"
 #include "script/ScriptStore.h"
 
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 namespace brennix {
 namespace {
 
@@ -25,7 +24,7 @@ using testing::writeBytes;
 
 // The script commands over a temporary program folder.
 class ScriptLibraryTest : public ::testing::Test {
-protected:
+  protected:
     ScriptLibraryTest() {
         m_context.setTable(ModeTableKind::System, &m_system);
         m_context.setTable(ModeTableKind::Removal, &m_removal);
@@ -80,7 +79,8 @@ TEST_F(ScriptLibraryTest, SaveWritesGbkWithCrLfAndAddsARow) {
     EXPECT_EQ(fileBytes(scriptFile("我的脚本")), "[]\r\n\xD1\xB9\xB4\xF3()");
     EXPECT_EQ(m_library.names(), std::vector<std::string>{"我的脚本"});
     ASSERT_EQ(m_scripts.rowCount(), 1);
-    EXPECT_EQ(m_scripts.cellText(0, modecol::Prediction), ",14,15,16,17,18,19,20,21,22,23,24,25,26,27,");
+    EXPECT_EQ(m_scripts.cellText(0, modecol::Prediction),
+              ",14,15,16,17,18,19,20,21,22,23,24,25,26,27,");
     auto read = m_library.readScript("我的脚本");
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.text, "[]\r\n压大()");
@@ -91,9 +91,9 @@ TEST_F(ScriptLibraryTest, SaveRefusesClashesWithoutWriting) {
     struct Case {
         std::string name, message;
     };
-    for (const Case& c : {Case{"", "请先设定脚本名"}, Case{"甲", "脚本名重复"},
-                          Case{"标准算法", "脚本名与系统模式重复"},
-                          Case{"去个冷号", "脚本名与系统去号模式重复"}}) {
+    for (const Case& c :
+         {Case{"", "请先设定脚本名"}, Case{"甲", "脚本名重复"},
+          Case{"标准算法", "脚本名与系统模式重复"}, Case{"去个冷号", "脚本名与系统去号模式重复"}}) {
         EXPECT_EQ(m_library.saveNewScript(c.name, "[]\r\n压大()"), Notices{c.message}) << c.name;
     }
     EXPECT_EQ(fileBytes(scriptFile("甲")), utf8ToGbk("[]\r\n压小()"));  // unchanged
@@ -102,8 +102,9 @@ TEST_F(ScriptLibraryTest, SaveRefusesClashesWithoutWriting) {
 }
 
 TEST_F(ScriptLibraryTest, NamesThatAreNoFileNameAreRefused) {
-    for (const std::string name : {"../evil", "a/b", "a\\b", "..", "x..y", "CON", "lpt1", "a:b",
-                                   "a*", "a?", "a|b", "a<b", "tab\there", "a.ini", "dot.", "space "}) {
+    for (const std::string name :
+         {"../evil", "a/b", "a\\b", "..", "x..y", "CON", "lpt1", "a:b", "a*", "a?", "a|b", "a<b",
+          "tab\there", "a.ini", "dot.", "space "}) {
         const auto notices = m_library.saveNewScript(name, "[]\r\n压大()");
         ASSERT_EQ(notices.size(), 1u) << name;
         EXPECT_FALSE(notices[0].empty()) << name;
@@ -179,7 +180,8 @@ TEST_F(ScriptLibraryTest, ARunSeesTheFileAsItIsNow) {
     putScript("甲", "[]\r\n压号(12)");  // another size
     EXPECT_EQ(m_engine.run("甲").selection, ResultSet().set(12));
     putScript("甲", "[]\r\n压号(13)");  // same size: the modification time tells
-    fs::last_write_time(scriptFile("甲"), fs::last_write_time(scriptFile("甲")) + std::chrono::seconds(2));
+    fs::last_write_time(scriptFile("甲"),
+                        fs::last_write_time(scriptFile("甲")) + std::chrono::seconds(2));
     EXPECT_EQ(m_engine.run("甲").selection, ResultSet().set(13));
     fs::remove(scriptFile("甲"));
     EXPECT_EQ(m_engine.run("甲").selection, ResultSet());

@@ -1,19 +1,19 @@
 #pragma once
 // A fresh temporary folder per test, removed afterwards.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdlib.h>
 #include <string>
 
 namespace brennix::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brennix-script-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brennix-script-XXXXXX").string();
         if (::mkdtemp(pattern.data())) m_path = pattern;
     }
     ~TempFolder() {
@@ -25,7 +25,7 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
