@@ -35,7 +35,7 @@ AutoBetPage::AutoBetPage(Engine& engine, QWidget* parent) : QWidget(parent), m_e
     m_listsColumn = new QVBoxLayout;
     m_scriptsColumn = new QVBoxLayout;
     columns->addLayout(left, 0);
-    columns->addLayout(m_listsColumn, 3);
+    columns->addLayout(m_listsColumn, 4);
     columns->addLayout(m_scriptsColumn, 3);
     // The settings object mirrors the controls at every moment; the rules read it.
     for (QLineEdit* edit : findChildren<QLineEdit*>())

@@ -33,12 +33,14 @@ BettingListsPanel::BettingListsPanel(Engine& engine, std::function<Prompter&()> 
     m_auxView->setObjectName(QStringLiteral("超级列表框5"));
     m_parametersView->setObjectName(QStringLiteral("超级列表框1"));
     m_parametersView->setAlternatingRowColors(false);
+    for (QTableView* view : {m_methodsView, m_auxView, m_parametersView}) fitAllRows(view);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(wrap(QStringLiteral("自动投注方式设置(群内有教程)"), m_methodsView), 8);
-    layout->addWidget(wrap(QStringLiteral("自动投注辅助设置(可多选,右键配置)"), m_auxView), 10);
-    layout->addWidget(wrap(QStringLiteral("参数"), m_parametersView), 8);
+    layout->addWidget(wrap(QStringLiteral("自动投注方式设置(群内有教程)"), m_methodsView));
+    layout->addWidget(wrap(QStringLiteral("自动投注辅助设置(可多选,右键配置)"), m_auxView));
+    layout->addWidget(wrap(QStringLiteral("参数"), m_parametersView));
+    layout->addStretch();
 
     connect(m_methodsView, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex index = m_methodsView->indexAt(p);

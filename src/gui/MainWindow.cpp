@@ -28,6 +28,7 @@
 #include "MessageLogView.h"
 #include "PollWorker.h"
 #include "Prompter.h"
+#include "SearchWindow.h"
 #include "SumAnnouncer.h"
 #include "TextTableModel.h"
 #include "core/Paths.h"
@@ -88,11 +89,12 @@ MainWindow::MainWindow(QWidget* parent)
     buildStatusBar();
     connectEngine();
     startUp();
-    resize(1180, 760);
+    resize(1300, 820);
 }
 
 // The views go before the engine they show.
 MainWindow::~MainWindow() {
+    delete m_searchWindow;
     delete m_pollWorker;
     m_subscriptions.clear();
     delete takeCentralWidget();

@@ -25,6 +25,7 @@ namespace brennix::gui {
 class AdvancedPage;
 class AutoBetPage;
 class ScriptPanel;
+class SearchWindow;
 class TemplatePanel;
 class BetBoardPanel;
 class BettingListsPanel;
@@ -73,6 +74,8 @@ public:
     QLabel* countdownLabel() const { return m_countdownLabel; }
     QLabel* statusField(int index) const { return m_statusFields.at(static_cast<std::size_t>(index)); }
     bool loginBarShown() const;
+    void openHotTailChart();  // "百期热尾分析"
+    void openSearchWindow();  // "算法搜索"
     void startAutoBetting();  // "开始"
     void stopAutoBetting();   // "停止"
     int currentTab() const;
@@ -93,6 +96,7 @@ private:
     void buildGameMenu(QMenu* menu);
     void buildChartMenu(QMenu* menu);
     void buildToolsMenu(QMenu* menu);
+
     QWidget* buildLoginBar();
     QWidget* buildCountdownBar();
     QWidget* buildTabButtons();
@@ -147,6 +151,7 @@ private:
     ScriptPanel* m_scriptPanel = nullptr;
     TemplatePanel* m_templatePanel = nullptr;
     AdvancedPage* m_advancedPage = nullptr;
+    SearchWindow* m_searchWindow = nullptr;
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;
     PollWorker* m_pollWorker = nullptr;

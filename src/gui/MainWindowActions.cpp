@@ -12,7 +12,12 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "DoublingCalculator.h"
+#include "HotTailChart.h"
 #include "MainWindow.h"
+#include "ProfitCalculator.h"
+#include "SearchWindow.h"
+#include "analysis/HotTail.h"
 #include "Prompter.h"
 #include "TextTableModel.h"
 #include "core/IniFile.h"
@@ -130,17 +135,49 @@ void MainWindow::countdownTick() { m_engine->roundCycle().countdownTick(); }
 void MainWindow::pollTick() { m_engine->roundCycle().pollTick(); }
 
 void MainWindow::buildChartMenu(QMenu* menu) {
-    QAction* tails = menu->addAction(QStringLiteral("百期热尾分析"));
-    QAction* search = menu->addAction(QStringLiteral("算法搜索"));
-    tails->setEnabled(false);
-    search->setEnabled(false);
+    menu->addAction(QStringLiteral("百期热尾分析"), this, &MainWindow::openHotTailChart);
+    menu->addAction(QStringLiteral("算法搜索"), this, &MainWindow::openSearchWindow);
+}
+
+// "百期热尾分析": not modal; too short a history only says so.
+void MainWindow::openHotTailChart() {
+    const auto counts = analysis::hotTailCounts(m_engine->history());
+    if (!counts) {
+        m_prompter->inform("提示", "数据量不足100期");
+        return;
+    }
+    auto* chart = new HotTailChart(*counts, this);
+    chart->setAttribute(Qt::WA_DeleteOnClose);
+    chart->show();
+}
+
+// "算法搜索": one window, not modal, following the main window's countdown.
+void MainWindow::openSearchWindow() {
+    if (!m_searchWindow) {
+        m_searchWindow = new SearchWindow(*m_engine, this);
+        m_searchWindow->setCountdownSource([this] { return m_countdownLabel->text(); });
+        m_searchWindow->setNotice([this](const QString& title, const QString& text) {
+            m_prompter->inform(title.toStdString(), text.toStdString());
+        });
+    }
+    m_searchWindow->show();
+    m_searchWindow->raise();
 }
 
 void MainWindow::buildToolsMenu(QMenu* menu) {
-    QAction* doubling = menu->addAction(QStringLiteral("翻倍计算    "));
-    QAction* profit = menu->addAction(QStringLiteral("百分比盈利计算    "));
-    doubling->setEnabled(false);
-    profit->setEnabled(false);
+    menu->addAction(QStringLiteral("翻倍计算    "), this, [this] {
+        auto* calculator = new DoublingCalculator(this);
+        calculator->setNotice([this](const QString& title, const QString& text) {
+            m_prompter->inform(title.toStdString(), text.toStdString());
+        });
+        calculator->setAttribute(Qt::WA_DeleteOnClose);
+        calculator->show();
+    });
+    menu->addAction(QStringLiteral("百分比盈利计算    "), this, [this] {
+        auto* calculator = new ProfitCalculator(this);
+        calculator->setAttribute(Qt::WA_DeleteOnClose);
+        calculator->show();
+    });
 }
 
 }  // namespace brennix::gui

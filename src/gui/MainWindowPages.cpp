@@ -1,5 +1,6 @@
 // The pages of the main window that show the core's tables.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,9 +77,11 @@ void MainWindow::buildAutoBetPage() {
 
 void MainWindow::saveScreenshots(const QString& folder) {
     QDir().mkpath(folder);
+
     const char* names[] = {"log", "chart", "odds", "board", "autobet", "advanced"};
     for (int tab = 0; tab < 6; ++tab) {
         m_tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();  // let the layout settle before the picture
         grab().save(folder + QStringLiteral("/") + QString::fromLatin1(names[tab]) +
                     QStringLiteral(".png"));
     }

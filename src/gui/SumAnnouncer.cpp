@@ -4,6 +4,9 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+// The clips are compiled into the static library; its resources need registering.
+static void registerSoundResources() { Q_INIT_RESOURCE(sounds); }
+
 namespace brennix::gui {
 namespace {
 
@@ -19,6 +22,7 @@ std::vector<SpokenClip> spokenSequence(int sum) {
 }
 
 SumAnnouncer::SumAnnouncer(QObject* parent) : QObject(parent) {
+    registerSoundResources();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &SumAnnouncer::playNext);
 }

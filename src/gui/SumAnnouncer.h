@@ -24,8 +24,14 @@ class SumAnnouncer : public QObject {
 public:
     explicit SumAnnouncer(QObject* parent = nullptr);
     void announceSum(int sum);
-    // Called for every clip that starts (tests watch it).
+    // The numerals started so far, and the wait before the next clip (-1: none waits).
     std::vector<int> playedNumerals() const { return m_played; }
+    int pendingDelayMs() const { return m_timer.isActive() ? m_timer.interval() : -1; }
+    // Ends the pause at once (the timer's own end does the same).
+    void endPause() {
+        m_timer.stop();
+        playNext();
+    }
 
 private:
     void playNext();

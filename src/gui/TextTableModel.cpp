@@ -1,6 +1,7 @@
 #include "TextTableModel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSize>
 #include <QTableView>
 
@@ -111,6 +112,18 @@ void setUpReportView(QTableView* view, TextTableModel* model) {
         if (c == 0 && table.hasTicks()) width += 20;  // room for the check box
         view->setColumnWidth(c, width);
     }
+}
+
+}  // namespace brennix::gui
+
+namespace brennix::gui {
+
+void fitAllRows(QTableView* view) {
+    const int rows = view->model()->rowCount();
+    const int height = view->horizontalHeader()->sizeHint().height() +
+                       rows * view->verticalHeader()->defaultSectionSize() + 2 * view->frameWidth() +
+                       view->horizontalScrollBar()->sizeHint().height();
+    view->setFixedHeight(height);
 }
 
 }  // namespace brennix::gui

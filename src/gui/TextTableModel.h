@@ -56,4 +56,7 @@ private:
 // height (so long tables cost nothing per row), whole-row selection.
 void setUpReportView(QTableView* view, TextTableModel* model);
 
+// A fixed list shown whole: the view's height fits the header and every row.
+void fitAllRows(QTableView* view);
+
 }  // namespace brennix::gui

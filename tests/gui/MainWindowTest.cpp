@@ -25,6 +25,7 @@
 #include "PollWorker.h"
 #include "AdvancedPage.h"
 #include "ScriptPanel.h"
+#include "SumAnnouncer.h"
 #include "ModeTablePanel.h"
 #include "TextTableModel.h"
 #include "core/IniFile.h"
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void pollWorkerRunsOneAtATimeAndHandsBack();
     void scriptGroupAndTemplates();
     void advancedCheckPage();
+    void chartMenuAndVoice();
 };
 
 void MainWindowTest::gameMenuHasEveryItemInOrder() {
@@ -514,6 +516,23 @@ void MainWindowTest::advancedCheckPage() {
     w.prompter->pickedFile.clear();
     page->pickScript(7);
     QCOMPARE(w->engine().advancedCheck().scriptName(7), std::string("对号甲"));
+}
+
+void MainWindowTest::chartMenuAndVoice() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "1"}, {"yybh", "1"}});
+    Window w;
+    w.startTestGame();
+    QVERIFY(!w->chooseGame(QStringLiteral("没有这个游戏")));
+    // "百期热尾分析" on 20 draws says there are too few.
+    w->openHotTailChart();
+    QCOMPARE(w.prompter->asked.back().text, std::string("数据量不足100期"));
+    // With the voice switch on, a new draw is spoken.
+    w->engine().history().appendDraw("100020", "9", "9", "7", "25");
+    QCOMPARE(w->announcer()->playedNumerals(), std::vector<int>{20});
+    w->autoBetPage()->check("打开语音报号功能")->setChecked(false);
+    w->engine().history().appendDraw("100021", "1", "1", "1", "3");
+    QCOMPARE(w->announcer()->playedNumerals().size(), std::size_t(1));
 }
 
 QTEST_MAIN(MainWindowTest)
