@@ -300,15 +300,19 @@ void MainWindow::registerHotKeys() {
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, &MainWindow::toggleVisibility);
     }
-    m_engine->log().log("热键Home和Shift+Z仅在本窗口内有效(此显示服务器不支持全局热键)",
+    m_engine->log().log("热键Home和Shift+Z仅在本窗口内有效(此显示服务器不支持全局热键),按下后窗口最小化到任务栏",
                         colour::kGrey);
 }
 
+// Without a system-wide grab a hidden window could never be brought back by its keys, so
+// "hiding" minimises it to the task bar; the next press (or the task bar) restores it.
 void MainWindow::toggleVisibility() {
-    if (isVisible())
-        hide();
-    else
-        show();
+    if (isMinimized() || !isVisible()) {
+        showNormal();
+        activateWindow();
+    } else {
+        showMinimized();
+    }
 }
 
 void MainWindow::pressTabButton(int tab) {

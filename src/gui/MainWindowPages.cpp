@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -31,12 +34,29 @@ ModePanelHost MainWindow::modePanelHost() {
     return host;
 }
 
+// "赔率统计分析": the odds grid's header as start-up lays it out. Filling it needs the odds
+// statistics of the core, which this build does not have yet, so the page says so.
 QWidget* MainWindow::buildOddsPage() {
-    auto* label = new QLabel(QStringLiteral("赔率统计分析(赔率统计功能尚未提供)"));
-    label->setObjectName(QStringLiteral("赔率统计分析"));
-    label->setEnabled(false);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("赔率统计分析"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* grid = new QTableWidget(0, 29);
+    grid->setObjectName(QStringLiteral("赔率表格"));
+    grid->verticalHeader()->hide();
+    QStringList headers{QStringLiteral("期号")};
+    for (int k = 0; k <= 27; ++k) headers << QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setColumnWidth(0, 70);
+    for (int k = 0; k <= 27; ++k) {
+        const int edge = std::min(k, 27 - k);
+        grid->setColumnWidth(k + 1, edge == 0 ? 50 : edge == 1 ? 45 : edge <= 4 ? 42 : 36);
+    }
+    auto* note = new QLabel(QStringLiteral("赔率统计功能尚未提供(需要PC蛋蛋赔率数据)"));
+    note->setEnabled(false);
+    layout->addWidget(note);
+    layout->addWidget(grid, 1);
+    return page;
 }
 
 // "手动投注": the bet board, and beside it the system modes above the removal modes.

@@ -54,6 +54,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
             if (m_decoration && m_decoration(row, column).isValid()) return {};
             return QString::fromStdString(m_table.cellText(row, column));
         case CellTextRole:
+        case Qt::ToolTipRole:  // the whole text of a cell too narrow for it
             return QString::fromStdString(m_table.cellText(row, column));
         case NumberRole:
             return readNumber(m_table.cellText(row, column));

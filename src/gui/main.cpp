@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
             // A test game with a history and a few rounds, so every page shows data.
             window.chooseGame(QString::fromUtf8(brennix::kTestGameItem));
             window.login();
-            for (int i = 0; i < 5; ++i) window.countdownTick();
+            window.startAutoBetting();
+            for (int i = 0; i < 64; ++i) window.countdownTick();
             window.saveScreenshots(shots);
             app.quit();
         });
