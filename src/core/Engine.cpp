@@ -32,7 +32,8 @@ Engine::Engine(std::filesystem::path programDir)
     m_scriptContext.setTable(ModeTableKind::System, &m_systemModes);
     m_scriptContext.setTable(ModeTableKind::Removal, &m_removalModes);
     m_scriptContext.setTable(ModeTableKind::Scripts, &m_scriptTable);
-    m_scriptContext.setHotWindowSource([this] { return static_cast<int>(readWhole(m_settings.hot)); });
+    m_scriptContext.setHotWindowSource(
+        [this] { return static_cast<int>(readWhole(m_settings.hot)); });
     m_scriptLibrary.listScripts(true);  // the script list and table are filled at start
     deleteMissRecords();
     m_history.setMessageLog(&m_log);
