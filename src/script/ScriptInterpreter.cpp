@@ -114,9 +114,62 @@ std::string valueOf(ValueFunction function, std::string_view argument,
     }
 }
 
-// Replaces each value-function call by its value: function by function, always the first
-// call left, and with it every identical call text of the line. A call without its ")" is
-// left as written. Every step removes a call or shortens the line, so this ends.
+// The calls of one function, step by step: always the first call left (its argument runs
+// to the next ")"), replaced together with every identical call text of the line. A call
+// without its ")" is left as written. Every step removes a call or shortens the line, so
+// this ends; each step costs the length of the line.
+void substituteStepwise(std::string& line, const ValueFunctionName& f, const ScriptContext& context,
+                        bool& plain) {
+    for (;;) {
+        const std::size_t at = line.find(f.name);
+        if (at == npos) return;
+        const std::size_t argumentStart = at + f.name.size();
+        const std::size_t close = line.find(')', argumentStart);
+        if (close == npos) return;
+        const std::string call = line.substr(at, close + 1 - at);
+        const std::string value =
+            valueOf(f.function, std::string_view(line).substr(argumentStart, close - argumentStart),
+                    context);
+        plain = plain && isValueText(value);
+        line = replaceAll(line, call, value);
+    }
+}
+
+// The same in one pass from left to right, for the common line whose calls hold no "(" in
+// their arguments: then every call stands apart, identical calls get identical values, and
+// the step-by-step rewriting differs only where a value joins the text around it into a
+// new call, which leaves the function's name in the text before the first unclosed call.
+// False, with the line untouched, when the line needs the step-by-step rewriting.
+bool substituteInOnePass(std::string& line, const ValueFunctionName& f,
+                         const ScriptContext& context, bool& plain) {
+    std::string out;
+    bool allPlain = true;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = line.find(f.name, from);
+        if (at == npos) break;
+        const std::size_t argumentStart = at + f.name.size();
+        const std::size_t close = line.find(')', argumentStart);
+        if (close == npos) break;
+        const std::string_view argument =
+            std::string_view(line).substr(argumentStart, close - argumentStart);
+        if (argument.find('(') != npos) return false;
+        const std::string value = valueOf(f.function, argument, context);
+        allPlain = allPlain && isValueText(value);
+        out.append(line, from, at - from);
+        out += value;
+        from = close + 1;
+    }
+    const std::size_t rest = out.size();
+    out.append(line, from, npos);
+    const std::size_t joined = out.find(f.name);
+    if (joined != npos && joined < rest) return false;
+    line = std::move(out);
+    plain = plain && allPlain;
+    return true;
+}
+
+// Replaces each value-function call by its value, function by function in table order.
 // `candidates` has bit i set for each function i of the table that can occur in the line
 // as long as values are made of value characters only; the result tells whether they were.
 bool substituteValues(std::string& line, unsigned candidates, const ScriptContext& context) {
@@ -124,19 +177,9 @@ bool substituteValues(std::string& line, unsigned candidates, const ScriptContex
     for (std::size_t i = 0; i < std::size(kValueFunctions); ++i) {
         if (plain && !(candidates & (1u << i))) continue;
         const ValueFunctionName& f = kValueFunctions[i];
-        for (;;) {
-            const std::size_t at = line.find(f.name);
-            if (at == npos) break;
-            const std::size_t argumentStart = at + f.name.size();
-            const std::size_t close = line.find(')', argumentStart);
-            if (close == npos) break;
-            const std::string call = line.substr(at, close + 1 - at);
-            const std::string value = valueOf(
-                f.function, std::string_view(line).substr(argumentStart, close - argumentStart),
-                context);
-            plain = plain && isValueText(value);
-            line = replaceAll(line, call, value);
-        }
+        if (line.find(f.name) == npos) continue;
+        if (!substituteInOnePass(line, f, context, plain))
+            substituteStepwise(line, f, context, plain);
     }
     return plain;
 }

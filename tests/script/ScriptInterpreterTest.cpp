@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"EmptyValueJoinsAKeyword", {"[]", "压号码(9)大()"}, {5}, range(14, 27)},
         OutcomeCase{
             "EmptyValueJoinsACondition", {"如果号码(9)[号码(1)>3]", "全包()"}, {5}, range(0, 27)},
+        // Every identical call text is replaced at once, also inside a later call.
+        OutcomeCase{"IdenticalCallsReplacedEverywhere",
+                    {"[]", "压号(号码(1)x号码(号码(1)))"},
+                    {5},
+                    cellsOf({5})},
         OutcomeCase{
             "EmptyValueJoinsAFunction", {"如果[胜号码(9)负(1)=平]", "全包()"}, {5}, range(0, 27)}),
     [](const auto& info) { return info.param.name; });
@@ -160,6 +165,16 @@ TEST(ScriptValues, AValueOfAnyTextIsSubstitutedAsWritten) {
     FakeScriptContext context;
     context.draws = {{"1", "", "大()", ""}};
     EXPECT_EQ(runScriptText("[]\r\n压号码(1)", context).selection, range(14, 27));
+}
+
+TEST(ScriptValues, ALineWithManyCallsTakesTimeInProportionToItsLength) {
+    const auto context = FakeScriptContext::withSums({5, 7});
+    std::string line = "如果[";
+    // Distinct call texts: positions 1 and 2 written 40000 ways.
+    for (int i = 0; i < 40000; ++i)
+        line += "号码(" + std::to_string(1 + i % 2) + "+0*" + std::to_string(i) + ")+";
+    line += "0=" + std::to_string(5 * 20000 + 7 * 20000) + "]\r\n全包()";
+    EXPECT_TRUE(runScriptText(line, context).selection.all());
 }
 
 TEST(ScriptTables, UseRowLooksInScriptsThenSystemThenRemoval) {
