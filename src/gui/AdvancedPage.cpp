@@ -1,12 +1,12 @@
 #include "AdvancedPage.h"
 
-#include <QHeaderView>
-#include <QTableView>
-#include <QVBoxLayout>
-
 #include "Prompter.h"
 #include "TextTableModel.h"
 #include "core/Engine.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace brennix::gui {
 
@@ -35,8 +35,8 @@ AdvancedPage::AdvancedPage(Engine& engine, std::function<Prompter&()> prompter, 
 // script folder, or a closed dialog, leaves the row as it was.
 void AdvancedPage::pickScript(int row) {
     const std::filesystem::path folder = m_engine.scriptStore().folder();
-    const std::string picked = m_prompter().openFile("", folder.string(),
-                                                     "Tavlo脚本文件(*.ini);;所有文件(*)");
+    const std::string picked =
+        m_prompter().openFile("", folder.string(), "Tavlo脚本文件(*.ini);;所有文件(*)");
     if (picked.empty()) return;
     if (auto name = scriptNameOfPickedFile(folder, std::filesystem::u8path(picked)))
         m_engine.assignAdvancedScript(row, *name);

@@ -1,5 +1,7 @@
 #include "AutoBetPage.h"
 
+#include "core/Engine.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "core/Engine.h"
 
 namespace brennix::gui {
 namespace {
@@ -49,8 +49,8 @@ void AutoBetPage::pushToEngine() {
     if (!m_showing) collectSettings(m_engine.settings());
 }
 
-QLineEdit* AutoBetPage::addBox(QGridLayout* grid, int row, const QString& caption,
-                               const char* name, const QString& hint, const QString& unit) {
+QLineEdit* AutoBetPage::addBox(QGridLayout* grid, int row, const QString& caption, const char* name,
+                               const QString& hint, const QString& unit) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromUtf8(name));
     edit->setPlaceholderText(hint);
@@ -172,7 +172,8 @@ void AutoBetPage::showSettings(const Settings& shown) {
     box("投注时间")->setText(q(st.betMoment));
     box("翻倍次数上限")->setText(q(st.raiseCap));
     box("赔率刷新周期")->setText(q(st.oddsPeriod));
-    m_lossPercent->setCurrentIndex(st.lossPercent >= 1 && st.lossPercent <= 100 ? st.lossPercent - 1 : -1);
+    m_lossPercent->setCurrentIndex(st.lossPercent >= 1 && st.lossPercent <= 100 ? st.lossPercent - 1
+                                                                                : -1);
     m_showing = false;
     pushToEngine();
 }

@@ -3,10 +3,11 @@
 // the bet-method and auxiliary lists, the round parameters, the script settings and the
 // script table.
 
-#include <QWidget>
-#include <vector>
-
 #include "core/Signal.h"
+
+#include <QWidget>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +26,7 @@ namespace brennix::gui {
 
 class AutoBetPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit AutoBetPage(Engine& engine, QWidget* parent = nullptr);
 
     // Settings <-> controls; only "保存设置" writes the file.
@@ -43,7 +44,7 @@ public:
     QVBoxLayout* listsColumn() const { return m_listsColumn; }
     QVBoxLayout* scriptsColumn() const { return m_scriptsColumn; }
 
-private:
+  private:
     QWidget* buildControlGroup();
     QWidget* buildSystemGroup();
     QLineEdit* addBox(QGridLayout* grid, int row, const QString& caption, const char* name,

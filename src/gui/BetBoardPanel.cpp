@@ -1,5 +1,8 @@
 #include "BetBoardPanel.h"
 
+#include "board/BetBoard.h"
+#include "board/BoardButtons.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,9 +11,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "board/BetBoard.h"
-#include "board/BoardButtons.h"
 
 namespace brennix::gui {
 namespace {
@@ -63,11 +63,10 @@ QWidget* BetBoardPanel::buildBoxes() {
         edit->setObjectName(QStringLiteral("号码%1").arg(n));
         edit->setFixedWidth(72);
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, n](const QString& text) {
-                    m_board.setBoxText(n, text.toStdString());
-                    showBox(n);  // "0" empties the box even when the board saw no change
-                });
+        connect(edit, &QLineEdit::textEdited, this, [this, n](const QString& text) {
+            m_board.setBoxText(n, text.toStdString());
+            showBox(n);  // "0" empties the box even when the board saw no change
+        });
         grid->addWidget(caption, row, column * 2);
         grid->addWidget(edit, row, column * 2 + 1);
         m_boxes[static_cast<std::size_t>(n)] = edit;

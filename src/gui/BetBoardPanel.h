@@ -3,11 +3,12 @@
 // total "投注数量", every quick-select and action button, and room for the template
 // controls.
 
+#include "core/Signal.h"
+
 #include <QGroupBox>
+
 #include <array>
 #include <vector>
-
-#include "core/Signal.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,7 @@ namespace brennix::gui {
 
 class BetBoardPanel : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     BetBoardPanel(BetBoard& board, BoardButtons& buttons, QWidget* parent = nullptr);
 
     QLineEdit* box(int n) const { return m_boxes.at(static_cast<std::size_t>(n)); }
@@ -34,10 +35,10 @@ public:
     void showVariantBoxes();
     QVBoxLayout* templateArea() const { return m_templateArea; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* buildBoxes();
     QWidget* buildButtons();
     void showBox(int n);

@@ -1,13 +1,13 @@
 #include "BettingListsPanel.h"
 
+#include "Prompter.h"
+#include "TextTableModel.h"
+#include "core/Engine.h"
+
 #include <QGroupBox>
 #include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include "Prompter.h"
-#include "TextTableModel.h"
-#include "core/Engine.h"
 
 namespace brennix::gui {
 
@@ -60,8 +60,10 @@ BettingListsPanel::BettingListsPanel(Engine& engine, std::function<Prompter&()> 
         if (index.row() == param::Multiplier) m_engine.roundParameters().resetMultiplier();
     });
 
-    m_subscriptions.push_back(methods.rowChanged.connect([this](int r) { m_methodsModel->rowsChanged(r, r); }));
-    m_subscriptions.push_back(aux.rowChanged.connect([this](int r) { m_auxModel->rowsChanged(r, r); }));
+    m_subscriptions.push_back(
+        methods.rowChanged.connect([this](int r) { m_methodsModel->rowsChanged(r, r); }));
+    m_subscriptions.push_back(
+        aux.rowChanged.connect([this](int r) { m_auxModel->rowsChanged(r, r); }));
     m_subscriptions.push_back(engine.roundParameters().valueChanged.connect(
         [this](int r) { m_parametersModel->rowsChanged(r, r); }));
 }

@@ -3,11 +3,12 @@
 // auxiliary tasks (right click configures a row) and the round parameters with the menu
 // "参数右键".
 
+#include "core/Signal.h"
+
 #include <QWidget>
+
 #include <functional>
 #include <vector>
-
-#include "core/Signal.h"
 
 class QMenu;
 class QTableView;
@@ -25,7 +26,7 @@ class TextTableModel;
 
 class BettingListsPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     BettingListsPanel(Engine& engine, std::function<Prompter&()> prompter,
                       QWidget* parent = nullptr);
 
@@ -38,7 +39,7 @@ public:
     void configureAuxRow(int row);
     QMenu* buildMultiplierMenu(QWidget* parent);  // "参数右键"
 
-private:
+  private:
     QWidget* wrap(const QString& caption, QTableView* view);
     void askConfig(TickedList& list, int row, const std::vector<ConfigPrompt>& prompts);
 

@@ -1,5 +1,17 @@
 #include "MainWindow.h"
 
+#include "AutoBetPage.h"
+#include "BetBoardPanel.h"
+#include "BettingListsPanel.h"
+#include "MarkIcons.h"
+#include "MessageLogView.h"
+#include "PollWorker.h"
+#include "Prompter.h"
+#include "SearchWindow.h"
+#include "SumAnnouncer.h"
+#include "TextTableModel.h"
+#include "core/Paths.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -21,22 +33,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "AutoBetPage.h"
-#include "BetBoardPanel.h"
-#include "BettingListsPanel.h"
-#include "MarkIcons.h"
-#include "MessageLogView.h"
-#include "PollWorker.h"
-#include "Prompter.h"
-#include "SearchWindow.h"
-#include "SumAnnouncer.h"
-#include "TextTableModel.h"
-#include "core/Paths.h"
-
 namespace brennix::gui {
 namespace {
 
-const char* const kTabCaptions[] = {"消息日志", "分析图", "赔率分析", "手动投注", "挂机设置", "高级对号"};
+const char* const kTabCaptions[] = {"消息日志", "分析图",   "赔率分析",
+                                    "手动投注", "挂机设置", "高级对号"};
 
 }  // namespace
 
@@ -74,7 +75,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_tabs = new QStackedWidget;
     m_logView = new MessageLogView(m_engine->log());
     buildAutoBetPage();
-    connect(m_autoBetPage->startButton(), &QPushButton::clicked, this, &MainWindow::startAutoBetting);
+    connect(m_autoBetPage->startButton(), &QPushButton::clicked, this,
+            &MainWindow::startAutoBetting);
     connect(m_autoBetPage->stopButton(), &QPushButton::clicked, this, &MainWindow::stopAutoBetting);
     m_tabs->addWidget(m_logView);
     m_tabs->addWidget(buildChartPage());
@@ -100,7 +102,9 @@ MainWindow::~MainWindow() {
     delete takeCentralWidget();
 }
 
-void MainWindow::setPrompter(std::unique_ptr<Prompter> prompter) { m_prompter = std::move(prompter); }
+void MainWindow::setPrompter(std::unique_ptr<Prompter> prompter) {
+    m_prompter = std::move(prompter);
+}
 
 int MainWindow::currentTab() const { return m_tabs->currentIndex(); }
 
@@ -159,7 +163,8 @@ QWidget* MainWindow::buildCountdownBar() {
     row->addSpacing(20);
     for (int i = 0; i < 6; ++i) {
         m_summaryLabels[static_cast<std::size_t>(i)] = new QLabel;
-        m_summaryLabels[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("标签%1").arg(61 + i));
+        m_summaryLabels[static_cast<std::size_t>(i)]->setObjectName(
+            QStringLiteral("标签%1").arg(61 + i));
         m_summaryLabels[static_cast<std::size_t>(i)]->setMinimumWidth(70);
         row->addWidget(m_summaryLabels[static_cast<std::size_t>(i)]);
     }
@@ -212,11 +217,12 @@ QWidget* MainWindow::buildChartPage() {
     setUpReportView(m_historyView, m_historyModel);
     m_historyView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_historyView->setIconSize(QSize(16, 16));
-    connect(m_historyView, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        QMenu menu(QStringLiteral("分析图"), this);
-        buildChartMenu(&menu);
-        menu.exec(m_historyView->viewport()->mapToGlobal(pos));
-    });
+    connect(m_historyView, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                QMenu menu(QStringLiteral("分析图"), this);
+                buildChartMenu(&menu);
+                menu.exec(m_historyView->viewport()->mapToGlobal(pos));
+            });
     return m_historyView;
 }
 
@@ -262,13 +268,19 @@ void MainWindow::connectEngine() {
         if (m_engine->settings().voice) m_announcer->announceSum(sum);
     }));
     m_subscriptions.push_back(m_engine->summaryChanged.connect([this] { showSummary(); }));
-    m_subscriptions.push_back(history.loadFinished.connect([this](int) { m_boardPanel->showVariantBoxes(); }));
+    m_subscriptions.push_back(
+        history.loadFinished.connect([this](int) { m_boardPanel->showVariantBoxes(); }));
     RoundCycle& cycle = m_engine->roundCycle();
-    m_subscriptions.push_back(cycle.countdownShown.connect(
-        [this](const std::string& text) { m_countdownLabel->setText(QString::fromStdString(text)); }));
-    m_subscriptions.push_back(cycle.autoBetCaptionChanged.connect([this](const std::string&) { showAutoBetState(); }));
-    m_subscriptions.push_back(m_engine->autoBetting().messageBox.connect(
-        [this](const std::string& text) { m_prompter->inform("提示", text); }));
+    m_subscriptions.push_back(cycle.countdownShown.connect([this](const std::string& text) {
+        m_countdownLabel->setText(QString::fromStdString(text));
+    }));
+    m_subscriptions.push_back(
+        cycle.autoBetCaptionChanged.connect([this](const std::string&) { showAutoBetState(); }));
+    // A rule's message box waits until the rule has finished (it may come from a tick).
+    m_subscriptions.push_back(
+        m_engine->autoBetting().messageBox.connect([this](const std::string& text) {
+            QTimer::singleShot(0, this, [this, text] { m_prompter->inform("提示", text); });
+        }));
     m_subscriptions.push_back(
         m_engine->statusBar().changed.connect([this](int index) { showStatusField(index); }));
 }
@@ -295,13 +307,15 @@ void MainWindow::saveSettings() {
 }
 
 void MainWindow::registerHotKeys() {
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Home), QKeySequence(Qt::SHIFT | Qt::Key_Z)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Home), QKeySequence(Qt::SHIFT | Qt::Key_Z)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, &MainWindow::toggleVisibility);
     }
-    m_engine->log().log("热键Home和Shift+Z仅在本窗口内有效(此显示服务器不支持全局热键),按下后窗口最小化到任务栏",
-                        colour::kGrey);
+    m_engine->log().log(
+        "热键Home和Shift+Z仅在本窗口内有效(此显示服务器不支持全局热键),按下后窗口最小化到任务栏",
+        colour::kGrey);
 }
 
 // Without a system-wide grab a hidden window could never be brought back by its keys, so
@@ -318,11 +332,20 @@ void MainWindow::toggleVisibility() {
 void MainWindow::pressTabButton(int tab) {
     m_tabs->setCurrentIndex(tab);
     if (tab == ChartTab)
-        showHelpOnce("next1", "分析图帮助(点击确定按钮下次不再弹出提示)\r\n1、在分析图上面单击鼠标右键会弹出其它分析的菜单。");
+        showHelpOnce("next1",
+                     "分析图帮助(点击确定按钮下次不再弹出提示)"
+                     "\r\n1、在分析图上面单击鼠标右键会弹出其它分析的菜单。");
     if (tab == OddsTab)
-        showHelpOnce("next2", "赔率分析帮助(点击确定按钮下次不再弹出提示)\r\n1、要查看赔率需要在挂机设置界面开启赔率分析及设置刷新周期。\r\n2、赔率仅支持PC蛋蛋和芝麻西西两个网站。");
+        showHelpOnce("next2",
+                     "赔率分析帮助(点击确定按钮下次不再弹出提示)"
+                     "\r\n1、要查看赔率需要在挂机设置界面开启赔率分析及设置刷新周期。\r\n2、赔率仅"
+                     "支持PC蛋蛋和芝麻西西两个网站。");
     if (tab == AdvancedTab)
-        showHelpOnce("next3", "高级对号帮助(点击确定按钮下次不再弹出提示)\r\n1、单击号码列表头可直接全选。\r\n2、不勾选的号码是不进行对号投注和统计的。\r\n3、高级对号使用的倍数和投注数量在挂机设置界面设置即可。\r\n4、双击列表可以选择当前号码对应的脚本。");
+        showHelpOnce("next3",
+                     "高级对号帮助(点击确定按钮下次不再弹出提示)"
+                     "\r\n1、单击号码列表头可直接全选。\r\n2、不勾选的号码是不进行对号投注和统计的"
+                     "。\r\n3、高级对号使用的倍数和投注数量在挂机设置界面设置即可。\r\n4、双击列表"
+                     "可以选择当前号码对应的脚本。");
 }
 
 // Only a key reading exactly "0" shows the box; OK writes "1".

@@ -2,13 +2,14 @@
 // The Brennix main window: a view of the engine. The host side of the round cycle lives
 // here too: the one-second countdown timer and the eight-second poll timer.
 
+#include "core/Engine.h"
+
 #include <QMainWindow>
+
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "core/Engine.h"
 
 class QLabel;
 class QLineEdit;
@@ -39,7 +40,7 @@ struct ModePanelHost;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     enum Tab { LogTab = 0, ChartTab, OddsTab, BoardTab, AutoBetTab, AdvancedTab };
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -72,7 +73,9 @@ public:
     SumAnnouncer* announcer() const { return m_announcer; }
     PollWorker* pollWorker() const { return m_pollWorker; }
     QLabel* countdownLabel() const { return m_countdownLabel; }
-    QLabel* statusField(int index) const { return m_statusFields.at(static_cast<std::size_t>(index)); }
+    QLabel* statusField(int index) const {
+        return m_statusFields.at(static_cast<std::size_t>(index));
+    }
     bool loginBarShown() const;
     void openHotTailChart();  // "百期热尾分析"
     void openSearchWindow();  // "算法搜索"
@@ -88,10 +91,10 @@ public:
     // Saves a picture of every page into `folder` (BRENNIX_SCREENSHOTS).
     void saveScreenshots(const QString& folder);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildGameMenu(QMenu* menu);
     void buildChartMenu(QMenu* menu);

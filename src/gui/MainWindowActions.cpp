@@ -1,5 +1,17 @@
 // The main window's menus, the login and history load, and the round cycle's timers.
 
+#include "DoublingCalculator.h"
+#include "HotTailChart.h"
+#include "MainWindow.h"
+#include "ProfitCalculator.h"
+#include "Prompter.h"
+#include "SearchWindow.h"
+#include "TextTableModel.h"
+#include "analysis/HotTail.h"
+#include "core/IniFile.h"
+#include "platform/Process.h"
+#include "sites/GameCatalogue.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -8,21 +20,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QStackedWidget>
 #include <QTimer>
-#include <filesystem>
 
-#include "DoublingCalculator.h"
-#include "HotTailChart.h"
-#include "MainWindow.h"
-#include "ProfitCalculator.h"
-#include "SearchWindow.h"
-#include "analysis/HotTail.h"
-#include "Prompter.h"
-#include "TextTableModel.h"
-#include "core/IniFile.h"
-#include "platform/Process.h"
-#include "sites/GameCatalogue.h"
+#include <filesystem>
 
 namespace brennix::gui {
 
@@ -31,7 +31,8 @@ void MainWindow::buildMenus() {
     buildGameMenu(m_gameMenu);
     buildToolsMenu(menuBar()->addMenu(QStringLiteral("(&T)工具插件")));
     QMenu* hide = menuBar()->addMenu(QStringLiteral("(&H)隐藏"));
-    hide->addAction(QStringLiteral("Shift+Z或HOME键(隐藏程序)"), this, &MainWindow::toggleVisibility);
+    hide->addAction(QStringLiteral("Shift+Z或HOME键(隐藏程序)"), this,
+                    &MainWindow::toggleVisibility);
 }
 
 void MainWindow::buildGameMenu(QMenu* menu) {
@@ -72,7 +73,8 @@ bool MainWindow::chooseGame(const QString& itemText) {
         QMenu* menu = menus.back();
         menus.pop_back();
         for (QAction* action : menu->actions()) {
-            if (action->menu()) menus.push_back(action->menu());
+            if (action->menu())
+                menus.push_back(action->menu());
             else if (action->text() == itemText) {
                 action->trigger();
                 return true;
@@ -130,9 +132,14 @@ void MainWindow::startRoundTimers() {
     if (!m_engine->isTestGame()) m_pollTimer->start();
 }
 
-void MainWindow::countdownTick() { m_engine->roundCycle().countdownTick(); }
+// While a history load paints the window between its items, the round waits for it.
+void MainWindow::countdownTick() {
+    if (!m_loadingHistory) m_engine->roundCycle().countdownTick();
+}
 
-void MainWindow::pollTick() { m_engine->roundCycle().pollTick(); }
+void MainWindow::pollTick() {
+    if (!m_loadingHistory) m_engine->roundCycle().pollTick();
+}
 
 void MainWindow::buildChartMenu(QMenu* menu) {
     menu->addAction(QStringLiteral("百期热尾分析"), this, &MainWindow::openHotTailChart);

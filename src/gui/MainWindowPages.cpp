@@ -1,17 +1,5 @@
 // The pages of the main window that show the core's tables.
 
-#include <QCoreApplication>
-#include <QDir>
-#include <algorithm>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QTableWidget>
-#include <QPushButton>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QVBoxLayout>
-
 #include "AdvancedPage.h"
 #include "AutoBetPage.h"
 #include "BetBoardPanel.h"
@@ -20,6 +8,19 @@
 #include "ModeTablePanel.h"
 #include "Prompter.h"
 #include "ScriptPanel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brennix::gui {
 
@@ -89,7 +90,8 @@ void MainWindow::buildAutoBetPage() {
     auto prompter = [this]() -> Prompter& { return *m_prompter; };
     m_listsPanel = new BettingListsPanel(*m_engine, prompter);
     m_autoBetPage->listsColumn()->addWidget(m_listsPanel);
-    m_scriptPanel = new ScriptPanel(*m_engine, prompter, [this] { m_tabs->setCurrentIndex(LogTab); });
+    m_scriptPanel =
+        new ScriptPanel(*m_engine, prompter, [this] { m_tabs->setCurrentIndex(LogTab); });
     m_scriptsPanel = new ModeTablePanel(m_engine->scriptTable(), modePanelHost());
     m_autoBetPage->scriptsColumn()->addWidget(m_scriptPanel, 2);
     m_autoBetPage->scriptsColumn()->addWidget(m_scriptsPanel, 3);

@@ -1,6 +1,7 @@
 #include "MarkIcons.h"
 
 #include <QPainter>
+
 #include <array>
 
 namespace brennix::gui {
@@ -14,12 +15,11 @@ struct MarkLook {
 // Big/small, middle/edge and odd/even in warm/cool pairs; each remainder family in its own
 // colour; hot red, cold blue; the tails in lighter pairs.
 const std::array<MarkLook, kMarkIconCount> kLooks = {{
-    {"大", 0xd03030}, {"小", 0x3060c0}, {"中", 0xd07020}, {"边", 0x308080},
-    {"单", 0xb03090}, {"双", 0x308030},
-    {"0", 0x806000}, {"1", 0x806000}, {"2", 0x806000},
-    {"0", 0x205090}, {"1", 0x205090}, {"2", 0x205090}, {"3", 0x205090},
-    {"0", 0x703070}, {"1", 0x703070}, {"2", 0x703070}, {"3", 0x703070}, {"4", 0x703070},
-    {"冷", 0x2080e0}, {"热", 0xe02020}, {"大", 0xe08080}, {"小", 0x80a0e0},
+    {"大", 0xd03030}, {"小", 0x3060c0}, {"中", 0xd07020}, {"边", 0x308080}, {"单", 0xb03090},
+    {"双", 0x308030}, {"0", 0x806000},  {"1", 0x806000},  {"2", 0x806000},  {"0", 0x205090},
+    {"1", 0x205090},  {"2", 0x205090},  {"3", 0x205090},  {"0", 0x703070},  {"1", 0x703070},
+    {"2", 0x703070},  {"3", 0x703070},  {"4", 0x703070},  {"冷", 0x2080e0}, {"热", 0xe02020},
+    {"大", 0xe08080}, {"小", 0x80a0e0},
 }};
 
 QPixmap drawBadge(const QString& text, QColor fill, bool round, int size, double fontPx) {
@@ -61,7 +61,8 @@ const QPixmap& markIcon(int number) {
     QPixmap& icon = cache[static_cast<std::size_t>(number)];
     if (icon.isNull()) {
         const MarkLook& look = kLooks[static_cast<std::size_t>(number)];
-        icon = drawBadge(QString::fromUtf8(look.glyph), QColor::fromRgb(look.fill), number >= 6 && number <= 17, 16, 12);
+        icon = drawBadge(QString::fromUtf8(look.glyph), QColor::fromRgb(look.fill),
+                         number >= 6 && number <= 17, 16, 12);
     }
     return icon;
 }

@@ -1,9 +1,9 @@
 #include "MessageLogView.h"
 
+#include "MarkIcons.h"
+
 #include <QScrollBar>
 #include <QTextCursor>
-
-#include "MarkIcons.h"
 
 namespace brennix::gui {
 
@@ -27,7 +27,9 @@ void MessageLogView::append(const LogLine& line) {
     QTextCharFormat format;
     format.setForeground(windowsColour(line.colour));
     format.setFont(chineseFont(9));
-    cursor.insertText(QString::fromStdString(line.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), format);
+    cursor.insertText(
+        QString::fromStdString(line.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+        format);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 // The message-log pane ("超级编辑框1"): time-stamped coloured lines from the core log.
 
-#include <QPlainTextEdit>
-#include <vector>
-
 #include "core/MessageLog.h"
+
+#include <QPlainTextEdit>
+
+#include <vector>
 
 namespace brennix::gui {
 
 class MessageLogView : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit MessageLogView(MessageLog& log, QWidget* parent = nullptr);
 
-private:
+  private:
     void append(const LogLine& line);
     void restart(const LogLine& notice);
 

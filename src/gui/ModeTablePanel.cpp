@@ -1,5 +1,12 @@
 #include "ModeTablePanel.h"
 
+#include "Prompter.h"
+#include "TextTableModel.h"
+#include "core/Engine.h"
+#include "core/IniFile.h"
+#include "core/Text.h"
+#include "modes/ModeTable.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -7,13 +14,6 @@
 #include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include "Prompter.h"
-#include "TextTableModel.h"
-#include "core/Engine.h"
-#include "core/IniFile.h"
-#include "core/Text.h"
-#include "modes/ModeTable.h"
 
 namespace brennix::gui {
 
@@ -37,9 +37,10 @@ ModeTablePanel::ModeTablePanel(ModeTable& table, ModePanelHost host, QWidget* pa
 
     auto* labels = new QHBoxLayout;
     labels->addStretch();
-    labels->addWidget(makeLinkLabel(QStringLiteral("全选"), [this] { selectAll(); }, this));
-    labels->addWidget(
-        makeLinkLabel(QStringLiteral("批量设置任务参数"), [this] { setTasksForAll(); }, this));
+    labels->addWidget(makeLinkLabel(
+        QStringLiteral("全选"), [this] { selectAll(); }, this));
+    labels->addWidget(makeLinkLabel(
+        QStringLiteral("批量设置任务参数"), [this] { setTasksForAll(); }, this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
@@ -89,7 +90,7 @@ void ModeTablePanel::setColdRemainder(int modulus) {
     const std::string key = "lys" + std::to_string(modulus);
     const std::string prompt = "设置" + std::to_string(modulus) + "余冷余数倒数位数";
     auto answer = m_host.prompter().ask("设置", prompt, m_host.engine->readSettingNow(key),
-                                       InputKind::Integer);
+                                        InputKind::Integer);
     if (!answer) return;  // a cancelled prompt leaves the key as it was
     writeIniValue(m_host.engine->configPath(), kSettingSection, key, trimmed(*answer));
 }

@@ -2,12 +2,13 @@
 // A mode table (system modes, removal modes or scripts) in its group box, with the labels
 // "全选" and "批量设置任务参数", the context menu, double-click and (scripts) header sort.
 
+#include "core/Signal.h"
+
 #include <QGroupBox>
+
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include "core/Signal.h"
 
 class QLabel;
 class QMenu;
@@ -36,7 +37,7 @@ struct ModePanelHost {
 
 class ModeTablePanel : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     ModeTablePanel(ModeTable& table, ModePanelHost host, QWidget* parent = nullptr);
 
     ModeTable& table() { return m_table; }
@@ -56,7 +57,7 @@ public:
     // The context menu with its entries in order ("-" separators included).
     QMenu* buildContextMenu(QWidget* parent);
 
-private:
+  private:
     std::optional<long long> askTask(const char* prompt);
     void onContextMenu(const QPoint& pos);
 

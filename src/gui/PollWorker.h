@@ -3,18 +3,19 @@
 // in; the step that applies its results runs back on the window's thread (queued), and the
 // round cycle hears that the poll has finished only then.
 
+#include "core/RoundCycle.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QThread>
-#include <functional>
 
-#include "core/RoundCycle.h"
+#include <functional>
 
 namespace brennix::gui {
 
 class PollWorker : public QObject, public PollSource {
     Q_OBJECT
-public:
+  public:
     // Runs on the worker; gives the step to run on the window's thread (may be empty).
     using Work = std::function<std::function<void()>()>;
 
@@ -26,7 +27,7 @@ public:
     void startPoll(std::function<void()> finished) override;
     bool running() const { return m_thread != nullptr; }
 
-private:
+  private:
     Work m_work;
     QPointer<QThread> m_thread;
 };

@@ -16,8 +16,7 @@ QString dialogText(const std::string& utf8) {
     return QString::fromStdString(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-std::optional<std::string> DialogPrompter::ask(const std::string& title,
-                                               const std::string& prompt,
+std::optional<std::string> DialogPrompter::ask(const std::string& title, const std::string& prompt,
                                                const std::string& initial, InputKind kind) {
     QDialog dialog(m_parent);
     dialog.setWindowTitle(QString::fromStdString(title));

@@ -3,6 +3,7 @@
 // answer them without blocking. DialogPrompter shows real dialogs.
 
 #include <QString>
+
 #include <optional>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace brennix::gui {
 enum class InputKind { Text, Integer, Number };
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     // An input box; nullopt when cancelled. Texts are UTF-8.
     virtual std::optional<std::string> ask(const std::string& title, const std::string& prompt,
@@ -28,7 +29,7 @@ public:
 };
 
 class DialogPrompter : public Prompter {
-public:
+  public:
     explicit DialogPrompter(QWidget* parent) : m_parent(parent) {}
     std::optional<std::string> ask(const std::string& title, const std::string& prompt,
                                    const std::string& initial, InputKind kind) override;
@@ -37,7 +38,7 @@ public:
     std::string openFile(const std::string& title, const std::string& folder,
                          const std::string& filter) override;
 
-private:
+  private:
     QWidget* m_parent;
 };
 

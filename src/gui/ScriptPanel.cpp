@@ -1,5 +1,9 @@
 #include "ScriptPanel.h"
 
+#include "Prompter.h"
+#include "core/Engine.h"
+#include "platform/Process.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,10 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "Prompter.h"
-#include "core/Engine.h"
-#include "platform/Process.h"
 
 namespace brennix::gui {
 namespace {
@@ -41,7 +41,8 @@ ScriptPanel::ScriptPanel(Engine& engine, std::function<Prompter&()> prompter,
     m_names->setEditable(true);
     m_names->setObjectName(QStringLiteral("脚本名"));
     m_text->setObjectName(QStringLiteral("脚本内容"));
-    m_text->setPlainText(QStringLiteral("可以用记事本编辑后复制到这里...\n\n具体编写脚本方法,请点击例程按钮查看"));
+    m_text->setPlainText(
+        QStringLiteral("可以用记事本编辑后复制到这里...\n\n具体编写脚本方法,请点击例程按钮查看"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* top = new QHBoxLayout;
@@ -71,26 +72,31 @@ void ScriptPanel::showNames() {
 
 // The script text is kept with CR LF line ends, as the files hold it.
 void ScriptPanel::saveScript() {
-    const std::string text = m_text->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
-    showNotices(m_prompter(), m_engine.scriptLibrary().saveNewScript(m_names->currentText().toStdString(), text));
+    const std::string text =
+        m_text->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+    showNotices(m_prompter(),
+                m_engine.scriptLibrary().saveNewScript(m_names->currentText().toStdString(), text));
 }
 
 void ScriptPanel::readScript() {
     auto outcome = m_engine.scriptLibrary().readScript(m_names->currentText().toStdString());
     showNotices(m_prompter(), outcome.notices);
     if (outcome.ok)
-        m_text->setPlainText(QString::fromStdString(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m_text->setPlainText(QString::fromStdString(outcome.text)
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void ScriptPanel::deleteScript() {
-    showNotices(m_prompter(), m_engine.scriptLibrary().deleteScript(m_names->currentText().toStdString()));
+    showNotices(m_prompter(),
+                m_engine.scriptLibrary().deleteScript(m_names->currentText().toStdString()));
 }
 
 // "测试" runs the script chosen in the list; a name only typed is no selection.
 void ScriptPanel::testScript() {
     const bool selected = m_names->currentIndex() >= 0 &&
                           m_names->itemText(m_names->currentIndex()) == m_names->currentText();
-    auto outcome = m_engine.scriptLibrary().testScript(selected ? m_names->currentText().toStdString() : "");
+    auto outcome =
+        m_engine.scriptLibrary().testScript(selected ? m_names->currentText().toStdString() : "");
     showNotices(m_prompter(), outcome.notices);
     if (outcome.showLog && m_showLog) m_showLog();
 }
@@ -100,8 +106,11 @@ void ScriptPanel::openExample() {
 }
 
 TemplatePanel::TemplatePanel(Engine& engine, std::function<Prompter&()> prompter, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_prompter(std::move(prompter)),
-      m_name(new QLineEdit), m_list(new QListWidget) {
+    : QWidget(parent),
+      m_engine(engine),
+      m_prompter(std::move(prompter)),
+      m_name(new QLineEdit),
+      m_list(new QListWidget) {
     m_name->setObjectName(QStringLiteral("存脚本名"));
     m_list->setObjectName(QStringLiteral("模板列表"));
     m_list->setMaximumHeight(90);
@@ -111,7 +120,8 @@ TemplatePanel::TemplatePanel(Engine& engine, std::function<Prompter&()> prompter
     grid->addWidget(m_name, 0, 1);
     grid->addWidget(button(QStringLiteral("保存"), this, [this] { saveTemplate(); }), 0, 2);
     grid->addWidget(m_list, 1, 0, 1, 2);
-    grid->addWidget(button(QStringLiteral("删除"), this, [this] { deleteTemplate(); }), 1, 2, Qt::AlignTop);
+    grid->addWidget(button(QStringLiteral("删除"), this, [this] { deleteTemplate(); }), 1, 2,
+                    Qt::AlignTop);
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { applyTemplate(item->text()); });
     showNames();
@@ -125,12 +135,14 @@ void TemplatePanel::showNames() {
 }
 
 void TemplatePanel::saveTemplate() {
-    showNotices(m_prompter(), m_engine.scriptLibrary().saveBoardTemplate(m_name->text().toStdString(), m_engine.board()));
+    showNotices(m_prompter(), m_engine.scriptLibrary().saveBoardTemplate(
+                                  m_name->text().toStdString(), m_engine.board()));
 }
 
 void TemplatePanel::deleteTemplate() {
     QListWidgetItem* item = m_list->currentItem();
-    showNotices(m_prompter(), m_engine.scriptLibrary().deleteTemplate(item ? item->text().toStdString() : ""));
+    showNotices(m_prompter(),
+                m_engine.scriptLibrary().deleteTemplate(item ? item->text().toStdString() : ""));
 }
 
 void TemplatePanel::applyTemplate(const QString& name) {

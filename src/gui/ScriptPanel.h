@@ -3,12 +3,13 @@
 // "读入", "删除", "测试" and "例程". Also the bet board's template controls ("存脚本名:",
 // "保存", the template list, "删除").
 
+#include "core/Signal.h"
+
 #include <QGroupBox>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "core/Signal.h"
 
 class QComboBox;
 class QLineEdit;
@@ -25,20 +26,20 @@ class Prompter;
 
 class ScriptPanel : public QGroupBox {
     Q_OBJECT
-public:
-    ScriptPanel(Engine& engine, std::function<Prompter&()> prompter,
-                std::function<void()> showLog, QWidget* parent = nullptr);
+  public:
+    ScriptPanel(Engine& engine, std::function<Prompter&()> prompter, std::function<void()> showLog,
+                QWidget* parent = nullptr);
 
     QComboBox* names() const { return m_names; }
     QPlainTextEdit* text() const { return m_text; }
 
-    void saveScript();     // "保存"
-    void readScript();     // "读入"
-    void deleteScript();   // "删除"
-    void testScript();     // "测试"
-    void openExample();    // "例程"
+    void saveScript();    // "保存"
+    void readScript();    // "读入"
+    void deleteScript();  // "删除"
+    void testScript();    // "测试"
+    void openExample();   // "例程"
 
-private:
+  private:
     void showNames();
 
     Engine& m_engine;
@@ -52,16 +53,16 @@ private:
 // The template controls of the group "投注".
 class TemplatePanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     TemplatePanel(Engine& engine, std::function<Prompter&()> prompter, QWidget* parent = nullptr);
 
     QLineEdit* nameBox() const { return m_name; }
     QListWidget* list() const { return m_list; }
-    void saveTemplate();                        // "保存"
-    void deleteTemplate();                      // "删除"
-    void applyTemplate(const QString& name);    // a double click in the list
+    void saveTemplate();                      // "保存"
+    void deleteTemplate();                    // "删除"
+    void applyTemplate(const QString& name);  // a double click in the list
 
-private:
+  private:
     void showNames();
 
     Engine& m_engine;

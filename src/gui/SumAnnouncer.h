@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+
 #include <map>
 #include <vector>
 
@@ -21,7 +22,7 @@ std::vector<SpokenClip> spokenSequence(int sum);
 
 class SumAnnouncer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SumAnnouncer(QObject* parent = nullptr);
     void announceSum(int sum);
     // The numerals started so far, and the wait before the next clip (-1: none waits).
@@ -33,7 +34,7 @@ public:
         playNext();
     }
 
-private:
+  private:
     void playNext();
     QSoundEffect* effectFor(int numeral);
     static int clipLengthMs(int numeral);

@@ -1,11 +1,11 @@
 #include "TextTableModel.h"
 
+#include "core/Text.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSize>
 #include <QTableView>
-
-#include "core/Text.h"
 
 namespace brennix::gui {
 
@@ -122,8 +122,8 @@ namespace brennix::gui {
 void fitAllRows(QTableView* view) {
     const int rows = view->model()->rowCount();
     const int height = view->horizontalHeader()->sizeHint().height() +
-                       rows * view->verticalHeader()->defaultSectionSize() + 2 * view->frameWidth() +
-                       view->horizontalScrollBar()->sizeHint().height();
+                       rows * view->verticalHeader()->defaultSectionSize() +
+                       2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
     view->setFixedHeight(height);
 }
 

@@ -3,10 +3,11 @@
 // The core table changes first and then says so; the model keeps its own row count so
 // that it can announce exact insertions to the views.
 
-#include <QAbstractTableModel>
-#include <functional>
-
 #include "core/TextTable.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
 
 class QTableView;
 
@@ -14,7 +15,7 @@ namespace brennix::gui {
 
 class TextTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Role {
         CellTextRole = Qt::UserRole + 1,  // the core cell text as a QString
         NumberRole,                       // the cell read as a number (empty = 0)
@@ -45,7 +46,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-private:
+  private:
     const TextTable& m_table;
     TickSetter m_setTick;
     Decoration m_decoration;

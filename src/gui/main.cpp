@@ -1,11 +1,11 @@
 // Brennix: the desktop window over the core.
 
-#include <QApplication>
-#include <QTimer>
-
 #include "MainWindow.h"
 #include "MarkIcons.h"
 #include "sites/GameCatalogue.h"
+
+#include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

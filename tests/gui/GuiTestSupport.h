@@ -2,19 +2,20 @@
 // Shared pieces of the GUI tests: a Prompter that answers from a script and records every
 // question, and a program folder in a temporary directory.
 
+#include "Prompter.h"
+#include "core/Paths.h"
+
 #include <QTemporaryDir>
+
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "Prompter.h"
-#include "core/Paths.h"
-
 namespace brennix::gui::test {
 
 class ScriptedPrompter : public Prompter {
-public:
+  public:
     struct Question {
         std::string kind, title, text, initial;
     };
@@ -41,7 +42,8 @@ public:
         confirmations.pop_front();
         return ok;
     }
-    std::string openFile(const std::string& title, const std::string&, const std::string&) override {
+    std::string openFile(const std::string& title, const std::string&,
+                         const std::string&) override {
         asked.push_back({"open", title, {}, {}});
         return pickedFile;
     }

@@ -1,23 +1,23 @@
 // The draw history view with a long history: the window loads it in one go and each new
 // draw is one exact row insertion at the top.
 
-#include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QTableView>
-#include <QTest>
-
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "TextTableModel.h"
 #include "core/IniFile.h"
 #include "sites/GameCatalogue.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
 using namespace brennix;
 using namespace brennix::gui;
 
 class HistoryViewTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void hundredThousandRows() {
         test::ProgramFolder folder;
         writeIniValue(folder.path() / "config.ini", "setting", "download", "5000");
@@ -42,7 +42,8 @@ private Q_SLOTS:
         qInfo() << "50 new draws with the view shown:" << rounds.elapsed() << "ms";
         QCOMPARE(inserted.count(), 50);
         QCOMPARE(window.historyModel()->rowCount(), 100050);
-        QCOMPARE(window.historyView()->model()->index(0, 0).data().toString(), QStringLiteral("200049"));
+        QCOMPARE(window.historyView()->model()->index(0, 0).data().toString(),
+                 QStringLiteral("200049"));
     }
 };
 

@@ -1,37 +1,37 @@
 // The main window on the offscreen platform with a simulated clock: the tests call the
 // timer slots directly.
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QHeaderView>
-#include <QMenu>
-#include <QPushButton>
-#include <QSemaphore>
-#include <QSignalSpy>
-#include <QTableView>
-#include <QTest>
-
+#include "AdvancedPage.h"
 #include "AutoBetPage.h"
 #include "BetBoardPanel.h"
 #include "BettingListsPanel.h"
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "MessageLogView.h"
+#include "ModeTablePanel.h"
 #include "PollWorker.h"
-#include "AdvancedPage.h"
 #include "ScriptPanel.h"
 #include "SumAnnouncer.h"
-#include "ModeTablePanel.h"
 #include "TextTableModel.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "modes/SystemModes.h"
 #include "sites/GameCatalogue.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 
 using namespace brennix;
 using namespace brennix::gui;
@@ -39,7 +39,8 @@ using namespace brennix::gui::test;
 
 namespace {
 
-void writeConfig(const std::filesystem::path& dir, const std::vector<std::pair<std::string, std::string>>& keys) {
+void writeConfig(const std::filesystem::path& dir,
+                 const std::vector<std::pair<std::string, std::string>>& keys) {
     for (const auto& [key, value] : keys) writeIniValue(dir / "config.ini", "setting", key, value);
 }
 
@@ -71,7 +72,8 @@ struct Window {
 
 QStringList menuTexts(QMenu* menu) {
     QStringList texts;
-    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return texts;
 }
 
@@ -79,7 +81,7 @@ QStringList menuTexts(QMenu* menu) {
 
 class MainWindowTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void gameMenuHasEveryItemInOrder();
     void choosingASiteGameSetsItsValues();
     void testGameLoginLoadsHistoryAndRunsRounds();
@@ -101,13 +103,20 @@ void MainWindowTest::gameMenuHasEveryItemInOrder() {
     ProgramFolder folder;
     Window w;
     const QStringList top = menuTexts(w->gameMenu());
-    const QStringList expected = {QStringLiteral("选择游戏之前请先设置游戏网址"), QStringLiteral("-"),
-                                  QStringLiteral("游戏模式测试 - 选择后直接点登陆"), QStringLiteral("-"),
-                                  QStringLiteral("PC蛋蛋"), QStringLiteral("蹦蹦网"),
-                                  QStringLiteral("魔豆皮\\比特"), QStringLiteral("得胜28"),
-                                  QStringLiteral("豆玩28"), QStringLiteral("聚享游28"),
-                                  QStringLiteral("快乐赚"), QStringLiteral("天天钻"),
-                                  QStringLiteral("比特吧97游"), QStringLiteral("-"),
+    const QStringList expected = {QStringLiteral("选择游戏之前请先设置游戏网址"),
+                                  QStringLiteral("-"),
+                                  QStringLiteral("游戏模式测试 - 选择后直接点登陆"),
+                                  QStringLiteral("-"),
+                                  QStringLiteral("PC蛋蛋"),
+                                  QStringLiteral("蹦蹦网"),
+                                  QStringLiteral("魔豆皮\\比特"),
+                                  QStringLiteral("得胜28"),
+                                  QStringLiteral("豆玩28"),
+                                  QStringLiteral("聚享游28"),
+                                  QStringLiteral("快乐赚"),
+                                  QStringLiteral("天天钻"),
+                                  QStringLiteral("比特吧97游"),
+                                  QStringLiteral("-"),
                                   QStringLiteral("添加\\更改游戏站网址")};
     QCOMPARE(top, expected);
     QMenu* douwan = w->gameMenu()->actions().at(8)->menu();
@@ -167,7 +176,8 @@ void MainWindowTest::testGameLoginLoadsHistoryAndRunsRounds() {
     QCOMPARE(e.history().issueText(0), std::string("100041"));
     // The summary captions count every row.
     const auto captions = e.summaryCaptions();
-    QCOMPARE(w->findChild<QLabel*>(QStringLiteral("标签61"))->text(), QString::fromStdString(captions[0]));
+    QCOMPARE(w->findChild<QLabel*>(QStringLiteral("标签61"))->text(),
+             QString::fromStdString(captions[0]));
     // The system modes were scored over the whole history.
     QVERIFY(!e.systemModes().row(0).rounds.isEmpty());
 }
@@ -232,11 +242,15 @@ void MainWindowTest::modeTableCommands() {
     w.startTestGame();
     ModeTablePanel* system = w->systemPanel();
     std::unique_ptr<QMenu> menu(system->buildContextMenu(nullptr));
-    const QStringList expected = {QStringLiteral("将号码写入投注框"), QStringLiteral("将号码累加写入投注框"),
-                                  QStringLiteral("设置胜负任务"), QStringLiteral("-"),
+    const QStringList expected = {QStringLiteral("将号码写入投注框"),
+                                  QStringLiteral("将号码累加写入投注框"),
+                                  QStringLiteral("设置胜负任务"),
+                                  QStringLiteral("-"),
                                   QStringLiteral("计算所有选中模式并集"),
-                                  QStringLiteral("计算所有选中模式同时出错的期号"), QStringLiteral("-"),
-                                  QStringLiteral("计算选中模式的收益率"), QStringLiteral("-"),
+                                  QStringLiteral("计算所有选中模式同时出错的期号"),
+                                  QStringLiteral("-"),
+                                  QStringLiteral("计算选中模式的收益率"),
+                                  QStringLiteral("-"),
                                   QStringLiteral("设置冷余数")};
     QCOMPARE(menuTexts(menu.get()), expected);
     QCOMPARE(menuTexts(menu->actions().last()->menu()),
@@ -324,7 +338,8 @@ void MainWindowTest::bettingListsAndMultiplierMenu() {
     QCOMPARE(w.prompter->asked.at(0).title, std::string("辅助设置配置"));
     QCOMPARE(e.auxSettings().config(aux::RandomRemoval, 1), std::string("8-18"));
     QCOMPARE(e.auxSettings().config(aux::RandomRemoval, 2), std::string("3"));
-    QCOMPARE(lists->auxView()->model()->index(aux::RandomRemoval, 1).data().toString(), QStringLiteral("8-18"));
+    QCOMPARE(lists->auxView()->model()->index(aux::RandomRemoval, 1).data().toString(),
+             QStringLiteral("8-18"));
     // Only "脚本切换" of the bet methods has something to configure.
     w.prompter->asked.clear();
     lists->configureMethodRow(method::Smart);
@@ -335,20 +350,23 @@ void MainWindowTest::bettingListsAndMultiplierMenu() {
     QCOMPARE(e.betMethods().config(method::ScriptSwitch, 1), std::string("1"));
 
     std::unique_ptr<QMenu> menu(lists->buildMultiplierMenu(nullptr));
-    QCOMPARE(menuTexts(menu.get()),
-             QStringList({QStringLiteral("修改当前倍数"), QStringLiteral("输入自定义倍数"),
-                          QStringLiteral("使用自定义倍数"), QStringLiteral("使用自定义倍数胜后倒序")}));
+    QCOMPARE(
+        menuTexts(menu.get()),
+        QStringList({QStringLiteral("修改当前倍数"), QStringLiteral("输入自定义倍数"),
+                     QStringLiteral("使用自定义倍数"), QStringLiteral("使用自定义倍数胜后倒序")}));
     w.prompter->answers = {std::string("3")};
     menu->actions().at(0)->trigger();
     QCOMPARE(e.roundParameters().value(param::Multiplier), std::string("3"));
-    QCOMPARE(lists->parametersView()->model()->index(param::Multiplier, 1).data().toString(), QStringLiteral("3"));
+    QCOMPARE(lists->parametersView()->model()->index(param::Multiplier, 1).data().toString(),
+             QStringLiteral("3"));
     menu->actions().at(2)->trigger();
     QVERIFY(e.autoBetting().useCustomMultipliers());
     std::unique_ptr<QMenu> again(lists->buildMultiplierMenu(nullptr));
     QVERIFY(again->actions().at(2)->isChecked());
     QVERIFY(!again->actions().at(3)->isChecked());
     // A double click on "当前倍数" sets it back to 1.
-    Q_EMIT lists->parametersView()->doubleClicked(lists->parametersView()->model()->index(param::Multiplier, 0));
+    Q_EMIT lists->parametersView()->doubleClicked(
+        lists->parametersView()->model()->index(param::Multiplier, 0));
     QCOMPARE(e.roundParameters().value(param::Multiplier), std::string("1"));
 }
 
@@ -405,7 +423,8 @@ void MainWindowTest::historyInsertsExactRowsOnTop() {
     QCOMPARE(inserted.at(0).at(2).toInt(), 0);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(w->historyModel()->index(0, 0).data().toString(), QStringLiteral("100020"));
-    QCOMPARE(w->historyModel()->index(0, col::Sum).data(TextTableModel::NumberRole).toDouble(), 6.0);
+    QCOMPARE(w->historyModel()->index(0, col::Sum).data(TextTableModel::NumberRole).toDouble(),
+             6.0);
     // A mark cell shows an icon and no text.
     QVERIFY(w->historyModel()->index(0, col::Small).data(Qt::DecorationRole).isValid());
     QVERIFY(!w->historyModel()->index(0, col::Big).data(Qt::DecorationRole).isValid());
@@ -497,7 +516,8 @@ void MainWindowTest::advancedCheckPage() {
     Window w;
     AdvancedPage* page = w->advancedPage();
     QCOMPARE(page->view()->model()->rowCount(), 28);
-    QCOMPARE(page->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("号码"));
+    QCOMPARE(page->view()->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("号码"));
     // Only the header "号码" ticks every row.
     Q_EMIT page->view()->horizontalHeader()->sectionClicked(1);
     QVERIFY(!w->engine().advancedCheck().ticked(5));

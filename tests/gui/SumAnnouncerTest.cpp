@@ -1,17 +1,17 @@
 // The spoken result: which clips, in which order, with which pauses.
 
-#include <QTest>
-
 #include "SumAnnouncer.h"
+
+#include <QTest>
 
 using namespace brennix::gui;
 
 class SumAnnouncerTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void sequences_data() {
         QTest::addColumn<int>("sum");
-        QTest::addColumn<QList<int>>("clips");   // numeral, pause before, numeral, ...
+        QTest::addColumn<QList<int>>("clips");  // numeral, pause before, numeral, ...
         QTest::newRow("0") << 0 << QList<int>{0};
         QTest::newRow("10") << 10 << QList<int>{10};
         QTest::newRow("11") << 11 << QList<int>{10, 600, 1};

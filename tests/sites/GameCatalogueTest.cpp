@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "sites/GameCatalogue.h"
+
+#include <gtest/gtest.h>
 
 namespace brennix {
 namespace {
@@ -12,7 +12,8 @@ TEST(GameCatalogue, CaptchaAddresses) {
             if (g.item == text) return g;
         throw std::runtime_error(text);
     };
-    EXPECT_EQ(captchaUrl(find("聚享游PC28"), "www.GAMEhost.com"), "http://www.oldhost.com/authCode.php?s=login");
+    EXPECT_EQ(captchaUrl(find("聚享游PC28"), "www.GAMEhost.com"),
+              "http://www.oldhost.com/authCode.php?s=login");
     EXPECT_EQ(captchaUrl(find("天天钻PC28"), "h"), "https://h/member/numVerify");
     EXPECT_EQ(captchaUrl(find("蹦蹦网幸运28"), "h"), "");
     EXPECT_EQ(find("魔豆皮比特28").captcha, CaptchaSource::NoCode);
