@@ -7,6 +7,14 @@
 //
 // A script is compiled once from its text: lines without value functions are analysed at
 // compile time (their verdicts and action arguments are pure), the others at each run.
+//
+// Where the language leaves a choice:
+// - a condition with more than one operator (">=", "<=", "1=2=3") gives no verdict;
+// - a remainder by zero ("x%0") has no value, which reads as 0;
+// - a value-function call without its ")" is left as written; a condition without its "]"
+//   and an action argument without its ")" run to the end of the line;
+// - the win/loss test ("胜负(1)=负") holds when the first and last characters are equal and
+//   the one operator is "=".
 
 #include "core/GameRules.h"
 
