@@ -124,7 +124,7 @@ QWidget* MainWindow::buildLoginBar() {
     m_captchaPicture = new QLabel;
     m_captchaPicture->setFixedSize(70, 28);
     m_captchaPicture->setFrameShape(QFrame::Box);
-    m_captchaPicture->setToolTip(QStringLiteral("验证码"));
+    m_captchaPicture->setToolTip(QStringLiteral("验证码(网站登陆尚未提供)"));
     auto* loginButton = new QPushButton(QStringLiteral("登陆"));
     loginButton->setObjectName(QStringLiteral("登陆"));
     connect(loginButton, &QPushButton::clicked, this, &MainWindow::login);

@@ -91,10 +91,9 @@ void ScriptPanel::deleteScript() {
                 m_engine.scriptLibrary().deleteScript(m_names->currentText().toStdString()));
 }
 
-// "测试" runs the script chosen in the list; a name only typed is no selection.
+// "测试" runs the script named in the combo box; a name that no script has is no selection.
 void ScriptPanel::testScript() {
-    const bool selected = m_names->currentIndex() >= 0 &&
-                          m_names->itemText(m_names->currentIndex()) == m_names->currentText();
+    const bool selected = m_names->findText(m_names->currentText()) >= 0;
     auto outcome =
         m_engine.scriptLibrary().testScript(selected ? m_names->currentText().toStdString() : "");
     showNotices(m_prompter(), outcome.notices);

@@ -273,6 +273,14 @@ void MainWindowTest::modeTableCommands() {
     QCOMPARE(w->engine().systemModes().row(2).lossTask, std::optional<long long>(3));
     QVERIFY(!w->engine().systemModes().row(2).winTask);
 
+    // "批量设置任务参数" sets the tasks of every row.
+    w.prompter->answers = {std::string("2"), std::string("5")};
+    system->setTasksForAll();
+    QCOMPARE(w->engine().systemModes().row(20).winTask, std::optional<long long>(2));
+    QCOMPARE(w->engine().systemModes().row(0).lossTask, std::optional<long long>(5));
+    QCOMPARE(system->view()->model()->index(0, modecol::LossTask).data().toString(),
+             QStringLiteral("5"));
+
     // "全选" ticks every row; the union is logged.
     system->selectAll();
     QVERIFY(w->engine().systemModes().ticked(20));
@@ -504,6 +512,12 @@ void MainWindowTest::scriptGroupAndTemplates() {
     QCOMPARE(w.prompter->asked.size(), std::size_t(1));
     QVERIFY(logHas(w->engine(), "脚本运行完成,运行结果3,14,"));
     QCOMPARE(w->currentTab(), int(MainWindow::LogTab));
+    // A name that no script has is no selection: the hint, then "请选择脚本进行测试".
+    w.prompter->asked.clear();
+    scripts->names()->setEditText(QStringLiteral("没有的脚本"));
+    scripts->testScript();
+    QCOMPARE(w.prompter->asked.size(), std::size_t(2));
+    QCOMPARE(w.prompter->asked.back().text, std::string("请选择脚本进行测试"));
     // Deleting removes its row and its list entries.
     w->templatePanel()->list()->setCurrentRow(0);
     w->templatePanel()->deleteTemplate();
