@@ -97,6 +97,7 @@ class MainWindowTest : public QObject {
     void scriptGroupAndTemplates();
     void advancedCheckPage();
     void chartMenuAndVoice();
+    void boardHidesBoxesOfOtherVariants();
 };
 
 void MainWindowTest::gameMenuHasEveryItemInOrder() {
@@ -567,6 +568,25 @@ void MainWindowTest::chartMenuAndVoice() {
     w->autoBetPage()->check("打开语音报号功能")->setChecked(false);
     w->engine().history().appendDraw("100021", "1", "1", "1", "3");
     QCOMPARE(w->announcer()->playedNumerals().size(), std::size_t(1));
+}
+
+void MainWindowTest::boardHidesBoxesOfOtherVariants() {
+    ProgramFolder folder;
+    Window w;
+    QVERIFY(w->chooseGame(QStringLiteral("蹦蹦网开心16")));
+    w->engine().history().loadHistory("1|123|6/");
+    BetBoardPanel* board = w->boardPanel();
+    for (int n : {0, 1, 2, 19, 27})
+        QVERIFY2(board->box(n)->isHidden(), qPrintable(QString::number(n)));
+    for (int n : {3, 10, 18}) QVERIFY(!board->box(n)->isHidden());
+    QVERIFY(board->press(QStringLiteral("全选")));
+    QCOMPARE(board->total()->text(), QStringLiteral("216"));
+    QVERIFY(w->chooseGame(QStringLiteral("豆玩急速10")));
+    w->engine().history().loadHistory("2||7/");
+    QVERIFY(board->box(0)->isHidden());
+    QVERIFY(board->box(11)->isHidden());
+    QVERIFY(!board->box(1)->isHidden());
+    QVERIFY(!board->box(10)->isHidden());
 }
 
 QTEST_MAIN(MainWindowTest)
