@@ -39,7 +39,7 @@ DrawList::Row DrawList::drawRow(const DrawHistory& history, int historyRow) {
         if (i > 0) row.resultText += "+";
         row.resultText += digits[i];
     }
-    row.digit = static_cast<int>(readWhole(firstChars(row.resultText, 1)));
+    row.digit = readInt(firstChars(row.resultText, 1));
     row.sum = history.sum(historyRow);
     row.sumText = history.sumText(historyRow);
     return row;

@@ -44,7 +44,7 @@ bool parseCondition(const std::string& text, SearchConditions& conditions, std::
         error = "condition operator must be 0 (大于), 1 (小于) or 2 (等于), got " + fields[1];
         return false;
     }
-    conditions[name - names.begin()] = {true, static_cast<int>(readWhole(fields[1])), fields[2]};
+    conditions[name - names.begin()] = {true, readInt(fields[1]), fields[2]};
     return true;
 }
 
@@ -64,7 +64,7 @@ bool parseRequest(const Arguments& args, SearchRequest& request, std::string& er
     }
     request.largestOffset = readWhole(*n);
     request.scoredRows = readWhole(*m);
-    request.category = static_cast<int>(readWhole(*category));
+    request.category = readInt(*category);
     for (const auto& condition : args.values("cond"))
         if (!parseCondition(condition, request.conditions, error)) return false;
     return true;

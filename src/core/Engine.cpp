@@ -33,12 +33,12 @@ Engine::Engine(std::filesystem::path programDir)
     m_scriptContext.setTable(ModeTableKind::Removal, &m_removalModes);
     m_scriptContext.setTable(ModeTableKind::Scripts, &m_scriptTable);
     m_scriptContext.setHotWindowSource(
-        [this] { return static_cast<int>(readWhole(m_settings.hot)); });
+        [this] { return readInt(m_settings.hot); });
     m_scriptLibrary.listScripts(true);  // the script list and table are filled at start
     deleteMissRecords();
     m_history.setMessageLog(&m_log);
     m_history.setHotWindowSource(
-        [this] { return static_cast<int>(readWhole(readSettingNow("hot"))); });
+        [this] { return readInt(readSettingNow("hot")); });
     m_subscriptions.push_back(m_history.drawLoaded.connect([this] { onDrawLoaded(); }));
     m_subscriptions.push_back(
         m_history.loadFinished.connect([this](int items) { onLoadFinished(items); }));
@@ -114,7 +114,7 @@ void Engine::wireBetting() {
     m_autoBetting.setTables(std::move(tables));
     BoardServices services;
     services.hotList = [this] {
-        return hotList(m_history, static_cast<int>(readWhole(readSettingNow("hot"))));
+        return hotList(m_history, readInt(readSettingNow("hot")));
     };
     services.randomRemoveCells = [this] {
         return std::pair{m_auxSettings.config(aux::RandomRemoval, 1),

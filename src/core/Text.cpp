@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,10 @@ long long readWhole(std::string_view text) {
     double v = readNumber(text);
     if (!(v > -9.2e18 && v < 9.2e18)) return 0;
     return static_cast<long long>(v);  // truncates toward zero
+}
+
+int readInt(std::string_view text) {
+    return static_cast<int>(std::clamp<long long>(readWhole(text), INT_MIN, INT_MAX));
 }
 
 std::string formatNumber(double value) { return formatWithPrecision(value, 13); }

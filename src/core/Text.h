@@ -25,6 +25,9 @@ double readNumber(std::string_view text);
 // readNumber truncated toward zero, for whole-number fields.
 long long readWhole(std::string_view text);
 
+// readWhole clamped to the range of int, for counts and windows read from settings.
+int readInt(std::string_view text);
+
 // The number form of computed values: at most 13 significant digits, shortest form,
 // no trailing zeros, always positional ("0.3333333333333", "1000000000000000",
 // "0.00001"): printf "%.13g" without its exponent form, so that readNumber reads every

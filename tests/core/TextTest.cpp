@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "core/Text.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -158,3 +159,10 @@ TEST(Splitting, KeepsOrDropsEmptyItems) {
 
 }  // namespace
 }  // namespace brennix
+
+TEST(ReadingRule, ReadIntClampsToTheIntRange) {
+    EXPECT_EQ(brennix::readInt("99999999999999"), INT_MAX);
+    EXPECT_EQ(brennix::readInt("-99999999999999"), INT_MIN);
+    EXPECT_EQ(brennix::readInt("42.9x"), 42);
+    EXPECT_EQ(brennix::readInt(""), 0);
+}
