@@ -5,6 +5,7 @@
 #include "sites/GameCatalogue.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
     if (!shots.isEmpty()) {
         QTimer::singleShot(500, &window, [&] {
+            QDir().mkpath(shots);
+            window.grab().save(shots + QStringLiteral("/login.png"));  // before the login
             // A test game with a history and a few rounds, so every page shows data.
             window.chooseGame(QString::fromUtf8(brennix::kTestGameItem));
             window.login();
