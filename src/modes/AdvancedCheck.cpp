@@ -20,8 +20,7 @@ bool validRow(int row) { return row >= 0 && row < AdvancedCheck::kRows; }
 }  // namespace
 
 std::string advancedRateText(int wins, int rounds) {
-    if (rounds <= 0) return {};
-    return firstChars(formatNumber15(static_cast<double>(wins) / rounds * 100), 5) + "%";
+    return hitRateText(wins, rounds, 5);
 }
 
 void AdvancedCheck::setScriptName(int row, std::string name) {
@@ -48,22 +47,6 @@ void AdvancedCheck::headerClicked(int column) {
     cellsChanged.emit();
 }
 
-void AdvancedCheck::score(Row& row, int sum) {
-    row.rounds.set(row.rounds.value() + 1);
-    if (row.numbers.test(static_cast<std::size_t>(sum))) {
-        row.wins.set(row.wins.value() + 1);
-        row.winStreak.set(row.winStreak.value() + 1);
-        if (row.winStreak.value() > row.maxWinStreak.value())
-            row.maxWinStreak.set(row.winStreak.value());
-        row.lossStreak.set(0);
-    } else {
-        row.lossStreak.set(row.lossStreak.value() + 1);
-        if (row.lossStreak.value() > row.maxLossStreak.value())
-            row.maxLossStreak.set(row.lossStreak.value());
-        row.winStreak.set(0);
-    }
-}
-
 void AdvancedCheck::checkAdvanced(const DrawHistory& history, const RunScript& run) {
     // Scoring: the row of the previous result, when it is ticked and has a selection.
     if (history.rowCount() >= 2 && !history.isPending(0) && !history.isPending(1)) {
@@ -71,7 +54,8 @@ void AdvancedCheck::checkAdvanced(const DrawHistory& history, const RunScript& r
         const int newest = history.sum(0);
         if (validRow(previous) && validRow(newest)) {
             Row& row = m_rows[static_cast<std::size_t>(previous)];
-            if (row.ticked && row.numbers.any()) score(row, newest);
+            if (row.ticked && row.numbers.any())
+                row.record(row.numbers.test(static_cast<std::size_t>(newest)));
         }
     }
     for (Row& row : m_rows) row.numbers = row.script.empty() ? ResultSet() : run(row.script);

@@ -66,15 +66,13 @@ class AdvancedCheck : public TextTable {
     Signal<> cellsChanged;
 
   private:
-    struct Row {
+    struct Row : Score {
         std::string script;
         ResultSet numbers;
-        Counter wins, winStreak, maxWinStreak, lossStreak, maxLossStreak, rounds;
         bool ticked = false;
     };
 
     const Row& at(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
-    void score(Row& row, int sum);
 
     std::array<Row, kRows> m_rows;
 };

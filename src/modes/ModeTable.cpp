@@ -65,11 +65,24 @@ std::string Prediction::text() const {
 
 // ---- ModeRow ----------------------------------------------------------------------------
 
-std::string ModeRow::rateText() const {
-    if (rounds.value() == 0) return {};
-    const double rate = static_cast<double>(wins.value()) / rounds.value() * 100;
-    return firstChars(formatNumber15(rate), 4) + "%";
+// ---- Score ------------------------------------------------------------------------------
+
+void Score::record(bool won) {
+    rounds.set(rounds.value() + 1);
+    Counter& streak = won ? winStreak : lossStreak;
+    Counter& high = won ? maxWinStreak : maxLossStreak;
+    if (won) wins.set(wins.value() + 1);
+    streak.set(streak.value() + 1);
+    if (streak.value() > high.value()) high.set(streak.value());
+    (won ? lossStreak : winStreak).set(0);
 }
+
+std::string hitRateText(int wins, int rounds, std::size_t chars) {
+    if (rounds <= 0) return {};
+    return firstChars(formatNumber15(static_cast<double>(wins) / rounds * 100), chars) + "%";
+}
+
+std::string ModeRow::rateText() const { return hitRateText(wins.value(), rounds.value(), 4); }
 
 std::string ModeRow::cellText(int column) const {
     switch (column) {
@@ -269,21 +282,9 @@ void ModeTable::scoreDraw(const DrawHistory& history) {
 }
 
 void ModeTable::scoreRow(ModeRow& row, int sum, long long issue) {
-    row.rounds.set(row.rounds.value() + 1);
-    const bool member = row.prediction.contains(sum);
-    if (member == winsOnMember()) {
-        row.wins.set(row.wins.value() + 1);
-        row.winStreak.set(row.winStreak.value() + 1);
-        if (row.winStreak.value() > row.maxWinStreak.value())
-            row.maxWinStreak.set(row.winStreak.value());
-        row.lossStreak.set(0);
-    } else {
-        row.lossStreak.set(row.lossStreak.value() + 1);
-        if (row.lossStreak.value() > row.maxLossStreak.value())
-            row.maxLossStreak.set(row.lossStreak.value());
-        row.winStreak.set(0);
-        if (keepsMissRecords() && m_missRecords) m_missRecords->append(row.name, issue);
-    }
+    const bool won = row.prediction.contains(sum) == winsOnMember();
+    row.record(won);
+    if (!won && keepsMissRecords() && m_missRecords) m_missRecords->append(row.name, issue);
     if (row.winTask && row.lossTask && taskReached(row) && m_log)
         m_log->log(logPrefix() + row.name + kTaskReachedText, colour::kOrange);
 }

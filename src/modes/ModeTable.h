@@ -77,10 +77,21 @@ class Counter {
     int m_value = -1;
 };
 
-struct ModeRow {
+// A row's running score: wins, the current streaks and their highs, and the rounds counted.
+struct Score {
+    Counter wins, winStreak, maxWinStreak, lossStreak, maxLossStreak, rounds;
+    // Counts one round: a win lengthens the win streak and breaks the loss streak, a loss
+    // the other way round; each high follows its streak.
+    void record(bool won);
+};
+
+// wins / rounds x 100, cut to its first `chars` characters, then "%"; empty while no round
+// has been counted.
+std::string hitRateText(int wins, int rounds, std::size_t chars);
+
+struct ModeRow : Score {
     std::string name;
     Prediction prediction;
-    Counter wins, winStreak, maxWinStreak, lossStreak, maxLossStreak, rounds;
     std::optional<long long> winTask, lossTask;  // empty cell: no task
 
     long long winTaskValue() const { return winTask.value_or(0); }
