@@ -32,6 +32,15 @@ void TickedList::setConfig(int row, int cell, std::string text) {
     rowChanged.emit(row);
 }
 
+std::string TickedList::cellText(int row, int column) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const int configCells = columnCount() - 2;
+    if (column == 0) return name(row);
+    if (column >= 1 && column <= configCells) return config(row, column);
+    if (column == configCells + 1) return note(row);
+    return {};
+}
+
 template <std::size_t N>
 void TickedList::setRows(const std::array<RowText, N>& rows) {
     for (const RowText& row : rows) {
@@ -62,20 +71,6 @@ std::string BetMethodList::headerText(int column) const {
 
 int BetMethodList::columnWidth(int column) const { return column == 2 ? 240 : 80; }
 
-std::string BetMethodList::cellText(int row, int column) const {
-    if (row < 0 || row >= rowCount()) return {};
-    switch (column) {
-        case 0:
-            return name(row);
-        case 1:
-            return config(row, 1);
-        case 2:
-            return note(row);
-        default:
-            return {};
-    }
-}
-
 std::vector<ConfigPrompt> BetMethodList::configPrompts(int row) const {
     if (row != method::ScriptSwitch) return {};
     return {{"脚本切换配置", "输入配置项，0代表胜后切换，1代表败后切换", "0", true, 1}};
@@ -102,22 +97,6 @@ std::string AuxSettingsList::headerText(int column) const {
 }
 
 int AuxSettingsList::columnWidth(int column) const { return column == 3 ? 160 : 70; }
-
-std::string AuxSettingsList::cellText(int row, int column) const {
-    if (row < 0 || row >= rowCount()) return {};
-    switch (column) {
-        case 0:
-            return name(row);
-        case 1:
-            return config(row, 1);
-        case 2:
-            return config(row, 2);
-        case 3:
-            return note(row);
-        default:
-            return {};
-    }
-}
 
 std::vector<ConfigPrompt> AuxSettingsList::configPrompts(int row) const {
     if (row < 0 || row >= rowCount()) return {};

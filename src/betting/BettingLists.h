@@ -66,6 +66,8 @@ class TickedList : public TextTable {
     void setConfig(int row, int cell, std::string text);
 
     int rowCount() const override { return static_cast<int>(m_names.size()); }
+    // Columns: the name, the "配置" cells (all but the first and last column), the note.
+    std::string cellText(int row, int column) const override;
     bool hasTicks() const override { return true; }
     bool ticked(int row) const override { return isTicked(row); }
 
@@ -96,7 +98,6 @@ class BetMethodList : public TickedList {
     int columnCount() const override { return 3; }
     std::string headerText(int column) const override;
     int columnWidth(int column) const override;
-    std::string cellText(int row, int column) const override;
 
     // The right mouse button on a row: only "脚本切换" has something to configure.
     std::vector<ConfigPrompt> configPrompts(int row) const;
@@ -109,7 +110,6 @@ class AuxSettingsList : public TickedList {
     int columnCount() const override { return 4; }
     std::string headerText(int column) const override;
     int columnWidth(int column) const override;
-    std::string cellText(int row, int column) const override;
 
     // The right mouse button on a row: the input boxes in the order they are asked, each
     // showing the cell's current text as initial answer.
