@@ -1,6 +1,7 @@
 // Fuzzes the text conventions with arbitrary bytes, as they come from a site page or a
 // file: GBK decoding, the reading rule, number lists and the history hand-over text.
 
+#include "../tests/Utf8Check.h"
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
 #include "core/Text.h"
@@ -11,30 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-bool validUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80         ? 1
-                                   : (lead >> 5) == 6  ? 2
-                                   : (lead >> 4) == 14 ? 3
-                                   : (lead >> 3) == 30 ? 4
-                                                       : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-        i += length;
-    }
-    return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string utf8 = brennix::gbkToUtf8(bytes);
-    if (!validUtf8(utf8)) std::abort();
+    if (!brennix::test::isValidUtf8(utf8)) std::abort();
     brennix::utf8ToGbk(bytes);
     if (brennix::firstChars(utf8, 5).size() > utf8.size()) std::abort();
 

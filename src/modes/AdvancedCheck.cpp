@@ -19,9 +19,7 @@ bool validRow(int row) { return row >= 0 && row < AdvancedCheck::kRows; }
 
 }  // namespace
 
-std::string advancedRateText(int wins, int rounds) {
-    return hitRateText(wins, rounds, 5);
-}
+std::string advancedRateText(int wins, int rounds) { return hitRateText(wins, rounds, 5); }
 
 void AdvancedCheck::setScriptName(int row, std::string name) {
     if (!validRow(row)) return;

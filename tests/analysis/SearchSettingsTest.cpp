@@ -1,3 +1,4 @@
+#include "TempDir.h"
 #include "analysis/SearchCategory.h"
 #include "analysis/SearchSettings.h"
 #include "core/IniFile.h"
@@ -12,20 +13,14 @@ namespace {
 
 class SearchSettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("brennix-search-settings-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        path = dir / "set.ini";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { path = dir / "set.ini"; }
     void writeGbk(const std::string& utf8) {
         std::ofstream(path, std::ios::binary) << utf8ToGbk(utf8);
     }
 
-    std::filesystem::path dir, path;
+    test::TempDir temp;
+    const std::filesystem::path& dir = temp.path();
+    std::filesystem::path path;
 };
 
 TEST_F(SearchSettingsTest, SavedSettingsReadBackAndUseTheDocumentedKeys) {

@@ -1,6 +1,7 @@
 #pragma once
 // An engine on the test game in a temporary program folder, with a fixed clock and seed.
 
+#include "TempDir.h"
 #include "core/Engine.h"
 #include "core/Text.h"
 
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace brennix::testing {
@@ -17,11 +17,6 @@ namespace brennix::testing {
 class BettingFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("brennix-betting-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
         engine = std::make_unique<Engine>(m_dir);
         engine->setGameId("qz28");
         engine->log().setClock([] { return std::string("00:00:00"); });
@@ -29,10 +24,7 @@ class BettingFixture : public ::testing::Test {
         m_subscription = engine->autoBetting().betSubmitted.connect(
             [this](const BetSlip& slip) { slips.push_back(slip); });
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { engine.reset(); }
 
     // Writes section "setting" of config.ini (CR LF lines) and loads it.
     void config(const std::vector<std::string>& lines) {
@@ -82,7 +74,8 @@ class BettingFixture : public ::testing::Test {
     std::vector<BetSlip> slips;
 
   private:
-    std::filesystem::path m_dir;
+    test::TempDir m_temp;
+    const std::filesystem::path& m_dir = m_temp.path();
     Subscription m_subscription;
 };
 

@@ -1,11 +1,11 @@
 // `brennix-cli tables` shows the two mode tables before the history, one row per mode with
 // its twelve cells, and repeats itself exactly with a fixed seed.
 
-#include <cstdio>
+#include "CliRunner.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 class ModeTablesCli : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() / "brennix-cli-modes";
-        fs::remove_all(m_root);
+        m_root = m_dir.path();
         fs::create_directories(m_root / "prog");
         std::ofstream history(m_root / "history.txt", std::ios::binary);
         for (int i = 0; i < 40; ++i) {
@@ -25,40 +24,18 @@ class ModeTablesCli : public ::testing::Test {
             history << 100000 + i << '|' << a << b << c << '|' << a + b + c << '/';
         }
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     std::string tables(const std::string& extra) const {
-        const std::string command = std::string(BRENNIX_BIN_DIR) +
-                                    "/brennix-cli tables --history '" +
-                                    (m_root / "history.txt").string() + "' --dir '" +
-                                    (m_root / "prog").string() + "' " + extra;
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-                out.append(buffer, n);
-            ::pclose(pipe);
-        }
-        return out;
+        const std::string arguments = "tables --history '" + (m_root / "history.txt").string() +
+                                      "' --dir '" + (m_root / "prog").string() + "' " + extra;
+        return brennix::clitest::runCli(arguments).out;
     }
 
+    brennix::clitest::TempDir m_dir;
     fs::path m_root;
 };
 
-// The lines of section `name` ("# name" up to the next section).
-std::vector<std::string> section(const std::string& out, const std::string& name) {
-    std::istringstream in(out);
-    std::vector<std::string> lines;
-    bool inside = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("# ", 0) == 0) {
-            inside = line == "# " + name;
-            continue;
-        }
-        if (inside) lines.push_back(line);
-    }
-    return lines;
-}
+using brennix::clitest::section;
 
 TEST_F(ModeTablesCli, SystemAndRemovalTablesComeFirstWithTwelveCellsPerRow) {
     const std::string out = tables("--seed 3");

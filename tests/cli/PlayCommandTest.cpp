@@ -1,58 +1,34 @@
 // Golden-ish test of `brennix-cli play`: the test game played headless on a simulated
 // clock, with ticked modes and scripts, shows every kind of betting line.
 
+#include "CliRunner.h"
 #include "core/Text.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
-#include <stdlib.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    std::string out;
-    int exitCode = -1;
-};
+using brennix::clitest::CliRun;
 
 class PlayCommand : public ::testing::Test {
   protected:
-    PlayCommand() {
-        std::string pattern = (fs::temp_directory_path() / "brennix-play-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_root = pattern;
-        fs::create_directories(m_root / "Script");
-    }
-    ~PlayCommand() override {
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
+    PlayCommand() : m_root(m_dir.path()) { fs::create_directories(m_root / "Script"); }
     // Writes a GBK file with CR LF line ends under the program folder.
     void gbkFile(const std::string& name, const std::vector<std::string>& lines) const {
         std::ofstream out(m_root / fs::u8path(name), std::ios::binary);
         for (const auto& line : lines) out << brennix::utf8ToGbk(line) << "\r\n";
     }
     CliRun run(const std::string& arguments) const {
-        const std::string command = std::string(BRENNIX_BIN_DIR) + "/brennix-cli play --dir '" +
-                                    m_root.string() + "' " + arguments + " 2>/dev/null";
-        CliRun result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return brennix::clitest::runCli("play --dir '" + m_root.string() + "' " + arguments);
     }
     void standardFolder() const {
         gbkFile("config.ini",
@@ -68,6 +44,7 @@ class PlayCommand : public ::testing::Test {
                                               std::sregex_iterator()));
     }
 
+    brennix::clitest::TempDir m_dir;
     fs::path m_root;
 };
 

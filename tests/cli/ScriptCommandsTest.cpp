@@ -1,42 +1,31 @@
 // Golden tests of `brennix-cli eval`, `brennix-cli script` and the script sections of
 // `brennix-cli tables`, over a temporary program folder with GBK script files.
 
+#include "CliRunner.h"
 #include "core/Text.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
-#include <stdlib.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    std::string out;
-    int exitCode = -1;
-};
+using brennix::clitest::CliRun;
+using brennix::clitest::section;
 
 class ScriptCommands : public ::testing::Test {
   protected:
-    ScriptCommands() {
-        std::string pattern = (fs::temp_directory_path() / "brennix-cli-script-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_root = pattern;
+    ScriptCommands() : m_root(m_dir.path()) {
         fs::create_directories(m_root / "prog" / "Script");
         std::ofstream(m_root / "history.txt", std::ios::binary)
             << "1000|123|6/1001|996|24/1002|555|15/";
     }
-    ~ScriptCommands() override {
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
-
     void script(const std::string& name, const std::string& utf8Text) {
         const std::u8string fileName(reinterpret_cast<const char8_t*>(name.data()), name.size());
         std::ofstream(m_root / "prog" / "Script" / fs::path(fileName + u8".ini"), std::ios::binary)
@@ -51,20 +40,9 @@ class ScriptCommands : public ::testing::Test {
                (m_root / "prog").string() + "'";
     }
 
-    static CliRun run(const std::string& arguments) {
-        const std::string command =
-            std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments + " 2>/dev/null";
-        CliRun result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    static CliRun run(const std::string& arguments) { return brennix::clitest::runCli(arguments); }
 
+    brennix::clitest::TempDir m_dir;
     fs::path m_root;
 };
 
@@ -85,20 +63,6 @@ std::vector<std::string> sectionNames(const std::string& output) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("# ", 0) == 0) names.push_back(line.substr(2));
     return names;
-}
-
-std::vector<std::string> section(const std::string& output, const std::string& name) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    bool inside = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("# ", 0) == 0) {
-            inside = line == "# " + name;
-            continue;
-        }
-        if (inside) lines.push_back(line);
-    }
-    return lines;
 }
 
 TEST_F(ScriptCommands, EvalPrintsTheValueText) {

@@ -1,44 +1,27 @@
 // Golden test of `brennix-cli tables`: the history rows and the draw lines of the log for
 // a history file, a live append file and a config.ini in a temporary program folder.
 
-#include <cstdio>
+#include "CliRunner.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
-#include <stdlib.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    std::string out, err;
-    int exitCode = -1;
-};
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using brennix::clitest::CliRun;
+using brennix::clitest::section;
 
 class TablesCommand : public ::testing::Test {
   protected:
-    TablesCommand() {
-        std::string pattern = (fs::temp_directory_path() / "brennix-cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_root = pattern;
-        fs::create_directories(programDir());
-    }
-    ~TablesCommand() override {
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
+    TablesCommand() : m_root(m_dir.path()) { fs::create_directories(programDir()); }
 
     fs::path programDir() const { return m_root / "prog"; }
     std::string file(const std::string& name, const std::string& bytes) const {
@@ -48,40 +31,13 @@ class TablesCommand : public ::testing::Test {
     }
 
     CliRun run(const std::string& arguments) const {
-        const fs::path errFile = m_root / "stderr.txt";
-        const std::string command = std::string(BRENNIX_BIN_DIR) + "/brennix-cli " + arguments +
-                                    " 2>'" + errFile.string() + "'";
-        CliRun result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = fileText(errFile);
-        return result;
+        return brennix::clitest::runCliCapturingErrors(arguments, m_root / "stderr.txt");
     }
 
   private:
+    brennix::clitest::TempDir m_dir;
     fs::path m_root;
 };
-
-// The lines of section "# name" (up to the next "# " line).
-std::vector<std::string> section(const std::string& output, const std::string& name) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("# ", 0) == 0) {
-            inside = line == "# " + name;
-            continue;
-        }
-        if (inside) lines.push_back(line);
-    }
-    return lines;
-}
 
 // One history row as the table prints it: issue, digits, sum, then a "1" in each marked
 // column among 3 .. 24 and empty bet cells 25 .. 28.

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Utf8Check.h"
 #include "core/Text.h"
 
 #include <climits>
@@ -10,22 +11,7 @@
 namespace brennix {
 namespace {
 
-// True when the bytes are well-formed UTF-8 (no stray, missing or overlong bytes).
-bool isValidUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80         ? 1
-                             : (lead >> 5) == 6  ? 2
-                             : (lead >> 4) == 14 ? 3
-                             : (lead >> 3) == 30 ? 4
-                                                 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-        i += length;
-    }
-    return true;
-}
+using test::isValidUtf8;
 
 const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 

@@ -1,3 +1,4 @@
+#include "TempDir.h"
 #include "core/DrawHistory.h"
 #include "modes/AdvancedCheck.h"
 
@@ -111,13 +112,13 @@ TEST_F(AdvancedCheckTest, HeaderClicks) {
 
 TEST(AdvancedPickedFile, OnlyFilesOfTheScriptFolderGiveANames) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "brennix-advanced-pick";
+    const test::TempDir temp;
+    const fs::path& root = temp.path();
     fs::create_directories(root / "Script");
     EXPECT_EQ(scriptNameOfPickedFile(root / "Script", root / "Script" / "a.ini.ini"), "a");
     EXPECT_EQ(scriptNameOfPickedFile(root / "Script", root / "Script" / ".." / "Script" / "b.ini"),
               "b");
     EXPECT_FALSE(scriptNameOfPickedFile(root / "Script", root / "c.ini").has_value());
-    fs::remove_all(root);
 }
 
 }  // namespace
