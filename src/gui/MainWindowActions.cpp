@@ -38,10 +38,8 @@ void MainWindow::buildMenus() {
 void MainWindow::buildGameMenu(QMenu* menu) {
     menu->addAction(QString::fromUtf8(kServerFileItem), this, &MainWindow::openServerFile);
     menu->addSeparator();
-    menu->addAction(QString::fromUtf8(kTestGameItem), this, [this] {
-        m_engine->setGameId(kTestGameId);
-        m_engine->log().log("已选择游戏模式测试,请直接点登陆", colour::kBlack);
-    });
+    menu->addAction(QString::fromUtf8(kTestGameItem), this,
+                    [this] { m_engine->setGameId(kTestGameId); });
     menu->addSeparator();
     QMenu* subMenu = nullptr;
     std::string subTitle;

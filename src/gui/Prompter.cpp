@@ -24,8 +24,13 @@ std::optional<std::string> DialogPrompter::ask(const std::string& title, const s
     layout->addWidget(new QLabel(dialogText(prompt)));
     auto* edit = new QLineEdit(QString::fromStdString(initial));
     edit->selectAll();
-    if (kind == InputKind::Integer) edit->setValidator(new QIntValidator(edit));
-    if (kind == InputKind::Number) edit->setValidator(new QDoubleValidator(edit));
+    QValidator* validator = nullptr;
+    if (kind == InputKind::Integer) validator = new QIntValidator(edit);
+    if (kind == InputKind::Number) validator = new QDoubleValidator(edit);
+    if (validator) {
+        validator->setLocale(QLocale::c());  // "1.5", whatever the desktop's language
+        edit->setValidator(validator);
+    }
     layout->addWidget(edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
