@@ -1,8 +1,8 @@
 // Loading the draw history in bulk, as after a history download: rows and marks only,
 // without modes or scripts listening. Reports the bytes the table holds per row.
 
+#include "BenchSupport.h"
 #include "core/DrawHistory.h"
-#include "core/Random.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -10,22 +10,7 @@
 namespace {
 
 // "issue|digits|sum/" items, oldest first, as the history download hands them over.
-std::string handOver(int draws) {
-    brennix::Random random(7);
-    std::string text;
-    text.reserve(static_cast<std::size_t>(draws) * 16);
-    for (int i = 0; i < draws; ++i) {
-        int sum = 0;
-        std::string digits;
-        for (int d = 0; d < 3; ++d) {
-            const int digit = static_cast<int>(random.between(0, 9));
-            digits += static_cast<char>('0' + digit);
-            sum += digit;
-        }
-        text += std::to_string(2000000 + i) + "|" + digits + "|" + std::to_string(sum) + "/";
-    }
-    return text;
-}
+std::string handOver(int draws) { return brennix::bench::historyHandOver(draws, 7, 2000000); }
 
 void loadHistory(benchmark::State& state) {
     const int draws = static_cast<int>(state.range(0));

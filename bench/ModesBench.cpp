@@ -1,6 +1,7 @@
 // Scoring a downloaded history: 10,000 draws through loadHistory with the system and the
 // removal tables (alone, and inside the whole engine), against the bare history load.
 
+#include "BenchSupport.h"
 #include "core/DrawHistory.h"
 #include "core/Engine.h"
 #include "core/Random.h"
@@ -12,33 +13,20 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace {
 
 constexpr int kDraws = 10000;
 
-std::string handOver(int draws) {
-    std::mt19937 generator(7);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::string text;
-    for (int i = 0; i < draws; ++i) {
-        const int a = digit(generator), b = digit(generator), c = digit(generator);
-        text += std::to_string(100000 + i) + "|" + std::to_string(a) + std::to_string(b) +
-                std::to_string(c) + "|" + std::to_string(a + b + c) + "/";
-    }
-    return text;
-}
+std::string handOver(int draws) { return brennix::bench::historyHandOver(draws, 7, 100000); }
 
 // A program folder with a config.ini that sets the cold-remainder depths and the hot window,
 // and a "temp" folder, so the miss records are written as in the program.
-std::filesystem::path programFolder() {
-    const auto dir = std::filesystem::temp_directory_path() / "brennix-modes-bench";
+void fillProgramFolder(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir / "temp");
     std::ofstream(dir / "config.ini", std::ios::binary)
         << "[setting]\r\nhot=5\r\nlys3=3\r\nlys4=4\r\nlys5=5\r\nlys6=6\r\nlys7=7\r\n";
-    return dir;
 }
 
 void BM_LoadHistoryBare(benchmark::State& state) {
@@ -54,7 +42,9 @@ BENCHMARK(BM_LoadHistoryBare)->Unit(benchmark::kMillisecond);
 // The two mode tables alone, wired to the history as the engine wires them.
 void BM_LoadHistoryModesOnly(benchmark::State& state) {
     const std::string text = handOver(kDraws);
-    const auto dir = programFolder();
+    const brennix::bench::TempDir folder;
+    const auto& dir = folder.path();
+    fillProgramFolder(dir);
     brennix::RemovalSettings settings = brennix::readRemovalSettings(dir / "config.ini");
     for (auto _ : state) {
         brennix::DrawHistory history;
@@ -74,19 +64,19 @@ void BM_LoadHistoryModesOnly(benchmark::State& state) {
         records.setDeferred(false);
         benchmark::DoNotOptimize(system.row(0).rounds.value());
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadHistoryModesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_LoadHistoryWithModes(benchmark::State& state) {
     const std::string text = handOver(kDraws);
-    const auto dir = programFolder();
+    const brennix::bench::TempDir folder;
+    const auto& dir = folder.path();
+    fillProgramFolder(dir);
     for (auto _ : state) {
         brennix::Engine engine(dir);
         engine.history().loadHistory(text);
         benchmark::DoNotOptimize(engine.systemModes().row(0).rounds.value());
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadHistoryWithModes)->Unit(benchmark::kMillisecond);
 

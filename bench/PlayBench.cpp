@@ -1,6 +1,7 @@
 // The test game's whole automatic loop: 10,000 rounds with 20 ticked scripts and a few
 // ticked system modes, driven on simulated seconds as brennix-cli play --fast does.
 
+#include "BenchSupport.h"
 #include "core/Engine.h"
 #include "core/Text.h"
 
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,31 +35,24 @@ std::vector<std::string> scriptLines(int i) {
     }
 }
 
-void writeGbk(const fs::path& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary);
-    for (const auto& line : lines) out << utf8ToGbk(line) << "\r\n";
-}
-
-fs::path makeProgramFolder() {
-    const fs::path dir =
-        fs::temp_directory_path() / ("brennix-playbench-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+void fillProgramFolder(const fs::path& dir) {
     fs::create_directories(dir / "Script");
     for (int i = 0; i < kScripts; ++i)
-        writeGbk(dir / "Script" / fs::u8path("脚本" + std::to_string(i + 10) + ".ini"),
-                 scriptLines(i));
+        bench::writeGbkLines(dir / "Script" / fs::u8path("脚本" + std::to_string(i + 10) + ".ini"),
+                             scriptLines(i));
     std::string scripts;
     for (int i = 0; i < kScripts; ++i) scripts += "1,";
-    writeGbk(dir / "config.ini",
-             {"[setting]", "download=5", "hot=10", "qz28=2", "tzsj=1-1", "tzsl=1000", "shfb=2",
-              "gjy=5", "ss=30", "lb1=1,0,0,0,0,0,0,0,0,0,0,1,1,1,", "lb3=" + scripts,
-              "lb4=0,1,1,0,0,0,0,0,", "lb5=0,0,0,1,0,0,0,0,0,0,"});
-    return dir;
+    bench::writeGbkLines(dir / "config.ini",
+                         {"[setting]", "download=5", "hot=10", "qz28=2", "tzsj=1-1", "tzsl=1000",
+                          "shfb=2", "gjy=5", "ss=30", "lb1=1,0,0,0,0,0,0,0,0,0,0,1,1,1,",
+                          "lb3=" + scripts, "lb4=0,1,1,0,0,0,0,0,", "lb5=0,0,0,1,0,0,0,0,0,0,"});
 }
 
 void PlayTestGame(benchmark::State& state) {
     const long long rounds = state.range(0);
-    const fs::path dir = makeProgramFolder();
+    const bench::TempDir folder;
+    const fs::path& dir = folder.path();
+    fillProgramFolder(dir);
     long long bets = 0;
     for (auto _ : state) {
         Engine engine(dir);
@@ -79,7 +72,6 @@ void PlayTestGame(benchmark::State& state) {
     state.counters["rounds/s"] = benchmark::Counter(static_cast<double>(rounds),
                                                     benchmark::Counter::kIsIterationInvariantRate);
     state.counters["bets"] = static_cast<double>(bets) / static_cast<double>(state.iterations());
-    fs::remove_all(dir);
 }
 
 BENCHMARK(PlayTestGame)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,8 @@
 // removal modes, 20 scripts of about ten lines each, the advanced check), and single script
 // runs. The load should stay under a second and grow linearly in draws and in scripts.
 
+#include "BenchSupport.h"
 #include "core/Engine.h"
-#include "core/Random.h"
 #include "core/Text.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptStore.h"
@@ -11,28 +11,13 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string handOver(int draws) {
-    brennix::Random random(11);
-    std::string text;
-    for (int i = 0; i < draws; ++i) {
-        int sum = 0;
-        std::string digits;
-        for (int d = 0; d < 3; ++d) {
-            const int digit = static_cast<int>(random.between(0, 9));
-            digits += static_cast<char>('0' + digit);
-            sum += digit;
-        }
-        text += std::to_string(3000000 + i) + "|" + digits + "|" + std::to_string(sum) + "/";
-    }
-    return text;
-}
+std::string handOver(int draws) { return brennix::bench::historyHandOver(draws, 11, 3000000); }
 
 // About ten lines: conditions with value functions, joined conditions and actions.
 std::string scriptText(int k) {
@@ -57,24 +42,19 @@ std::string scriptText(int k) {
 class ProgramFolder {
   public:
     explicit ProgramFolder(int scripts) {
-        std::string pattern = (fs::temp_directory_path() / "brennix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-        fs::create_directories(m_path / "Script");
+        const fs::path& dir = m_dir.path();
+        fs::create_directories(dir / "Script");
         for (int k = 0; k < scripts; ++k)
-            std::ofstream(m_path / "Script" / ("s" + std::to_string(100 + k) + ".ini"),
+            std::ofstream(dir / "Script" / ("s" + std::to_string(100 + k) + ".ini"),
                           std::ios::binary)
                 << brennix::utf8ToGbk(scriptText(k));
-        std::ofstream(m_path / "config.ini", std::ios::binary)
+        std::ofstream(dir / "config.ini", std::ios::binary)
             << brennix::utf8ToGbk("[setting]\r\nhot=10\r\n[对号配置]\r\nh0=s100\r\nh13=s101\r\n");
     }
-    ~ProgramFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
+    const fs::path& path() const { return m_dir.path(); }
 
   private:
-    fs::path m_path;
+    brennix::bench::TempDir m_dir;
 };
 
 void loadWithScripts(benchmark::State& state) {
