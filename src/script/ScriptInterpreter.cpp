@@ -350,10 +350,9 @@ enum class ActionKind {
 struct ActionKeyword {
     std::string_view keyword;
     ActionKind kind;
-    int parameter = 0;  // the group number or the modulus
+    int modulus = 0;              // the remainder actions
+    std::string_view group = {};  // the group actions: the bet-board group of that caption
 };
-
-enum Group { Big, Small, Odd, Even, Middle, Edge };
 
 // The fixed order in which the actions of one line take effect.
 constexpr ActionKeyword kActions[] = {{"不压()", ActionKind::ClearAll},
@@ -362,23 +361,23 @@ constexpr ActionKeyword kActions[] = {{"不压()", ActionKind::ClearAll},
                                       {"压号(", ActionKind::SetNumber},
                                       {"去号(", ActionKind::ClearNumber},
                                       {"引用脚本(", ActionKind::UseRow},
-                                      {"压大()", ActionKind::SetGroup, Big},
-                                      {"压小()", ActionKind::SetGroup, Small},
-                                      {"压单()", ActionKind::SetGroup, Odd},
-                                      {"压双()", ActionKind::SetGroup, Even},
-                                      {"压中()", ActionKind::SetGroup, Middle},
-                                      {"压边()", ActionKind::SetGroup, Edge},
+                                      {"压大()", ActionKind::SetGroup, 0, "大"},
+                                      {"压小()", ActionKind::SetGroup, 0, "小"},
+                                      {"压单()", ActionKind::SetGroup, 0, "单"},
+                                      {"压双()", ActionKind::SetGroup, 0, "双"},
+                                      {"压中()", ActionKind::SetGroup, 0, "中"},
+                                      {"压边()", ActionKind::SetGroup, 0, "边"},
                                       {"压号3余(", ActionKind::SetRemainder, 3},
                                       {"压号4余(", ActionKind::SetRemainder, 4},
                                       {"压号5余(", ActionKind::SetRemainder, 5},
                                       {"压号7余(", ActionKind::SetRemainder, 7},
                                       {"压号尾数(", ActionKind::SetRemainder, 10},
-                                      {"去大()", ActionKind::ClearGroup, Big},
-                                      {"去小()", ActionKind::ClearGroup, Small},
-                                      {"去单()", ActionKind::ClearGroup, Odd},
-                                      {"去双()", ActionKind::ClearGroup, Even},
-                                      {"去中()", ActionKind::ClearGroup, Middle},
-                                      {"去边()", ActionKind::ClearGroup, Edge},
+                                      {"去大()", ActionKind::ClearGroup, 0, "大"},
+                                      {"去小()", ActionKind::ClearGroup, 0, "小"},
+                                      {"去单()", ActionKind::ClearGroup, 0, "单"},
+                                      {"去双()", ActionKind::ClearGroup, 0, "双"},
+                                      {"去中()", ActionKind::ClearGroup, 0, "中"},
+                                      {"去边()", ActionKind::ClearGroup, 0, "边"},
                                       {"去号3余(", ActionKind::ClearRemainder, 3},
                                       {"去号4余(", ActionKind::ClearRemainder, 4},
                                       {"去号5余(", ActionKind::ClearRemainder, 5},
@@ -390,35 +389,6 @@ constexpr ActionKeyword kActions[] = {{"不压()", ActionKind::ClearAll},
                                       {"压高赔率()", ActionKind::SetHighOdds},
                                       {"压低赔率()", ActionKind::SetLowOdds},
                                       {"压赔率区间(", ActionKind::SetOddsRange}};
-
-ResultSet groupCells(int group) {
-    ResultSet set;
-    for (int k = 0; k < kSums; ++k) {
-        bool in = false;
-        switch (group) {
-            case Big:
-                in = k >= 14;
-                break;
-            case Small:
-                in = k <= 13;
-                break;
-            case Odd:
-                in = k % 2 == 1;
-                break;
-            case Even:
-                in = k % 2 == 0;
-                break;
-            case Middle:
-                in = k >= 10 && k <= 17;
-                break;
-            default:
-                in = k <= 9 || k >= 18;
-                break;
-        }
-        set[static_cast<std::size_t>(k)] = in;
-    }
-    return set;
-}
 
 ResultSet remainderCells(long long r, int modulus) {
     ResultSet set;
@@ -460,11 +430,11 @@ Action readAction(const ActionKeyword& k, std::string_view argument) {
             break;
         case ActionKind::SetGroup:
         case ActionKind::ClearGroup:
-            action.cells = groupCells(k.parameter);
+            action.cells = groupSet(k.group, GameVariant::V28);
             break;
         case ActionKind::SetRemainder:
         case ActionKind::ClearRemainder:
-            action.cells = remainderCells(wholeOf(sideValue(argument)), k.parameter);
+            action.cells = remainderCells(wholeOf(sideValue(argument)), k.modulus);
             break;
         case ActionKind::UseRow:
         case ActionKind::SwitchScript:
