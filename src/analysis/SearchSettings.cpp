@@ -23,8 +23,7 @@ std::optional<SearchCondition> parseCondition(const std::string& text) {
     const std::string comparison = text.substr(first + 1, second - first - 1);
     if (checked != "0" && checked != "1") return std::nullopt;
     if (!isWholeText(comparison) || readWhole(comparison) >= ComparisonCount) return std::nullopt;
-    return SearchCondition{checked == "1", readInt(comparison),
-                           text.substr(second + 1)};
+    return SearchCondition{checked == "1", readInt(comparison), text.substr(second + 1)};
 }
 
 }  // namespace

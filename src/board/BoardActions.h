@@ -7,7 +7,7 @@
 namespace brennix {
 
 class BoardActions {
-public:
+  public:
     virtual ~BoardActions() = default;
     // Every member n of the list gets its standard amount; other boxes keep their contents.
     virtual void fillStandard(std::string_view numberList) = 0;

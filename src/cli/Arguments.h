@@ -10,7 +10,7 @@
 namespace brennix::cli {
 
 class Arguments {
-public:
+  public:
     // `flags` names the options that take no value.
     Arguments(int argc, char** argv, int first, const std::vector<std::string>& flags);
 
@@ -21,7 +21,7 @@ public:
     bool flag(const std::string& name) const;
     const std::vector<std::string>& positional() const { return m_positional; }
 
-private:
+  private:
     std::multimap<std::string, std::string> m_values;
     std::vector<std::string> m_flags;
     std::vector<std::string> m_positional;

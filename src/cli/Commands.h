@@ -2,9 +2,9 @@
 // The commands of brennix-cli. Each returns the exit code: 0 done, 2 unusable arguments
 // (after one line on standard error).
 
-#include <iostream>
-
 #include "cli/Arguments.h"
+
+#include <iostream>
 
 namespace brennix::cli {
 
@@ -13,10 +13,10 @@ inline constexpr int kUsageError = 2;
 int usageError(const std::string& message);
 
 int runTables(const Arguments& args);
-int runCheck(const Arguments& args);  // check FILE
-int runEval(const Arguments& args);    // eval FORMULA
+int runCheck(const Arguments& args);          // check FILE
+int runEval(const Arguments& args);           // eval FORMULA
 int runScriptCommand(const Arguments& args);  // script --history H --dir PROGDIR NAME
-int runSearch(const Arguments& args);  // search --history H --n N --m M --category K
-int runPlay(const Arguments& args);    // play --dir PROGDIR [--rounds N] [--fast] [--auto]
+int runSearch(const Arguments& args);         // search --history H --n N --m M --category K
+int runPlay(const Arguments& args);           // play --dir PROGDIR [--rounds N] [--fast] [--auto]
 
 }  // namespace brennix::cli

@@ -1,16 +1,16 @@
 #pragma once
 // An engine set up the way the desktop program sets itself up, for the CLI commands.
 
+#include "core/Engine.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/Engine.h"
-
 namespace brennix::cli {
 
 class HeadlessSession {
-public:
+  public:
     HeadlessSession(const std::string& programDir, const std::string& gameId);
 
     Engine& engine() { return *m_engine; }
@@ -23,7 +23,7 @@ public:
     // Hands each item of the file to appendDraw, the live path.
     bool appendHistoryFile(const std::string& path, std::string& error);
 
-private:
+  private:
     std::unique_ptr<Engine> m_engine;
     std::vector<LogLine> m_recorded;
     std::vector<Subscription> m_subscriptions;

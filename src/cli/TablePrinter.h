@@ -2,10 +2,10 @@
 // Prints core tables the way `brennix-cli tables` shows them: a "# name" header line, then
 // one line per row, top row first, cells separated by TAB.
 
+#include "core/TextTable.h"
+
 #include <ostream>
 #include <string>
-
-#include "core/TextTable.h"
 
 namespace brennix::cli {
 

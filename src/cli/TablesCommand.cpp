@@ -1,10 +1,10 @@
-#include <filesystem>
-#include <iostream>
-
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
 #include "cli/TablePrinter.h"
 #include "core/Text.h"
+
+#include <filesystem>
+#include <iostream>
 
 namespace brennix::cli {
 
@@ -35,7 +35,8 @@ int runTables(const Arguments& args) {
     printTable(std::cout, "advanced", engine.advancedCheck());
     printTable(std::cout, "history", engine.history());
     std::cout << "# log\n";
-    for (const auto& line : session.recordedLog()) std::cout << line.colour << '\t' << line.text << '\n';
+    for (const auto& line : session.recordedLog())
+        std::cout << line.colour << '\t' << line.text << '\n';
     return 0;
 }
 

@@ -1,9 +1,9 @@
 // brennix-cli: the headless front end over the same core as the window.
 
+#include "cli/Commands.h"
+
 #include <iostream>
 #include <string>
-
-#include "cli/Commands.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     using namespace brennix::cli;
-    if (argc < 2) return usageError("no command given; try: brennix-cli tables --history H --dir D");
+    if (argc < 2)
+        return usageError("no command given; try: brennix-cli tables --history H --dir D");
     const std::string command = argv[1];
     if (command == "--help" || command == "help") {
         std::cout << kUsage;

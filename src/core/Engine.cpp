@@ -32,13 +32,11 @@ Engine::Engine(std::filesystem::path programDir)
     m_scriptContext.setTable(ModeTableKind::System, &m_systemModes);
     m_scriptContext.setTable(ModeTableKind::Removal, &m_removalModes);
     m_scriptContext.setTable(ModeTableKind::Scripts, &m_scriptTable);
-    m_scriptContext.setHotWindowSource(
-        [this] { return readInt(m_settings.hot); });
+    m_scriptContext.setHotWindowSource([this] { return readInt(m_settings.hot); });
     m_scriptLibrary.listScripts(true);  // the script list and table are filled at start
     deleteMissRecords();
     m_history.setMessageLog(&m_log);
-    m_history.setHotWindowSource(
-        [this] { return readInt(readSettingNow("hot")); });
+    m_history.setHotWindowSource([this] { return readInt(readSettingNow("hot")); });
     m_subscriptions.push_back(m_history.drawLoaded.connect([this] { onDrawLoaded(); }));
     m_subscriptions.push_back(
         m_history.loadFinished.connect([this](int items) { onLoadFinished(items); }));
@@ -63,7 +61,8 @@ void Engine::loadSettings() {
     m_removalModes.setTicks(m_settings.ticks[1]);
     m_scriptTable.setTicks(m_settings.ticks[2]);
     for (int row = 0; row < AdvancedCheck::kRows; ++row)
-        m_advancedCheck.setScriptName(row, m_settings.advancedScripts[static_cast<std::size_t>(row)]);
+        m_advancedCheck.setScriptName(row,
+                                      m_settings.advancedScripts[static_cast<std::size_t>(row)]);
 }
 
 void Engine::saveSettings() {
@@ -91,12 +90,10 @@ void Engine::overrideSetting(const std::string& key, const std::string& value) {
 // The round cycle closes each round through the board, the test game and the betting
 // rules; the board's buttons reach the rules that need more than the board.
 void Engine::wireBetting() {
-    m_roundCycle.setHooks({[this] { return isTestGame(); },
-                           [this] { return readSettingNow("qz28"); },
-                           [this] { m_history.makeTestDraw(m_random); },
-                           [this] { m_autoBetting.settle(); },
-                           [this] { m_autoBetting.decideBet(); },
-                           [this] { m_board.clearBoard(); }});
+    m_roundCycle.setHooks(
+        {[this] { return isTestGame(); }, [this] { return readSettingNow("qz28"); },
+         [this] { m_history.makeTestDraw(m_random); }, [this] { m_autoBetting.settle(); },
+         [this] { m_autoBetting.decideBet(); }, [this] { m_board.clearBoard(); }});
     AutoBetting::Tables tables;
     tables.system = &m_systemModes;
     tables.removal = &m_removalModes;
@@ -113,9 +110,7 @@ void Engine::wireBetting() {
     tables.liveOdds = liveOdds;
     m_autoBetting.setTables(std::move(tables));
     BoardServices services;
-    services.hotList = [this] {
-        return hotList(m_history, readInt(readSettingNow("hot")));
-    };
+    services.hotList = [this] { return hotList(m_history, readInt(readSettingNow("hot"))); };
     services.randomRemoveCells = [this] {
         return std::pair{m_auxSettings.config(aux::RandomRemoval, 1),
                          m_auxSettings.config(aux::RandomRemoval, 2)};
@@ -130,8 +125,8 @@ void Engine::wireBetting() {
 std::vector<std::string> Engine::summaryCaptions() const {
     const SummaryCounts c = m_history.summary();
     auto caption = [](const char* name, long long n) { return name + std::to_string(n) + "次"; };
-    return {caption("大:", c.big),    caption("小:", c.small), caption("中:", c.middle),
-            caption("边:", c.edge),   caption("单:", c.odd),   caption("双:", c.even)};
+    return {caption("大:", c.big),  caption("小:", c.small), caption("中:", c.middle),
+            caption("边:", c.edge), caption("单:", c.odd),   caption("双:", c.even)};
 }
 
 // A loaded draw: system modes, removal modes, then the scripts score and predict.
@@ -190,9 +185,8 @@ RemovalSettings Engine::readRemovalSettingsNow() const {
 }
 
 void Engine::runAdvancedCheck() {
-    m_advancedCheck.checkAdvanced(m_history, [this](const std::string& name) {
-        return m_scriptEngine.run(name).selection;
-    });
+    m_advancedCheck.checkAdvanced(
+        m_history, [this](const std::string& name) { return m_scriptEngine.run(name).selection; });
 }
 
 void Engine::assignAdvancedScript(int row, const std::string& name) {

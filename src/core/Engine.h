@@ -3,21 +3,15 @@
 // or a test with a simulated clock) drives it from one thread: it starts no threads and
 // no timers and takes no locks.
 
-#include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "betting/AutoBetting.h"
 #include "betting/BettingLists.h"
 #include "board/BetBoard.h"
 #include "board/BoardButtons.h"
-#include "core/RoundCycle.h"
-#include "core/RoundParameters.h"
-
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
 #include "core/Random.h"
+#include "core/RoundCycle.h"
+#include "core/RoundParameters.h"
 #include "core/Settings.h"
 #include "core/StatusBar.h"
 #include "modes/AdvancedCheck.h"
@@ -29,10 +23,15 @@
 #include "script/ScriptLibrary.h"
 #include "script/ScriptStore.h"
 
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
 namespace brennix {
 
 class Engine {
-public:
+  public:
     explicit Engine(std::filesystem::path programDir);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -117,7 +116,7 @@ public:
     std::vector<std::string> summaryCaptions() const;
     Signal<> summaryChanged;
 
-private:
+  private:
     void onDrawLoaded();
     void onLoadFinished(int items);
     void onDrawAppended();

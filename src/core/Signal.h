@@ -9,7 +9,7 @@
 namespace brennix {
 
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::function<void()> disconnect) : m_disconnect(std::move(disconnect)) {}
     Subscription(Subscription&& other) noexcept : m_disconnect(std::move(other.m_disconnect)) {
@@ -31,13 +31,13 @@ public:
         m_disconnect = nullptr;
     }
 
-private:
+  private:
     std::function<void()> m_disconnect;
 };
 
 template <typename... Args>
 class Signal {
-public:
+  public:
     using Slot = std::function<void(Args...)>;
 
     [[nodiscard]] Subscription connect(Slot slot) {
@@ -55,7 +55,7 @@ public:
         for (auto& [id, slot] : snapshot) slot(args...);
     }
 
-private:
+  private:
     std::shared_ptr<std::map<int, Slot>> m_slots = std::make_shared<std::map<int, Slot>>();
     int m_nextId = 0;
 };

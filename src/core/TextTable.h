@@ -7,7 +7,7 @@
 namespace brennix {
 
 class TextTable {
-public:
+  public:
     virtual ~TextTable() = default;
     virtual int rowCount() const = 0;
     virtual int columnCount() const = 0;
