@@ -51,13 +51,13 @@ struct PlayOptions {
 };
 
 // "ROW:配置1[:配置2]" into the list's cells.
-bool applyConfigCells(TickedList& list, const std::vector<std::string>& specs, std::string& error) {
-    for (const auto& spec : specs) {
-        const auto parts = splitText(spec, ":");
+bool applyConfigCells(TickedList& list, const std::vector<std::string>& cells, std::string& error) {
+    for (const auto& cell : cells) {
+        const auto parts = splitText(cell, ":");
         const long long row = readWhole(parts[0]);
         if (parts.size() < 2 || parts.size() > 3 || trimmed(parts[0]).empty() || row < 0 ||
             row >= list.rowCount()) {
-            error = "bad configuration cell " + spec + " (expected ROW:C1[:C2])";
+            error = "bad configuration cell " + cell + " (expected ROW:C1[:C2])";
             return false;
         }
         list.setConfig(static_cast<int>(row), 1, parts[1]);
