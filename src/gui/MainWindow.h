@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow {
     void buildAutoBetPage();
     void buildStatusBar();
     void buildProgressPanel(QWidget* parent);
+    void selectTestGameWhileNoSiteWorks();
     void registerHotKeys();
     void connectEngine();
     ModePanelHost modePanelHost();

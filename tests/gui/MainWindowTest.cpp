@@ -84,6 +84,7 @@ class MainWindowTest : public QObject {
   private Q_SLOTS:
     void gameMenuHasEveryItemInOrder();
     void choosingASiteGameSetsItsValues();
+    void startsOnTheTestGame();
     void testGameLoginLoadsHistoryAndRunsRounds();
     void settingsSurviveARestartOnlyWhenSaved();
     void helpBoxesShowOnceAfterOk();
@@ -148,6 +149,17 @@ void MainWindowTest::choosingASiteGameSetsItsValues() {
     w->login();
     QCOMPARE(w.prompter->asked.back().title, std::string("提示"));
     QVERIFY(w->loginBarShown());
+}
+
+void MainWindowTest::startsOnTheTestGame() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "1"}});
+    Window w;
+    QCOMPARE(w->engine().gameId(), std::string("qz28"));
+    QVERIFY(logHas(w->engine(), "已选择游戏模式测试"));
+    w->login();  // no game menu needed
+    QVERIFY(!w->loginBarShown());
+    QCOMPARE(w->engine().history().rowCount(), 20);
 }
 
 void MainWindowTest::testGameLoginLoadsHistoryAndRunsRounds() {
