@@ -41,11 +41,11 @@ void AutoBetting::computeStakes() {
         board.multiplyBoard(m_c.parameters.number(param::Multiplier));
     }
     if (fillRest) {
-        const double share = readNumber(aux.config(aux::FillRest, 1)) / 100;
+        const double percent = readNumber(aux.config(aux::FillRest, 1));
         const ResultSet filled = membersOf(m_fillList);
         for (int n = 0; n < BetBoard::kBoxes; ++n)
             if (filled.test(static_cast<std::size_t>(n)))
-                board.setBoxText(n, wholeText(board.amount(n) * share));
+                board.setBoxText(n, wholeText(board.amount(n) * percent / 100));
     }
     countPause(m_lossPause, aux::LossPause, m_c.parameters.value(param::LossStreak));
     countPause(m_winPause, aux::WinPause, m_c.parameters.value(param::WinStreak));

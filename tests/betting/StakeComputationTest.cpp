@@ -116,6 +116,13 @@ TEST_F(StakeTest, FillRestGivesTheOthersAShareOfTheirStake) {
     board().fillStandard(",14,");
     betting().computeStakes();
     EXPECT_EQ(board().boardTotal(), 75);
+    // The share is box x 配置1 / 100 taken in that order: 90 x 70 / 100 is exactly 63.
+    config({"tzsl=2000"});
+    tickAux(aux::FillRest, "70");
+    board().clearBoard();
+    board().fillStandard(",14,");
+    betting().computeStakes();
+    EXPECT_EQ(board().boxText(8), "63");
 }
 
 TEST_F(StakeTest, LossPauseSkipsTheConfiguredRounds) {
