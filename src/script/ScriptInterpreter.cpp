@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace brennix {
 namespace {
@@ -18,10 +19,13 @@ using script::readValue;
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != npos; }
 
-// readWhole with the fast reading path: the value truncated toward zero.
+// The value truncated toward zero. A magnitude beyond the whole-number range stays beyond
+// it (saturated), so that an enormous argument selects no cell instead of reading as 0.
 long long wholeOf(std::string_view text) {
     const double value = readValue(text);
-    return value > -9.2e18 && value < 9.2e18 ? static_cast<long long>(value) : 0;
+    if (value >= 9.2e18) return std::numeric_limits<long long>::max();
+    if (value <= -9.2e18) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(value);
 }
 
 std::size_t charLength(unsigned char lead) {
