@@ -12,9 +12,13 @@ namespace {
 constexpr std::string_view kExtension = ".ini";
 constexpr std::size_t kMaxFileNameBytes = 255;
 
+// Only a separator (or, on Windows, a drive) can lead out of the folder: ".ini" is appended,
+// so even ".." names a plain file inside it, and files such as "v1..2.ini" must run.
 bool leavesFolder(std::string_view name) {
-    return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-           name.find("..") != std::string_view::npos;
+#ifdef _WIN32
+    if (name.find(':') != std::string_view::npos) return true;
+#endif
+    return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos;
 }
 
 bool isReservedDeviceName(std::string_view name) {
@@ -61,7 +65,8 @@ std::optional<std::filesystem::path> ScriptStore::pathOf(std::string_view name) 
 
 std::optional<std::string> ScriptStore::nameProblem(std::string_view name) {
     if (name.empty()) return "请先设定脚本名";
-    if (leavesFolder(name)) return "脚本名不能含有路径符号 / \\ 或 ..";
+    if (leavesFolder(name) || name.find("..") != std::string_view::npos)
+        return "脚本名不能含有路径符号 / \\ 或 ..";
     for (unsigned char c : name)
         if (c < 0x20 ||
             std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)

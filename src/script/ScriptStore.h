@@ -30,7 +30,7 @@ class ScriptStore {
     const std::filesystem::path& folder() const { return m_folder; }
 
     // The path of the script's file; nothing when the name is empty or would leave the
-    // folder (a path separator, "..").
+    // folder (a path separator).
     std::optional<std::filesystem::path> pathOf(std::string_view name) const;
 
     // Why a new script may not have this name (the message for the user), or nothing

@@ -121,6 +121,18 @@ TEST_F(ScriptLibraryTest, NamesThatAreNoFileNameAreRefused) {
     EXPECT_TRUE(fs::exists(m_folder.path() / "outside.ini"));
 }
 
+TEST_F(ScriptLibraryTest, AFileWithDoubledPointsInItsNameRunsReadsAndDeletes) {
+    // Saved by the script editor into the folder: listed, so it must also run.
+    putScript("v1..2", "[]\r\n压号(7)");
+    m_library.listScripts(true);
+    EXPECT_EQ(m_library.names(), std::vector<std::string>{"v1..2"});
+    EXPECT_EQ(m_engine.run("v1..2").selection, ResultSet().set(7));
+    EXPECT_TRUE(m_library.readScript("v1..2").ok);
+    EXPECT_TRUE(m_library.deleteScript("v1..2").empty());
+    EXPECT_FALSE(fs::exists(scriptFile("v1..2")));
+    EXPECT_EQ(m_scripts.rowCount(), 0);
+}
+
 TEST_F(ScriptLibraryTest, DeleteRemovesFileRowsAndListEntries) {
     ASSERT_TRUE(m_library.saveNewScript("甲", "[]").empty());
     ASSERT_TRUE(m_library.saveNewScript("乙", "[]").empty());
