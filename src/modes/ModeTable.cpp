@@ -382,7 +382,7 @@ void concurrentMisses(const ModeTable& system, const ModeTable* scripts, const D
     if (!result.empty()) {
         log.log("同时出错的期号为:" + result + "共" + std::to_string(m) + "期", colour::kViolet);
         const double rate = static_cast<double>(examined - m) / examined * 100;
-        log.log("共计算" + std::to_string(examined) + "期,胜率为" + formatNumber(rate) + "%",
+        log.log("共计算" + std::to_string(examined) + "期,胜率为" + formatNumber15(rate) + "%",
                 colour::kViolet);
     } else {
         log.log("暂时没有同时出错的期号", colour::kViolet);
@@ -399,7 +399,7 @@ void yieldOf(const ModeTable& table, MessageLog& log) {
     const ModeRow& row = table.row(index);
     const int coverage = coverageOf(row.prediction.set());
     const double yield = coverage > 0 ? 1000.0 / coverage * 100 : 0.0;
-    log.log("模式:" + row.name + "的收益率大概在" + formatNumber(yield) + "%左右", colour::kViolet);
+    log.log("模式:" + row.name + "的收益率大概在" + formatNumber15(yield) + "%左右", colour::kViolet);
 }
 
 }  // namespace brennix

@@ -187,7 +187,8 @@ class ModeTable : public TextTable {
 };
 
 // The report commands of the context menu; each logs its lines in violet. The host switches
-// the main tab to the message log page after concurrentMisses and yieldOf.
+// the main tab to the message log page after concurrentMisses and yieldOf. Their rates are
+// written in full in the 15-digit form of the hit rates, not cut.
 
 // "计算所有选中模式并集": the normalised union of the ticked rows' predictions.
 std::string unionOfSelected(const ModeTable& table, MessageLog& log);

@@ -355,7 +355,7 @@ TEST(ModeReports, YieldPerTable) {
     yieldOf(removal, log);
     EXPECT_EQ(logTexts(log),
               (std::vector<std::string>{
-                  "模式:全包的收益率大概在100%左右", "模式:全包的收益率大概在666.6666666667%左右",
+                  "模式:全包的收益率大概在100%左右", "模式:全包的收益率大概在666.666666666667%左右",
                   "模式:空的收益率大概在0%左右", "去号模式无法计算其收益率"}));
 }
 
@@ -387,7 +387,7 @@ TEST_F(ConcurrentMissTest, OnlyTheNewestDrawsAfterThe27OldestAreExamined) {
     concurrentMisses(system, &scripts, history, log);
     EXPECT_EQ(logTexts(log),
               (std::vector<std::string>{"所选模式:甲,丙,", "同时出错的期号为:28,30,共2期",
-                                        "共计算3期,胜率为33.33333333333%"}));
+                                        "共计算3期,胜率为33.3333333333333%"}));
 }
 
 TEST_F(ConcurrentMissTest, NoTickedRowCountsEveryExaminedDraw) {
