@@ -399,7 +399,8 @@ void yieldOf(const ModeTable& table, MessageLog& log) {
     const ModeRow& row = table.row(index);
     const int coverage = coverageOf(row.prediction.set());
     const double yield = coverage > 0 ? 1000.0 / coverage * 100 : 0.0;
-    log.log("模式:" + row.name + "的收益率大概在" + formatNumber15(yield) + "%左右", colour::kViolet);
+    log.log("模式:" + row.name + "的收益率大概在" + formatNumber15(yield) + "%左右",
+            colour::kViolet);
 }
 
 }  // namespace brennix
