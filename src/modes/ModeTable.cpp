@@ -349,7 +349,9 @@ void concurrentMisses(const ModeTable& system, const ModeTable* scripts, const D
                       MessageLog& log) {
     long long k = 0;
     std::string names;
-    std::unordered_map<long long, long long> misses;  // issue -> occurrences in the records
+    // Issue -> occurrences in the records. Whole issue numbers are counted, so that issue 100
+    // is not found inside a recorded 1001 as a text search would find it.
+    std::unordered_map<long long, long long> misses;
     for (const ModeTable* table : {&system, scripts}) {
         if (!table) continue;
         for (int i = 0; i < table->rowCount(); ++i) {

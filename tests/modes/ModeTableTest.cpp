@@ -397,6 +397,14 @@ TEST_F(ConcurrentMissTest, NoTickedRowCountsEveryExaminedDraw) {
                                         "共计算3期,胜率为0%"}));
 }
 
+TEST_F(ConcurrentMissTest, IssuesMatchAsWholeNumbersNotAsTextInsideOthers) {
+    records.append("甲", 280);  // holds the text "28" but is not issue 28
+    records.append("甲", 129);
+    system.setTicked(0, true);
+    concurrentMisses(system, nullptr, history, log);
+    EXPECT_EQ(log.lines().back().text, "暂时没有同时出错的期号");
+}
+
 TEST_F(ConcurrentMissTest, NothingInCommonAndShortHistories) {
     records.append("甲", 29);
     system.setTicked(0, true);
