@@ -3,6 +3,7 @@
 #include "AutoBetPage.h"
 #include "BetBoardPanel.h"
 #include "BettingListsPanel.h"
+#include "GlobalHotKeys.h"
 #include "MarkIcons.h"
 #include "MessageLogView.h"
 #include "PollWorker.h"
@@ -315,7 +316,15 @@ void MainWindow::saveSettings() {
     m_engine->saveSettings();
 }
 
+// Home and Shift+Z toggle the window. Where the display server allows a system-wide grab
+// they work from any program; elsewhere they are window shortcuts that minimise instead,
+// since a hidden window could never be brought back by its keys.
 void MainWindow::registerHotKeys() {
+    m_hotKeys = new GlobalHotKeys(this);
+    if (m_hotKeys->grabHomeAndShiftZ()) {
+        connect(m_hotKeys, &GlobalHotKeys::activated, this, &MainWindow::toggleVisibility);
+        return;
+    }
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Home), QKeySequence(Qt::SHIFT | Qt::Key_Z)}) {
         auto* shortcut = new QShortcut(keys, this);
@@ -327,12 +336,13 @@ void MainWindow::registerHotKeys() {
         colour::kGrey);
 }
 
-// Without a system-wide grab a hidden window could never be brought back by its keys, so
-// "hiding" minimises it to the task bar; the next press (or the task bar) restores it.
 void MainWindow::toggleVisibility() {
+    const bool global = m_hotKeys && m_hotKeys->available();
     if (isMinimized() || !isVisible()) {
         showNormal();
         activateWindow();
+    } else if (global) {
+        hide();
     } else {
         showMinimized();
     }

@@ -24,6 +24,7 @@ class QMenu;
 namespace brennix::gui {
 
 class AdvancedPage;
+class GlobalHotKeys;
 class AutoBetPage;
 class ScriptPanel;
 class SearchWindow;
@@ -159,6 +160,7 @@ class MainWindow : public QMainWindow {
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;
     PollWorker* m_pollWorker = nullptr;
+    GlobalHotKeys* m_hotKeys = nullptr;
     QTimer* m_countdownTimer = nullptr;  // "时钟倒计时"
     QTimer* m_pollTimer = nullptr;       // "时钟1"
     bool m_loadingHistory = false;
