@@ -117,13 +117,10 @@ bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::s
                              std::string_view d3, std::string_view sum) {
     if (trimmed(sum).empty()) return false;  // a draw without a result is not a draw
     const long long number = readWhole(issue);
-    bool completing = false;
-    if (!m_rows.empty() && isPending(0)) {
-        if (rowCount() > 1 && number <= this->issue(1)) return false;
-        completing = true;
-    } else if (!m_rows.empty() && number <= this->issue(0)) {
-        return false;
-    }
+    // A row that does not exist counts as issue 0.
+    auto issueOf = [this](int row) { return row < rowCount() ? this->issue(row) : 0; };
+    const bool completing = !m_rows.empty() && isPending(0);
+    if (number <= issueOf(completing ? 1 : 0)) return false;
     if (!completing) m_rows.emplace_back();
     std::string digits = std::string(d1) + std::string(d2) + std::string(d3);
     fillRow(m_rows.back(), issue, digits, sum);

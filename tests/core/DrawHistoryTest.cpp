@@ -118,6 +118,20 @@ TEST_F(History, AppendTakesOnlyNewerIssues) {
     EXPECT_EQ(appended, 1);
 }
 
+TEST_F(History, AMissingRowCountsAsIssue0) {
+    // An empty table takes only issues above 0, so an empty or garbled issue never gets in.
+    for (const char* issue : {"", "abc", "0", "-5"})
+        EXPECT_FALSE(history.appendDraw(issue, "1", "2", "3", "6")) << issue;
+    EXPECT_EQ(history.rowCount(), 0);
+    EXPECT_TRUE(log.lines().empty());
+    // A pending row alone is completed only by an issue above 0.
+    history.insertPendingRow(7);
+    EXPECT_FALSE(history.appendDraw("", "1", "2", "3", "6"));
+    EXPECT_TRUE(history.isPending(0));
+    EXPECT_TRUE(history.appendDraw("5", "1", "2", "3", "6"));
+    EXPECT_EQ(history.cellText(0, col::Issue), "5");
+}
+
 TEST_F(History, IssuesCompareAsNumbersNotTexts) {
     history.loadHistory("99|000|0/");
     EXPECT_TRUE(append(100, "000", 0));  // "100" < "99" as texts
