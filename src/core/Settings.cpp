@@ -33,11 +33,12 @@ std::string Settings::lossPercentText() const {
 }
 
 std::vector<bool> parseTicks(const std::string& value) {
+    // Item i sets row i: an empty item leaves its row unticked; only the text after the
+    // last comma is no item.
     std::vector<bool> ticks;
-    for (const auto& item : splitText(value, ",")) {
-        if (item.empty()) continue;
-        ticks.push_back(readNumber(item) == 1);
-    }
+    auto items = splitText(value, ",");
+    if (!items.empty() && items.back().empty()) items.pop_back();
+    for (const auto& item : items) ticks.push_back(readNumber(item) == 1);
     return ticks;
 }
 

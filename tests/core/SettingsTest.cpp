@@ -107,6 +107,10 @@ TEST_F(SettingsFile, TickMarksOfTheFiveLists) {
     EXPECT_TRUE(s.ticks[0].empty());
     EXPECT_EQ(formatTicks({true, false, true}), "1,0,1,");
     EXPECT_EQ(parseTicks(formatTicks({false, true, true})), (std::vector<bool>{false, true, true}));
+    // Item i sets row i, so an empty item keeps its place.
+    EXPECT_EQ(parseTicks("1,,1,"), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(parseTicks("1,0"), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(parseTicks("").empty());
 }
 
 TEST_F(SettingsFile, FreshInstallationStartsEmptyAndFirstSaveWritesEveryKey) {
