@@ -9,11 +9,6 @@
 namespace brennix {
 namespace {
 
-struct ColumnInfo {
-    const char* header;
-    int width;
-};
-
 constexpr ColumnInfo kColumns[col::HistoryColumnCount] = {
     {"期号", 80}, {"奖", 30},       {"号", 25},       {"d", 16},        {"x", 16},   {"z", 16},
     {"b", 16},    {"d", 16},        {"s", 16},        {"3", 16},        {"3", 16},   {"3", 16},
@@ -198,13 +193,9 @@ std::size_t DrawHistory::memoryBytes() const {
     return bytes;
 }
 
-std::string DrawHistory::headerText(int column) const {
-    return column >= 0 && column < col::HistoryColumnCount ? kColumns[column].header : "";
-}
+std::string DrawHistory::headerText(int column) const { return columnHeader(kColumns, column); }
 
-int DrawHistory::columnWidth(int column) const {
-    return column >= 0 && column < col::HistoryColumnCount ? kColumns[column].width : 0;
-}
+int DrawHistory::columnWidth(int column) const { return columnWidthOf(kColumns, column); }
 
 std::string DrawHistory::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};

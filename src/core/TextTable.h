@@ -2,9 +2,26 @@
 // What every core table offers its views: named columns and the text of each cell,
 // produced where it is read. The Qt models and the CLI printer read tables through this.
 
+#include <span>
 #include <string>
 
 namespace brennix {
+
+// A fixed column of a table: its header text and display width in pixels.
+struct ColumnInfo {
+    const char* header;
+    int width;
+};
+
+// Header and width of a column of a fixed column list; empty and 0 out of range.
+inline std::string columnHeader(std::span<const ColumnInfo> columns, int column) {
+    return column >= 0 && static_cast<std::size_t>(column) < columns.size() ? columns[column].header
+                                                                            : "";
+}
+inline int columnWidthOf(std::span<const ColumnInfo> columns, int column) {
+    return column >= 0 && static_cast<std::size_t>(column) < columns.size() ? columns[column].width
+                                                                            : 0;
+}
 
 class TextTable {
   public:

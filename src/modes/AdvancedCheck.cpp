@@ -6,11 +6,6 @@
 namespace brennix {
 namespace {
 
-struct ColumnInfo {
-    const char* header;
-    int width;
-};
-
 constexpr ColumnInfo kColumns[advcol::AdvancedColumnCount] = {
     {"号码", 46}, {"对号脚本", 92}, {"脚本号码", 180}, {"胜局", 60}, {"成功率", 66},
     {"连胜", 60}, {"最高", 60},     {"连败", 60},      {"最高", 60}, {"统计局数", 66}};
@@ -60,13 +55,9 @@ void AdvancedCheck::checkAdvanced(const DrawHistory& history, const RunScript& r
     cellsChanged.emit();
 }
 
-std::string AdvancedCheck::headerText(int column) const {
-    return column >= 0 && column < advcol::AdvancedColumnCount ? kColumns[column].header : "";
-}
+std::string AdvancedCheck::headerText(int column) const { return columnHeader(kColumns, column); }
 
-int AdvancedCheck::columnWidth(int column) const {
-    return column >= 0 && column < advcol::AdvancedColumnCount ? kColumns[column].width : 0;
-}
+int AdvancedCheck::columnWidth(int column) const { return columnWidthOf(kColumns, column); }
 
 std::string AdvancedCheck::cellText(int row, int column) const {
     if (!validRow(row)) return {};

@@ -11,11 +11,6 @@
 namespace brennix {
 namespace {
 
-struct ColumnInfo {
-    const char* header;
-    int width;
-};
-
 constexpr ColumnInfo kColumns[modecol::ModeColumnCount] = {
     {"", 100},        {"", 100},        {"胜局", 38},     {"成功率", 50},
     {"连胜", 38},     {"最高", 38},     {"连败", 38},     {"最高", 38},
@@ -164,12 +159,10 @@ std::string ModeTable::headerText(int column) const {
     }
     if (column == modecol::Prediction)
         return m_kind == ModeTableKind::Removal ? "去号结果" : "计算结果";
-    return column >= 0 && column < modecol::ModeColumnCount ? kColumns[column].header : "";
+    return columnHeader(kColumns, column);
 }
 
-int ModeTable::columnWidth(int column) const {
-    return column >= 0 && column < modecol::ModeColumnCount ? kColumns[column].width : 0;
-}
+int ModeTable::columnWidth(int column) const { return columnWidthOf(kColumns, column); }
 
 std::string ModeTable::cellText(int row, int column) const {
     return validRow(row) ? m_rows[static_cast<std::size_t>(row)].cellText(column) : std::string();
