@@ -3,7 +3,7 @@
 
 #include "BenchSupport.h"
 #include "core/DrawHistory.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Random.h"
 #include "modes/MissRecords.h"
 #include "modes/ModeTable.h"

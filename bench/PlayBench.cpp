@@ -2,7 +2,7 @@
 // ticked system modes, driven on simulated seconds as brennix-cli play --fast does.
 
 #include "BenchSupport.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Text.h"
 
 #include <benchmark/benchmark.h>

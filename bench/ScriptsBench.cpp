@@ -3,7 +3,7 @@
 // runs. The load should stay under a second and grow linearly in draws and in scripts.
 
 #include "BenchSupport.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Text.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptStore.h"

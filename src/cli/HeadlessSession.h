@@ -1,7 +1,7 @@
 #pragma once
 // An engine set up the way the desktop program sets itself up, for the CLI commands.
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "AutoBetPage.h"
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include <QCheckBox>
 #include <QComboBox>

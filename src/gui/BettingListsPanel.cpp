@@ -2,7 +2,7 @@
 
 #include "Prompter.h"
 #include "TextTableModel.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include <QGroupBox>
 #include <QMenu>

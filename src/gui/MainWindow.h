@@ -2,7 +2,7 @@
 // The Brennix main window: a view of the engine. The host side of the round cycle lives
 // here too: the one-second countdown timer and the eight-second poll timer.
 
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include <QMainWindow>
 

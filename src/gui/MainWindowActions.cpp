@@ -10,7 +10,7 @@
 #include "analysis/HotTail.h"
 #include "core/IniFile.h"
 #include "platform/Process.h"
-#include "sites/GameCatalogue.h"
+#include "engine/GameSelection.h"
 
 #include <QApplication>
 #include <QDir>

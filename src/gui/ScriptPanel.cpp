@@ -1,7 +1,7 @@
 #include "ScriptPanel.h"
 
 #include "Prompter.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "platform/Process.h"
 
 #include <QComboBox>

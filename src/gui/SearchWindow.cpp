@@ -3,7 +3,7 @@
 #include "TextTableModel.h"
 #include "analysis/AlgorithmSearch.h"
 #include "analysis/SearchCategory.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Text.h"
 
 #include <QCheckBox>

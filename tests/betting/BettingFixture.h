@@ -2,7 +2,7 @@
 // An engine on the test game in a temporary program folder, with a fixed clock and seed.
 
 #include "TempDir.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/Text.h"
 
 #include <filesystem>

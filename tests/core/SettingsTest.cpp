@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
 

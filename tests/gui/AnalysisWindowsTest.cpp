@@ -8,7 +8,7 @@
 #include "SearchWindow.h"
 #include "analysis/AlgorithmSearch.h"
 #include "analysis/SearchCategory.h"
-#include "core/Engine.h"
+#include "engine/Engine.h"
 #include "core/IniFile.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The engine's script wiring: the script table filled at start, ticks and advanced-check
 // names from config.ini, scoring over a history load and on a live draw.
 
-#include "TempFolder.h"
-#include "core/Engine.h"
+#include "script/TempFolder.h"
+#include "engine/Engine.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 

@@ -1,5 +1,5 @@
-#include "ModesTestSupport.h"
-#include "core/Engine.h"
+#include "modes/ModesTestSupport.h"
+#include "engine/Engine.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "modes/RemovalModes.h"

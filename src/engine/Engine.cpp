@@ -1,4 +1,4 @@
-#include "core/Engine.h"
+#include "engine/Engine.h"
 
 #include "core/IniFile.h"
 #include "core/Text.h"

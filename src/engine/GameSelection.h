@@ -1,0 +1,13 @@
+#pragma once
+// Choosing a game of the game menu on the engine.
+
+#include "sites/GameCatalogue.h"
+
+namespace brennix {
+
+class Engine;
+
+// Sets GameId, GameCode (when the choice names one) and SiteHost (sever.ini, key "sever").
+void selectGame(Engine& engine, const GameChoice& choice);
+
+}  // namespace brennix
