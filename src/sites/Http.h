@@ -1,0 +1,29 @@
+#pragma once
+// The one request operation every site, outside page and the updater goes through, as an
+// interface: HttpSession is the real one, a test may hand recorded pages instead.
+
+#include <cstdint>
+#include <string>
+
+namespace brennix {
+
+enum class HttpMethod : int { Get = 0, Post = 1, Head = 2 };
+
+struct HttpResponse {
+    std::string body;   // the raw body bytes, whatever the status; empty on failure
+    long status = 0;    // 0 when no answer came
+    std::string error;  // why the request failed (for a log line); empty when it was made
+    bool failed() const { return !error.empty(); }
+};
+
+class Http {
+  public:
+    virtual ~Http() = default;
+    // Blocks until the whole body is in or a time-out ends the request. `body` is sent
+    // with POST and HEAD; `extraHeaders` are lines joined by "\r\n".
+    virtual HttpResponse request(const std::string& url, HttpMethod method,
+                                 const std::string& body = {},
+                                 const std::string& extraHeaders = {}) = 0;
+};
+
+}  // namespace brennix

@@ -1,0 +1,39 @@
+#pragma once
+// HttpSession: the request operation on libcurl. One cookie store serves the whole process
+// and every thread (a curl share handle); TLS is always verified (BRENNIX_CA_FILE may name
+// the authorities to trust); connect and low-speed time-outs bound every request.
+
+#include "sites/Http.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace brennix {
+
+struct HttpLimits {
+    long connectTimeoutMs = 10000;  // connecting to the host
+    long lowSpeedSeconds = 15;      // less than one byte a second for this long ends it
+    long totalTimeoutMs = 60000;    // the whole transfer
+    long maxRedirects = 10;
+};
+
+class HttpSession final : public Http {
+  public:
+    explicit HttpSession(HttpLimits limits = {});
+
+    HttpResponse request(const std::string& url, HttpMethod method, const std::string& body = {},
+                         const std::string& extraHeaders = {}) override;
+
+    // A GET whose body goes piece by piece to `sink` (false stops the transfer) while
+    // `progress` learns the bytes so far and the total (0 while unknown). The response's
+    // body stays empty.
+    using Sink = std::function<bool(const char* data, std::size_t size)>;
+    using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+    HttpResponse download(const std::string& url, const Sink& sink, const Progress& progress);
+
+  private:
+    HttpLimits m_limits;
+};
+
+}  // namespace brennix

@@ -1,0 +1,244 @@
+#include "sites/SiteText.h"
+
+#include "core/Text.h"
+
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace brennix {
+namespace {
+
+std::string_view upToZero(std::string_view bytes) {
+    std::size_t zero = bytes.find('\0');
+    return zero == std::string_view::npos ? bytes : bytes.substr(0, zero);
+}
+
+// Length of the valid UTF-8 sequence at the start of `s`, 0 when it is not one.
+std::size_t validSequence(std::string_view s) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || s.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    unsigned second = byte(1);
+    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (lead == 0xED && second > 0x9F) return 0;  // surrogates
+    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+    if (lead == 0xF4 && second > 0x8F) return 0;  // beyond U+10FFFF
+    return length;
+}
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::mt19937_64& generator() {
+    thread_local std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
+
+char lowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+std::size_t findNoCase(std::string_view text, std::string_view piece, std::size_t from) {
+    if (piece.empty()) return std::string_view::npos;
+    for (std::size_t i = from; i + piece.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < piece.size() && lowerAscii(text[i + k]) == lowerAscii(piece[k])) ++k;
+        if (k == piece.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string pageText(std::string_view gbkBytes) { return gbkToUtf8(upToZero(gbkBytes)); }
+
+std::string utf8PageText(std::string_view utf8Bytes) {
+    std::string_view rest = upToZero(utf8Bytes);
+    std::string out;
+    out.reserve(rest.size());
+    while (!rest.empty()) {
+        std::size_t length = validSequence(rest);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            length = 1;
+        } else {
+            out.append(rest.substr(0, length));
+        }
+        rest.remove_prefix(length);
+    }
+    return out;
+}
+
+std::string textBetween(std::string_view source, std::string_view start, std::string_view end) {
+    std::size_t a = source.find(start);
+    if (a == std::string_view::npos) return {};
+    a += start.size();
+    std::size_t b = source.find(end, a);
+    if (b == std::string_view::npos) return {};
+    return std::string(source.substr(a, b - a));
+}
+
+std::string cutBetween(std::string& source, std::string_view start, std::string_view end) {
+    std::size_t a = source.find(start);
+    if (a == std::string::npos) return {};
+    source.erase(0, a + start.size());
+    std::size_t b = source.find(end);
+    if (b == std::string::npos) return {};
+    return source.substr(0, b);
+}
+
+void cutAfter(std::string& source, std::string_view marker) {
+    std::size_t a = source.find(marker);
+    if (a != std::string::npos) source.erase(0, a + marker.size());
+}
+
+void cutBytesBefore(std::string& source, std::string_view marker, std::size_t gbkBytes) {
+    std::size_t at = source.find(marker);
+    if (at == std::string::npos) return;
+    // Walk back character by character: an ASCII character is one GBK byte, any other two.
+    std::size_t start = at;
+    std::size_t counted = 0;
+    while (start > 0 && counted < gbkBytes) {
+        std::size_t previous = start - 1;
+        while (previous > 0 && isContinuation(source[previous])) --previous;
+        counted += static_cast<unsigned char>(source[previous]) < 0x80 ? 1 : 2;
+        start = previous;
+    }
+    source.erase(0, start);
+}
+
+std::string timestampText(bool secondsOnly) {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    long long sinceBase = static_cast<long long>(seconds) + local.tm_gmtoff - 8 * 3600;
+    long long millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::string text = std::to_string(sinceBase);
+    if (secondsOnly) return text.substr(0, 10);
+    char three[4];
+    std::snprintf(three, sizeof three, "%03lld", millis);
+    return text + three;
+}
+
+std::string randomDigits(int count) {
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>('0' + digit(generator()));
+    return out;
+}
+
+int randomBetween(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(generator());
+}
+
+std::string base64Decode(std::string_view text, bool trimZeros) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        int v = value(c);
+        if (v < 0) continue;  // spaces, line breaks and stray characters
+        buffer = (buffer << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    if (trimZeros)
+        while (!out.empty() && out.back() == '\0') out.pop_back();
+    return out;
+}
+
+std::string groupThousands(std::string_view digits) {
+    if (digits.size() < 4) return std::string(digits);
+    std::string out;
+    std::size_t head = digits.size() % 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (i - head) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string digitsOnly(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
+}
+
+std::string formattedAmount(std::string_view digits) {
+    return replaceAll(groupThousands(digits), ",", "%2C");
+}
+
+std::string charAt(std::string_view text, int index) {
+    std::vector<std::string_view> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size() && isContinuation(text[i + length])) ++length;
+        chars.push_back(text.substr(i, length));
+        i += length;
+    }
+    int n = static_cast<int>(chars.size());
+    int at = index > 0 ? index - 1 : n + index;
+    if (index == 0 || at < 0 || at >= n) return {};
+    return std::string(chars[at]);
+}
+
+std::string removeAll(std::string_view text, std::string_view piece) {
+    return replaceAll(text, piece, "");
+}
+
+std::string removeAllNoCase(std::string_view text, std::string_view piece) {
+    return replaceAllNoCase(text, piece, "");
+}
+
+std::string replaceAllNoCase(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t hit; (hit = findNoCase(text, from, at)) != std::string_view::npos;) {
+        out.append(text.substr(at, hit - at));
+        out.append(to);
+        at = hit + from.size();
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+std::string formValue(std::string_view utf8) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : utf8ToGbk(utf8)) {
+        if (std::isalnum(c) && c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c == '*' || c == '-' || c == '.' || c == '_') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace brennix
