@@ -1,0 +1,139 @@
+#pragma once
+// The game a fake site plays: its draws (newest first), a draw clock, the account balance
+// and the bets it received, settled at their draw with the game's odds. Shared by the
+// site fakes; every method locks, as the server thread and the test both use it.
+
+#include "core/GameRules.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <random>
+#include <vector>
+
+namespace brennix::test {
+
+struct FakeDraw {
+    long long issue = 0;
+    int d1 = 0, d2 = 0, d3 = 0;
+    int result = 0;  // the sum; for the "10" game the drawn result
+};
+
+struct FakeBet {
+    long long issue = 0;
+    std::array<long long, 28> stakes{};  // by result
+    long long total = 0;
+    long long won = 0;
+    bool settled = false;
+};
+
+class FakeGame {
+  public:
+    // `variant` 28, 16 or 10; `draws` made-up draws before the first poll, newest first;
+    // `interval` seconds between draws.
+    explicit FakeGame(int variant = 28, int draws = 60, int interval = 60,
+                      long long balance = 1000000, unsigned seed = 7)
+        : m_variant(variant), m_interval(interval), m_balance(balance), m_random(seed) {
+        for (int i = 0; i < draws; ++i) m_draws.insert(m_draws.begin(), makeDraw(100000 + i));
+        m_secondsLeft = interval;
+    }
+
+    int variant() const { return m_variant; }
+    std::vector<FakeDraw> draws() const {
+        std::lock_guard lock(m_mutex);
+        return m_draws;
+    }
+    FakeDraw newest() const {
+        std::lock_guard lock(m_mutex);
+        return m_draws.front();
+    }
+    long long nextIssue() const { return newest().issue + 1; }
+    long long balance() const {
+        std::lock_guard lock(m_mutex);
+        return m_balance;
+    }
+    void setBalance(long long coins) {
+        std::lock_guard lock(m_mutex);
+        m_balance = coins;
+    }
+    int secondsLeft() const {
+        std::lock_guard lock(m_mutex);
+        return m_secondsLeft;
+    }
+
+    // The clock: `seconds` pass; each time the countdown runs out the next draw is made
+    // and the bets on it settle.
+    void advance(int seconds) {
+        std::lock_guard lock(m_mutex);
+        m_secondsLeft -= seconds;
+        while (m_secondsLeft <= 0) {
+            m_draws.insert(m_draws.begin(), makeDraw(m_draws.front().issue + 1));
+            settle(m_draws.front());
+            m_secondsLeft += m_interval;
+        }
+    }
+
+    // A bet on `issue` (normally nextIssue()); refused (false) when the balance cannot
+    // cover it or the issue is closed.
+    bool placeBet(long long issue, const std::array<long long, 28>& stakes) {
+        std::lock_guard lock(m_mutex);
+        FakeBet bet{issue, stakes, 0, 0, false};
+        for (long long s : stakes) bet.total += s;
+        if (issue <= m_draws.front().issue || bet.total <= 0 || bet.total > m_balance) return false;
+        m_balance -= bet.total;
+        m_bets.push_back(bet);
+        return true;
+    }
+    std::vector<FakeBet> bets() const {
+        std::lock_guard lock(m_mutex);
+        return m_bets;
+    }
+    // The newest bet, or an empty one (issue 0) before the first.
+    FakeBet lastBet() const {
+        std::lock_guard lock(m_mutex);
+        return m_bets.empty() ? FakeBet{} : m_bets.back();
+    }
+
+    // The payout of a stake on `result` in this game (whole coins, truncated).
+    static long long payout(long long stake, int result) {
+        return static_cast<long long>(static_cast<double>(stake) * payoutOdds(result));
+    }
+
+  private:
+    FakeDraw makeDraw(long long issue) {
+        FakeDraw d;
+        d.issue = issue;
+        if (m_variant == 16) {
+            std::uniform_int_distribution<int> die(1, 6);
+            d.d1 = die(m_random), d.d2 = die(m_random), d.d3 = die(m_random);
+            d.result = d.d1 + d.d2 + d.d3;
+        } else if (m_variant == 10) {
+            d.result = std::uniform_int_distribution<int>(1, 10)(m_random);
+        } else {
+            std::uniform_int_distribution<int> digit(0, 9);
+            d.d1 = digit(m_random), d.d2 = digit(m_random), d.d3 = digit(m_random);
+            d.result = d.d1 + d.d2 + d.d3;
+        }
+        return d;
+    }
+    void settle(const FakeDraw& draw) {
+        for (auto& bet : m_bets) {
+            if (bet.settled || bet.issue != draw.issue) continue;
+            bet.won = payout(bet.stakes[draw.result], draw.result);
+            bet.settled = true;
+            m_balance += bet.won;
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    int m_variant;
+    int m_interval;
+    long long m_balance;
+    std::mt19937 m_random;
+    std::vector<FakeDraw> m_draws;
+    std::vector<FakeBet> m_bets;
+    int m_secondsLeft = 0;
+};
+
+}  // namespace brennix::test
