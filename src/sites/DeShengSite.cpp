@@ -3,7 +3,7 @@
 // sign, digit) followed by its "scur_" issue.
 #include "core/Text.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteRowsB.h"
+#include "sites/SiteForms.h"
 #include "sites/SiteText.h"
 
 namespace brennix {
@@ -15,7 +15,7 @@ SiteDraw cutDraw(std::string& page) {
     std::string cells[5];
     for (auto& cell : cells) cell = cutBetween(page, "'kjnshow'>", "<");
     std::string issue = cutBetween(page, "'scur_", "'");
-    return digitDraw(std::move(issue), cells[0], cells[2], cells[4]);
+    return makeDraw(std::move(issue), cells[0], cells[2], cells[4]);
 }
 
 std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
@@ -27,69 +27,59 @@ class DeShengSite final : public SiteAdapter {
         const std::string body = "username=" + formValue(input.account) +
                                  "&pass=" + formValue(input.password) +
                                  "&vcode=" + formValue(input.captcha) + "&iskeep=0";
-        HttpResponse answer =
-            http.request(site.url("/slogin.php?act=login"), HttpMethod::Post, body);
-        if (answer.failed()) result.error = answer.error;
-        if (pageText(answer.body).find("ok") == std::string::npos) return result;
-        HttpResponse home = http.request(site.url("/default.php"), HttpMethod::Get);
-        if (home.failed()) result.error = home.error;
-        std::string page = pageText(home.body);
-        result.userId = cutBetween(page, "D:<b>", "<");
+        std::string answer =
+            gbkPage(http, site.url("/slogin.php?act=login"), result.error, HttpMethod::Post, body);
+        if (answer.find("ok") == std::string::npos) return result;
+        std::string home = gbkPage(http, site.url("/default.php"), result.error);
+        result.userId = cutBetween(home, "D:<b>", "<");
         result.outcome = LoginResult::Outcome::Success;
         return result;
     }
 
     HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
         HistoryPage result;
-        HttpResponse answer = http.request(
+        std::string page = gbkPage(
+            http,
             site.url(gamePage(site) + "&page=" + std::to_string(n) + "&t=0." + randomDigits(17)),
-            HttpMethod::Get);
-        result.error = answer.error;
-        std::string page = pageText(answer.body);
-        result.draws = readRows(page, "'kjnshow'", cutDraw);
+            result.error);
+        result.draws = issuedRows(readRows(page, "'kjnshow'", cutDraw));
         return result;
     }
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        HttpResponse account = http.request(site.url("/game.php"), HttpMethod::Get);
-        result.error = account.error;
-        std::string page = pageText(account.body);
-        result.balance = removeAll(cutBetween(page, "coin\">", "<"), ",");
-        result.balanceRead = balanceUsable(result.balance);
+        std::string account = gbkPage(http, site.url("/game.php"), result.error);
+        result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
-        HttpResponse game = http.request(site.url(gamePage(site)), HttpMethod::Get);
-        if (game.failed()) result.error = game.error;
-        page = pageText(game.body);
-        SiteDraw draw = cutDraw(page);
+        std::string game = gbkPage(http, site.url(gamePage(site)), result.error);
+        SiteDraw draw = cutDraw(game);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
     }
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
-        HttpResponse answer = http.request(site.url(gamePage(site)), HttpMethod::Get);
-        std::string page = pageText(answer.body);
-        return {cutBetween(page, "kjSec = '", "'"), answer.error};
+        CountdownResult result;
+        std::string page = gbkPage(http, site.url(gamePage(site)), result.error);
+        result.seconds = cutBetween(page, "kjSec = '", "'");
+        return result;
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
         SubmitResult result;
         if (slip.variant != 28) return result;  // the site has only "28" games
         const std::string body = "act=savepress&gtype=" + site.gameCode + "&no=" + slip.issue +
-                                 "&press=" + pressList(slip) + "&total=" + slip.total;
-        HttpResponse answer = http.request(site.url("/sgameservice.php?t=0." + randomDigits(17)),
-                                           HttpMethod::Post, body);
-        result.requestMade = !answer.failed();
-        result.error = answer.error;
+                                 "&press=" + pressList(slip.stakes) + "&total=" + slip.total;
+        gbkPage(http, site.url("/sgameservice.php?t=0." + randomDigits(17)), result.error,
+                HttpMethod::Post, body);
+        result.requestMade = result.error.empty();
         return result;
     }
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        HttpResponse answer =
-            http.request(site.url("/sgamerecord.php?act=" + site.gameCode), HttpMethod::Get);
-        result.error = answer.error;
-        std::string page = pageText(answer.body);
+        std::string page =
+            gbkPage(http, site.url("/sgamerecord.php?act=" + site.gameCode), result.error);
         BetRecord& record = result.record;
         record.status = "-";
         // Without the bet cells the page is not the record table (no bet yet, or a changed

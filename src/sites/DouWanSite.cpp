@@ -3,7 +3,7 @@
 // "em class='regular" class; the "state_" issue follows either.
 #include "core/Text.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteRowsB.h"
+#include "sites/SiteForms.h"
 #include "sites/SiteText.h"
 
 namespace brennix {
@@ -14,16 +14,15 @@ constexpr const char* kTenGameCode = "15";
 bool isTenGame(const SiteContext& site) { return site.gameCode == kTenGameCode; }
 
 SiteDraw cutDigitRow(std::string& page) {
-    std::string d1 = cutBetween(page, "kj_", "'");
-    std::string d2 = cutBetween(page, "kj_", "'");
-    std::string d3 = cutBetween(page, "kj_", "'");
+    auto digits = cutThree(page, "kj_", "'");
     std::string issue = cutBetween(page, "state_", "'");
-    return digitDraw(std::move(issue), std::move(d1), std::move(d2), std::move(d3));
+    return makeDraw(std::move(issue), digits[0], digits[1], digits[2]);
 }
 
+// A "10"-game row: no digits, the result read as a number in place of the sum.
 SiteDraw cutResultRow(std::string& page) {
-    std::string result = cutBetween(page, "em class='regular", "'");
-    return resultDraw(cutBetween(page, "state_", "'"), result);
+    const double result = readNumber(cutBetween(page, "em class='regular", "'"));
+    return {cutBetween(page, "state_", "'"), {}, {}, {}, formatNumber(result)};
 }
 
 std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
@@ -36,14 +35,10 @@ class DouWanSite final : public SiteAdapter {
                                  "&pass=" + formValue(input.password) +
                                  "&vcode=" + formValue(input.captcha) + "&iskeep=0";
         // The answer says nothing reliable; the home page tells whether the site knows us.
-        HttpResponse answer =
-            http.request(site.url("/slogin.php?act=login"), HttpMethod::Post, body);
-        if (answer.failed()) result.error = answer.error;
-        HttpResponse home = http.request(site.url("/index.php"), HttpMethod::Get);
-        if (home.failed()) result.error = home.error;
-        std::string page = pageText(home.body);
-        cutBetween(page, "datum", "\"");
-        std::string id = cutBetween(page, "(", ")");
+        gbkPage(http, site.url("/slogin.php?act=login"), result.error, HttpMethod::Post, body);
+        std::string home = gbkPage(http, site.url("/index.php"), result.error);
+        cutBetween(home, "datum", "\"");
+        std::string id = cutBetween(home, "(", ")");
         if (readNumber(id) > 0) {
             result.outcome = LoginResult::Outcome::Success;
             result.userId = id;
@@ -53,65 +48,60 @@ class DouWanSite final : public SiteAdapter {
 
     HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
         HistoryPage result;
-        HttpResponse answer =
-            http.request(site.url(gamePage(site) + "&page=" + std::to_string(n)), HttpMethod::Get);
-        result.error = answer.error;
-        std::string page = pageText(answer.body);
-        result.draws = isTenGame(site) ? readRows(page, "em class='regular", cutResultRow)
-                                       : readRows(page, "kj_", cutDigitRow);
+        std::string page =
+            gbkPage(http, site.url(gamePage(site) + "&page=" + std::to_string(n)), result.error);
+        result.draws =
+            issuedRows(isTenGame(site) ? readRows(page, "em class='regular", cutResultRow)
+                                       : readRows(page, "kj_", cutDigitRow));
         return result;
     }
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        HttpResponse account = http.request(site.url("/game.php"), HttpMethod::Get);
-        result.error = account.error;
-        std::string page = pageText(account.body);
-        result.balance = removeAll(cutBetween(page, "coin\">", "<"), ",");
-        result.balanceRead = balanceUsable(result.balance);
+        std::string account = gbkPage(http, site.url("/game.php"), result.error);
+        result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
-        HttpResponse game = http.request(site.url(gamePage(site) + "&page=1"), HttpMethod::Get);
-        if (game.failed()) result.error = game.error;
-        page = pageText(game.body);
-        SiteDraw draw = isTenGame(site) ? cutResultRow(page) : cutDigitRow(page);
+        std::string game = gbkPage(http, site.url(gamePage(site) + "&page=1"), result.error);
+        SiteDraw draw = isTenGame(site) ? cutResultRow(game) : cutDigitRow(game);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
     }
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
-        HttpResponse answer = http.request(site.url(gamePage(site)), HttpMethod::Get);
-        std::string page = pageText(answer.body);
-        return {cutBetween(page, "kjSec = '", "'"), answer.error};
+        CountdownResult result;
+        std::string page = gbkPage(http, site.url(gamePage(site)), result.error);
+        result.seconds = cutBetween(page, "kjSec = '", "'");
+        return result;
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
         SubmitResult result;
-        // The "28" sender sends whole stakes; the "10" sender the box texts as typed.
+        // The "28" sender sends whole stakes; the "10" sender the boxes 1..10 as typed.
         std::string press, random;
         if (slip.variant == 28) {
-            press = pressList(slip);
+            press = pressList(slip.stakes);
             random = randomDigits(17);
         } else if (slip.variant == 10) {
-            press = typedPressList(slip, 1, 10);
+            std::vector<std::string> typed;
+            for (int n = 1; n <= 10; ++n) typed.push_back(formValue(slip.boxes[n]));
+            press = pressList(typed);
             random = randomDigits(16);
         } else {
             return result;
         }
         const std::string body = "act=savepress&gtype=" + site.gameCode + "&no=" + slip.issue +
                                  "&press=" + press + "&total=" + slip.total;
-        HttpResponse answer =
-            http.request(site.url("/sgameservice.php?t=0." + random), HttpMethod::Post, body);
-        result.requestMade = !answer.failed();
-        result.error = answer.error;
+        gbkPage(http, site.url("/sgameservice.php?t=0." + random), result.error, HttpMethod::Post,
+                body);
+        result.requestMade = result.error.empty();
         return result;
     }
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        HttpResponse answer = http.request(
-            site.url("/sgamerecord.php?act=" + site.gameCode + "&sid=3"), HttpMethod::Get);
-        result.error = answer.error;
-        std::string page = pageText(answer.body);
+        std::string page = gbkPage(
+            http, site.url("/sgamerecord.php?act=" + site.gameCode + "&sid=3"), result.error);
         BetRecord& record = result.record;
         record.status = "-";
         // The row's first cell positions the page (its class differs in the "10" game).

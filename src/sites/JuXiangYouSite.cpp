@@ -4,7 +4,7 @@
 // only the digits match. Login goes to the old host (SiteHost with "game" read as "old").
 #include "core/Text.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteRowsB.h"
+#include "sites/SiteForms.h"
 #include "sites/SiteText.h"
 
 namespace brennix {
@@ -24,11 +24,9 @@ std::string resultTable(std::string page, const SiteContext& site) {
 }
 
 SiteDraw cutDraw(std::string& page) {
-    std::string d1 = cutBetween(page, "/num", ".gif");
-    std::string d2 = cutBetween(page, "/num", ".gif");
-    std::string d3 = cutBetween(page, "/num", ".gif");
+    auto digits = cutThree(page, "/num", ".gif");
     std::string issue = cutBetween(page, "/list.php?a=", "\"");
-    return digitDraw(std::move(issue), std::move(d1), std::move(d2), std::move(d3));
+    return makeDraw(std::move(issue), digits[0], digits[1], digits[2]);
 }
 
 class JuXiangYouSite final : public SiteAdapter {
@@ -41,13 +39,10 @@ class JuXiangYouSite final : public SiteAdapter {
                                  "&isChkCode=1&tbUserCode=" + formValue(input.captcha) + "&key=0." +
                                  randomDigits(17);
         // The answer says nothing reliable; the game page tells whether the site knows us.
-        HttpResponse answer =
-            http.request("http://" + oldHost + "/login.php?act=loginDo", HttpMethod::Post, body);
-        if (answer.failed()) result.error = answer.error;
-        HttpResponse home = http.request(site.url("/luck28/index.php"), HttpMethod::Get);
-        if (home.failed()) result.error = home.error;
-        std::string page = pageText(home.body);
-        std::string id = cutBetween(page, "ID:", "<");
+        gbkPage(http, "http://" + oldHost + "/login.php?act=loginDo", result.error,
+                HttpMethod::Post, body);
+        std::string home = gbkPage(http, site.url("/luck28/index.php"), result.error);
+        std::string id = cutBetween(home, "ID:", "<");
         if (readNumber(id) > 0) {
             result.outcome = LoginResult::Outcome::Success;
             result.userId = id;
@@ -57,23 +52,22 @@ class JuXiangYouSite final : public SiteAdapter {
 
     HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
         HistoryPage result;
-        HttpResponse answer = http.request(
-            site.url(gameFolder(site) + "/index.php?p=" + std::to_string(n)), HttpMethod::Get);
-        result.error = answer.error;
-        std::string page = resultTable(pageText(answer.body), site);
-        result.draws = readRows(page, "/num", cutDraw);
+        std::string page = resultTable(
+            gbkPage(http, site.url(gameFolder(site) + "/index.php?p=" + std::to_string(n)),
+                    result.error),
+            site);
+        result.draws = issuedRows(readRows(page, "/num", cutDraw));
         return result;
     }
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        HttpResponse answer =
-            http.request(site.url(gameFolder(site) + "/index.php?p=1"), HttpMethod::Get);
-        result.error = answer.error;
-        const std::string text = pageText(answer.body);
+        // Balance and draw come from the one index page.
+        const std::string text =
+            gbkPage(http, site.url(gameFolder(site) + "/index.php?p=1"), result.error);
         std::string page = text;
         result.balance = removeAll(cutBetween(page, "udou-color\">", "<"), ",");
-        result.balanceRead = balanceUsable(result.balance);
+        result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
         page = resultTable(text, site);
         SiteDraw draw = cutDraw(page);
@@ -82,11 +76,11 @@ class JuXiangYouSite final : public SiteAdapter {
     }
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
+        CountdownResult result;
         // The site's own address of this page has the double "/".
-        HttpResponse answer =
-            http.request(site.url(gameFolder(site) + "//index.php"), HttpMethod::Get);
-        std::string page = pageText(answer.body);
-        return {cutBetween(page, "timeLimit(", ")"), answer.error};
+        std::string page = gbkPage(http, site.url(gameFolder(site) + "//index.php"), result.error);
+        result.seconds = cutBetween(page, "timeLimit(", ")");
+        return result;
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
@@ -96,24 +90,19 @@ class JuXiangYouSite final : public SiteAdapter {
         std::string body = "geetest_challenge=&geetest_validate=&geetest_seccode=";
         for (std::size_t n = 0; n < slip.stakes.size(); ++n) {
             const long long stake = slip.stakes[n];
-            if (stake != 0)
-                body += "&tb" + code + "Chk%5B" + std::to_string(n) + "%5D=on&tb" + code +
-                        "Value%5B%5D=" + std::to_string(stake);
-            else
-                body += "&tb" + code + "Value%5B%5D=";
+            body += checkboxItem(
+                "tb" + code + "Chk%5B" + std::to_string(n) + "%5D=on",
+                "tb" + code + "Value%5B%5D=", stake == 0 ? std::string() : stakeText(stake));
         }
-        HttpResponse answer = http.request(
-            site.url(gameFolder(site) + "/betting.php?a=" + slip.issue), HttpMethod::Post, body);
-        result.requestMade = !answer.failed();
-        result.error = answer.error;
+        gbkPage(http, site.url(gameFolder(site) + "/betting.php?a=" + slip.issue), result.error,
+                HttpMethod::Post, body);
+        result.requestMade = result.error.empty();
         return result;
     }
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        HttpResponse answer = http.request(site.url(gameFolder(site) + "/my.php"), HttpMethod::Get);
-        result.error = answer.error;
-        std::string page = pageText(answer.body);
+        std::string page = gbkPage(http, site.url(gameFolder(site) + "/my.php"), result.error);
         BetRecord& record = result.record;
         record.status = "-";
         // Without the table the page is not the record list: its cells are no bet.

@@ -141,8 +141,11 @@ std::vector<SiteDraw> readRows(std::string& page, std::string_view marker,
     return draws;
 }
 
-bool balancePasses(std::string_view balance) {
-    return balance == "0" || readNumber(balance) != 0;
+std::vector<SiteDraw> issuedRows(std::vector<SiteDraw> rows) {
+    std::erase_if(rows, [](const SiteDraw& draw) { return draw.issue.empty(); });
+    return rows;
 }
+
+bool balancePasses(std::string_view balance) { return balance == "0" || readNumber(balance) != 0; }
 
 }  // namespace brennix

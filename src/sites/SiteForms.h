@@ -81,6 +81,10 @@ std::array<std::string, 3> cutThree(std::string& page, std::string_view start,
 std::vector<SiteDraw> readRows(std::string& page, std::string_view marker,
                                const std::function<SiteDraw(std::string&)>& row);
 
+// The rows that carry an issue: a row cut short at the end of a truncated page has none
+// and is no draw.
+std::vector<SiteDraw> issuedRows(std::vector<SiteDraw> rows);
+
 // ---- Polls ----
 
 // The balance check of a poll: a balance text (commas removed) passes when it is "0" or
