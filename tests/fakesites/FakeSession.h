@@ -55,14 +55,16 @@ inline std::string formField(const std::vector<FormField>& fields, const std::st
 class FakeSessions {
   public:
     explicit FakeSessions(std::string cookieName) : m_name(std::move(cookieName)) {}
-    // Opens a session and sets its cookie on the response.
-    void open(httplib::Response& res) {
+    // Opens a session and sets its cookie on the response; a `domain` shares it with the
+    // other hosts of that domain.
+    void open(httplib::Response& res, const std::string& domain = {}) {
         std::string id = "s" + std::to_string(++m_counter) + "x7f3a";
         {
             std::lock_guard lock(m_mutex);
             m_ids.push_back(id);
         }
-        res.set_header("Set-Cookie", m_name + "=" + id + "; path=/; HttpOnly");
+        res.set_header("Set-Cookie", m_name + "=" + id + "; path=/; HttpOnly" +
+                                         (domain.empty() ? "" : "; Domain=" + domain));
     }
     bool loggedIn(const httplib::Request& req) const {
         const std::string cookies = req.get_header_value("Cookie");

@@ -27,7 +27,13 @@ class JuXiangYouFake {
                 formField(fields, "tbUserAccount") == account.account &&
                 formField(fields, "tbUserPwd") == account.password &&
                 formField(fields, "tbUserCode") == account.captcha) {
-                m_sessions.open(res);
+                // Reached through an "old." host, the session serves the domain after it, as
+                // the site's cookie serves its old and game hosts.
+                const std::string host = req.get_header_value("Host");
+                const std::size_t old = host.find("old.");
+                m_sessions.open(res, old == std::string::npos
+                                         ? std::string()
+                                         : host.substr(old + 4, host.find(':') - old - 4));
                 FakeSite::sendGbk(res, "{\"status\":1,\"url\":\"/luck28/index.php\"}");
             } else {
                 FakeSite::sendGbk(res, "{\"status\":0,\"msg\":\"验证码错误\"}");

@@ -1,5 +1,5 @@
 #include "fakesites/DeShengFake.h"
-#include "fakesites/LoopbackHttp.h"
+#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestSupport.h"
@@ -21,6 +21,7 @@ struct DeShengGame {
 class DeShengSiteTest : public ::testing::TestWithParam<DeShengGame> {
   protected:
     DeShengSiteTest() : fake(GetParam().code) {
+        HttpSession::forgetCookies();
         site.gameId = GetParam().gameId;
         site.gameCode = GetParam().code;
         site.host = fake.host();
@@ -32,7 +33,7 @@ class DeShengSiteTest : public ::testing::TestWithParam<DeShengGame> {
     std::string code() const { return GetParam().code; }
 
     DeShengFake fake;
-    LoopbackHttp http;
+    HttpSession http;
     SiteContext site;
 };
 
@@ -45,6 +46,7 @@ TEST_P(DeShengSiteTest, LoginSendsTheFormAndReadsTheMemberId) {
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
     EXPECT_EQ(sent[0].body, kLoginBody);
+    for (const auto& request : sent) EXPECT_TRUE(hasDefaultHeaders(request, fake.host()));
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_EQ(sent[1].target, "/default.php");
 }

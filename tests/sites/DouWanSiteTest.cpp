@@ -1,5 +1,5 @@
 #include "fakesites/DouWanFake.h"
-#include "fakesites/LoopbackHttp.h"
+#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestSupport.h"
@@ -18,6 +18,7 @@ struct DouWanGame {
 class DouWanSiteTest : public ::testing::TestWithParam<DouWanGame> {
   protected:
     DouWanSiteTest() : fake(GetParam().code) {
+        HttpSession::forgetCookies();
         site.gameId = GetParam().gameId;
         site.gameCode = GetParam().code;
         site.host = fake.host();
@@ -30,7 +31,7 @@ class DouWanSiteTest : public ::testing::TestWithParam<DouWanGame> {
     int variant() const { return GetParam().variant; }
 
     DouWanFake fake;
-    LoopbackHttp http;
+    HttpSession http;
     SiteContext site;
 };
 
@@ -45,6 +46,7 @@ TEST_P(DouWanSiteTest, LoginSendsTheFormAndReadsTheIdOfTheHomePage) {
     // "@" goes as "%40", the password's "&", "=", "+" and "%" cannot end its field.
     EXPECT_EQ(sent[0].body,
               "username=%CD%E6%BC%D2%40example.com&pass=p%26ss%3Dw%2Brd%251&vcode=8361&iskeep=0");
+    for (const auto& request : sent) EXPECT_TRUE(hasDefaultHeaders(request, fake.host()));
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_EQ(sent[1].target, "/index.php");
 }
@@ -141,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The two senders, against one fake each.
 TEST(DouWanSenders, TheTwentyEightSenderSendsWholeStakes) {
     DouWanFake fake("8");
-    LoopbackHttp http;
+    HttpSession::forgetCookies();
+    HttpSession http;
     SiteContext site = contextOf("douwanjnd28", "8", fake.host());
     SiteAdapter& adapter = *siteAdapterFor(site.gameId);
     ASSERT_EQ(
@@ -163,7 +166,8 @@ TEST(DouWanSenders, TheTwentyEightSenderSendsWholeStakes) {
 
 TEST(DouWanSenders, TheTenSenderSendsTheBoxesAsTyped) {
     DouWanFake fake("15");
-    LoopbackHttp http;
+    HttpSession::forgetCookies();
+    HttpSession http;
     SiteContext site = contextOf("douwanjs10", "15", fake.host());
     SiteAdapter& adapter = *siteAdapterFor(site.gameId);
     ASSERT_EQ(

@@ -1,5 +1,5 @@
 #include "fakesites/JuXiangYouFake.h"
-#include "fakesites/LoopbackHttp.h"
+#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestSupport.h"
@@ -18,6 +18,7 @@ struct JuXiangYouGame {
 class JuXiangYouSiteTest : public ::testing::TestWithParam<JuXiangYouGame> {
   protected:
     JuXiangYouSiteTest() : fake(GetParam().code) {
+        HttpSession::forgetCookies();
         site.gameId = GetParam().gameId;
         site.gameCode = GetParam().code;
         site.host = fake.host();
@@ -30,7 +31,7 @@ class JuXiangYouSiteTest : public ::testing::TestWithParam<JuXiangYouGame> {
     std::string folder() const { return GetParam().folder; }
 
     JuXiangYouFake fake;
-    LoopbackHttp http;
+    HttpSession http;
     SiteContext site;
 };
 
@@ -46,6 +47,7 @@ TEST_P(JuXiangYouSiteTest, LoginSendsTheFormAndReadsTheIdOfTheGamePage) {
                         "tbUserAccount=%CD%E6%BC%D2%40example\\.com&tbUserPwd=p%26ss%3Dw%2Brd%251"
                         "&isChkCode=1&tbUserCode=8361&key=0\\.[0-9]{17}"))
         << sent[0].body;
+    for (const auto& request : sent) EXPECT_TRUE(hasDefaultHeaders(request, fake.host()));
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_EQ(sent[1].target, "/luck28/index.php");  // the Luck28 page for either game
 }
@@ -60,6 +62,7 @@ TEST_P(JuXiangYouSiteTest, WrongPasswordOrCaptchaFails) {
 
 TEST_P(JuXiangYouSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
+    fake.site().clearRequests();  // the login asked the Luck28 page
     std::vector<SiteDraw> all;
     for (int n = 1; n <= 4; ++n) {
         HistoryPage page = adapter().historyPage(http, site, n);
@@ -73,6 +76,7 @@ TEST_P(JuXiangYouSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {
 
 TEST_P(JuXiangYouSiteTest, PollGivesBalanceAndNewestDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
+    fake.site().clearRequests();  // the login asked the Luck28 page
     fake.game().setBalance(4321);
     PollResult poll = adapter().poll(http, site);
     EXPECT_TRUE(poll.balanceRead);
@@ -137,6 +141,19 @@ TEST_P(JuXiangYouSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     RecordResult settled = adapter().betRecord(http, site);
     EXPECT_EQ(settled.record.issue, std::to_string(issue));
     EXPECT_EQ(settled.record.won, std::to_string(FakeGame::payout(50, drawn.result)));
+}
+
+TEST_P(JuXiangYouSiteTest, LoginOfAGameHostGoesToItsOldHost) {
+    site.host = "www.game.site.localhost:" + std::to_string(fake.site().port());
+    LoginResult result = logIn();
+    EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
+    auto sent = fake.site().requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].target, "/login.php?act=loginDo");
+    EXPECT_EQ(sent[0].header("Host"),
+              "www.old.site.localhost:" + std::to_string(fake.site().port()));
+    EXPECT_EQ(sent[1].target, "/luck28/index.php");
+    EXPECT_EQ(sent[1].header("Host"), site.host);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, JuXiangYouSiteTest,

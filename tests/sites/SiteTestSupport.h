@@ -4,6 +4,7 @@
 
 #include "core/Text.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeSite.h"
 #include "sites/SiteAdapter.h"
 
 #include <map>
@@ -54,6 +55,14 @@ inline std::vector<std::string> handOvers(const std::vector<FakeDraw>& draws, in
     std::vector<std::string> out;
     for (const auto& d : draws) out.push_back(siteDrawOf(d, variant).handOver());
     return out;
+}
+
+// The adapters of these sites add no header of their own: the session's four defaults go
+// with every request, the Referer naming the request itself.
+inline bool hasDefaultHeaders(const SentRequest& sent, const std::string& host) {
+    return sent.header("Accept") == "*/*" && sent.header("Accept-Language") == "zh-cn" &&
+           sent.header("Content-Type") == "application/x-www-form-urlencoded" &&
+           sent.header("Referer") == "http://" + host + sent.target;
 }
 
 inline bool matches(const std::string& text, const std::string& pattern) {
