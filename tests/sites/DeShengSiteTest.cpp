@@ -152,6 +152,18 @@ TEST_P(DeShengSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     EXPECT_EQ(settled.record.won, std::to_string(FakeGame::payout(100, drawn.result)));
 }
 
+TEST_P(DeShengSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
+    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
+    fake.sessions().endAll();
+    PollResult poll = adapter().poll(http, site);
+    EXPECT_FALSE(poll.balanceRead);
+    EXPECT_FALSE(poll.newest);
+    EXPECT_TRUE(poll.error.empty());  // the site answered, with its login page
+    RecordResult record = adapter().betRecord(http, site);
+    EXPECT_EQ(record.record.issue, "");
+    EXPECT_EQ(record.record.bet, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, DeShengSiteTest,
                          ::testing::Values(DeShengGame{"dswjs28", "0"},
                                            DeShengGame{"dswhg28", "16"},

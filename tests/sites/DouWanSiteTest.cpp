@@ -133,6 +133,18 @@ TEST_P(DouWanSiteTest, SubmissionIsRecordedAndSettled) {
                                               drawn.result)));
 }
 
+TEST_P(DouWanSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
+    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
+    fake.sessions().endAll();
+    PollResult poll = adapter().poll(http, site);
+    EXPECT_FALSE(poll.balanceRead);
+    EXPECT_FALSE(poll.newest);
+    EXPECT_TRUE(poll.error.empty());  // the site answered, with its login page
+    RecordResult record = adapter().betRecord(http, site);
+    EXPECT_EQ(record.record.issue, "");
+    EXPECT_EQ(record.record.bet, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Games, DouWanSiteTest,
     ::testing::Values(DouWanGame{"douwandd28", "3", 28}, DouWanGame{"douwanbj28", "4", 28},

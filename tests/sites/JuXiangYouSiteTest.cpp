@@ -156,6 +156,18 @@ TEST_P(JuXiangYouSiteTest, LoginOfAGameHostGoesToItsOldHost) {
     EXPECT_EQ(sent[1].header("Host"), site.host);
 }
 
+TEST_P(JuXiangYouSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
+    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
+    fake.sessions().endAll();
+    PollResult poll = adapter().poll(http, site);
+    EXPECT_FALSE(poll.balanceRead);
+    EXPECT_FALSE(poll.newest);
+    EXPECT_TRUE(poll.error.empty());  // the site answered, with its login page
+    RecordResult record = adapter().betRecord(http, site);
+    EXPECT_EQ(record.record.issue, "");
+    EXPECT_EQ(record.record.bet, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, JuXiangYouSiteTest,
                          ::testing::Values(JuXiangYouGame{"jxypc28", "Luck28", "/luck28"},
                                            JuXiangYouGame{"jxyfk28", "Speed28", "/speed28"}),
