@@ -286,13 +286,14 @@ void MainWindow::connectEngine() {
         m_engine->statusBar().changed.connect([this](int index) { showStatusField(index); }));
 }
 
-// Start-up: layout is done; the loss list has its 100 entries; then scripts, settings,
-// the odds grid header, the leftover temporary files, the hot keys and a fresh seed.
+// Start-up: layout is done; the loss list has its 100 entries; then the engine's start-up
+// (the default config.ini for a folder without one, the leftover temporary files), scripts,
+// settings, the odds grid header, the hot keys and a fresh seed.
 void MainWindow::startUp() {
     m_topBars->setCurrentIndex(0);
+    m_engine->startUp();
     m_engine->loadSettings();
     showSettings();
-    m_engine->startUp();
     registerHotKeys();
     m_engine->random().reseed();
     showSummary();
