@@ -96,11 +96,11 @@ BENCHMARK(runOneScript);
 
 // One line of many value calls whose arguments hold parentheses ("号码((1))"): it should cost
 // about as much as the same calls without them, growing linearly in the calls. `distinct`
-// gives every call its own argument, so no two calls share a value.
+// gives every call its own argument (most beyond the history, so their values are empty).
 std::string parenthesisedCallsLine(int calls, bool withParentheses, bool distinct) {
     std::string line = "[]\r\n压号(";
     for (int k = 0; k < calls; ++k) {
-        const std::string position = std::to_string(distinct ? k % 100 + 1 : 1);
+        const std::string position = std::to_string(distinct ? k : 1);
         line += withParentheses ? "号码((" + position + "))" : "号码(" + position + ")";
     }
     return line + ")\r\n";

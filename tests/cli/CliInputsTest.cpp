@@ -79,6 +79,7 @@ TEST_F(CliInputs, AFolderWhereAFileBelongsIsAClearError) {
         EXPECT_NE(result.err.find("it is a folder, not a file"), std::string::npos)
             << command << ": " << result.err;
     }
+    fs::remove(prog() / "config.ini");  // the default settings the runs above were given
     fs::create_directories(prog() / "config.ini");
     for (const auto& command : {"tables " + dirArgs(), "script " + dirArgs() + " x",
                                 "play --dir '" + prog().string() + "' --fast --rounds 1"}) {
@@ -133,7 +134,7 @@ TEST_F(CliInputs, ARefusedScriptNameSaysWhyAndExitsWithTwo) {
               std::string::npos);
     const CliRun good = run("script " + dirArgs() + " a");
     EXPECT_EQ(good.exitCode, 0);
-    EXPECT_EQ(good.out.rfind(",,,,,,,,,,,,,,,压,", 0), 0u);
+    EXPECT_EQ(good.out.rfind(std::string(14, ',') + "压,", 0), 0u) << good.out;
 }
 
 TEST_F(CliInputs, PrintedCellsCarryNoControlCharactersOrInvalidUtf8) {
@@ -155,7 +156,8 @@ TEST_F(CliInputs, PrintedCellsCarryNoControlCharactersOrInvalidUtf8) {
     const std::vector<std::string> digits = {
         "\xEF\xBF\xBD"
         "\xEF\xBF\xBD",
-        "7" + replacement + "8", "4" + replacement + "# injected", "1" + replacement + "2"};
+        "7" + replacement + "8", "4" + replacement + "#" /* three digits kept */,
+        "1" + replacement + "2"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto cells = brennix::splitText(rows[i], "\t");
         ASSERT_EQ(cells.size(), 29u) << rows[i];

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "script/TempFolder.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using testing::fileBytes;
 using testing::TempFolder;
 using testing::writeBytes;
 
-bool logHas(const Engine& engine, const std::string& part) {
+bool logHas(Engine& engine, const std::string& part) {
     for (const auto& line : engine.log().lines())
         if (line.text.find(part) != std::string::npos) return true;
     return false;

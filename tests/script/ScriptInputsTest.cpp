@@ -46,7 +46,9 @@ TEST(ScriptNames, ControlCharactersAreRefusedWhereverANameComesIn) {
         EXPECT_TRUE(ScriptStore::nameProblem(name).has_value()) << name;
         EXPECT_FALSE(store.readText(name).has_value()) << name;
     }
-    for (const std::string name : {"a", "v1..2", "大小", "a\xC2\xA0b"})  // U+00A0 is no control
+    for (const std::string name : {"a", "v1..2", "大小",
+                                   "a\xC2\xA0"
+                                   "b"})  // U+00A0 is no control
         EXPECT_FALSE(ScriptStore::refusal(name).has_value()) << name;
     EXPECT_EQ(*ScriptStore::refusal(""), "请先设定脚本名");
     EXPECT_TRUE(ScriptStore::refusal("a/b").has_value());
