@@ -315,6 +315,7 @@ void MainWindow::collectSettings() { m_autoBetPage->collectSettings(m_engine->se
 void MainWindow::saveSettings() {
     collectSettings();
     m_engine->saveSettings();
+    showSettings();  // seconds beyond a day were saved as a day: the boxes show that
 }
 
 // Home and Shift+Z toggle the window. Where the display server allows a system-wide grab

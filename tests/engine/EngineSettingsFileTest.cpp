@@ -100,6 +100,17 @@ TEST(EngineSettingsFile, TheTestCountdownRunsDownFromAtMostADay) {
     EXPECT_EQ(engine.roundParameters().value(param::Countdown), "86399");
 }
 
+TEST(EngineSettingsFile, SavingKeepsSecondsInRangeToo) {
+    TempFolder folder;
+    Engine engine(folder.path());
+    engine.settings().testSeconds = "99999999999999";  // as typed into the box
+    engine.settings().betMoment = "1-99999999";
+    engine.saveSettings();
+    EXPECT_EQ(engine.settings().testSeconds, "86400");
+    EXPECT_EQ(IniFile::load(folder.path() / "config.ini").get("setting", "qz28"), "86400");
+    EXPECT_EQ(IniFile::load(folder.path() / "config.ini").get("setting", "tzsj"), "1-86400");
+}
+
 TEST(EngineSettingsFile, ScriptNamesWithControlCharactersAreNeverRun) {
     TempFolder folder;
     writeBytes(folder.path() / "Script" / "a.ini", utf8ToGbk("[]\r\n压大()"));

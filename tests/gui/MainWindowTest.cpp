@@ -199,27 +199,29 @@ void MainWindowTest::settingsSurviveARestartOnlyWhenSaved() {
     ProgramFolder folder;
     {
         Window w;
-        QCOMPARE(w->autoBetPage()->lossPercent()->currentIndex(), -1);  // no config.ini
+        // A fresh folder starts with the default settings shipped beside the program.
+        QCOMPARE(w->autoBetPage()->lossPercent()->currentIndex(), 29);
+        QCOMPARE(w->autoBetPage()->box("模式测试开奖")->text(), QStringLiteral("60"));
         QCOMPARE(w->autoBetPage()->lossPercent()->count(), 100);
         w->autoBetPage()->box("热号统计标准")->setText(QStringLiteral("7"));
         w->autoBetPage()->box("投注比列")->setText(QStringLiteral("10-20"));
         w->autoBetPage()->check("打开语音报号功能")->setChecked(true);
-        w->autoBetPage()->lossPercent()->setCurrentIndex(29);
+        w->autoBetPage()->lossPercent()->setCurrentIndex(49);
         QAbstractItemModel* model = w->systemPanel()->view()->model();
         QVERIFY(model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(configValue(folder.path(), "hot"), std::string());  // not saved yet
+        QCOMPARE(configValue(folder.path(), "hot"), std::string("10"));  // not saved yet
         w->saveSettings();
         QVERIFY(logHas(w->engine(), "保存配置"));
     }
     QCOMPARE(configValue(folder.path(), "hot"), std::string("7"));
-    QCOMPARE(configValue(folder.path(), "ss"), std::string("30"));
+    QCOMPARE(configValue(folder.path(), "ss"), std::string("50"));
     QCOMPARE(configValue(folder.path(), "yybh"), std::string("1"));
     QVERIFY(configValue(folder.path(), "lb1").rfind("0,1,0,", 0) == 0);
     {
         Window w;
         QCOMPARE(w->autoBetPage()->box("热号统计标准")->text(), QStringLiteral("7"));
         QCOMPARE(w->autoBetPage()->box("投注比列")->text(), QStringLiteral("10-20"));
-        QCOMPARE(w->autoBetPage()->lossPercent()->currentText(), QStringLiteral("30%"));
+        QCOMPARE(w->autoBetPage()->lossPercent()->currentText(), QStringLiteral("50%"));
         QVERIFY(w->autoBetPage()->check("打开语音报号功能")->isChecked());
         QVERIFY(w->engine().systemModes().ticked(1));
         QVERIFY(!w->engine().systemModes().ticked(0));
