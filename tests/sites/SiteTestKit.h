@@ -1,0 +1,99 @@
+#pragma once
+// Small helpers for the adapter tests: the request function, game contexts, bet slips,
+// whole-history reads and byte pages that no parser should trip over.
+
+#include "fakesites/CookieHttp.h"
+#include "fakesites/FakeForm.h"
+#include "fakesites/FakeGame.h"
+#include "sites/SiteAdapter.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace brennix::test {
+
+inline std::unique_ptr<Http> makeHttp() { return std::make_unique<CookieHttp>(); }
+
+inline SiteContext contextFor(const std::string& gameId, const std::string& code,
+                              const std::string& host) {
+    SiteContext site;
+    site.gameId = gameId;
+    site.gameCode = code;
+    site.host = host;
+    return site;
+}
+
+inline LoginInput loginOf(const FakeAccount& account) {
+    return {account.account, account.password, account.captcha};
+}
+
+// A slip of whole stakes, boxes written as their numbers, for the issue after `newest`.
+inline BetSlip slipOf(std::initializer_list<std::pair<int, long long>> stakes, long long newest,
+                      int variant = 28) {
+    BetSlip slip;
+    slip.variant = variant;
+    long long total = 0;
+    for (auto [n, stake] : stakes) {
+        slip.stakes[static_cast<std::size_t>(n)] = stake;
+        slip.boxes[static_cast<std::size_t>(n)] = std::to_string(stake);
+        total += stake;
+    }
+    slip.issue = std::to_string(newest + 1);
+    slip.total = std::to_string(total);
+    return slip;
+}
+
+// The draws of pages 1..pages, in page order (newest first).
+inline std::vector<SiteDraw> readHistory(SiteAdapter& adapter, Http& http, const SiteContext& site,
+                                         int pages) {
+    std::vector<SiteDraw> all;
+    for (int page = 1; page <= pages; ++page) {
+        HistoryPage read = adapter.historyPage(http, site, page);
+        EXPECT_TRUE(read.error.empty()) << read.error;
+        all.insert(all.end(), read.draws.begin(), read.draws.end());
+    }
+    return all;
+}
+
+// The hand-over text of the fake's draws, newest first, as the adapters read them.
+inline std::string handOverOf(const std::vector<FakeDraw>& draws, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count && i < draws.size(); ++i) {
+        const FakeDraw& d = draws[i];
+        out += std::to_string(d.issue) + "|" + std::to_string(d.d1) + std::to_string(d.d2) +
+               std::to_string(d.d3) + "|" + std::to_string(d.result) + "/";
+    }
+    return out;
+}
+inline std::string handOverOf(const std::vector<SiteDraw>& draws) {
+    std::string out;
+    for (const SiteDraw& d : draws) out += d.handOver();
+    return out;
+}
+inline std::string handOverOf(const FakeDraw& d) { return handOverOf(std::vector<FakeDraw>{d}, 1); }
+
+inline bool matches(const std::string& text, const std::string& pattern) {
+    return std::regex_match(text, std::regex(pattern));
+}
+
+// A regex that matches `text` literally.
+inline std::string literal(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+inline std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// The stakes of a slip as the fake parsed them back.
+inline Stakes stakesOf(const BetSlip& slip) { return slip.stakes; }
+
+}  // namespace brennix::test
