@@ -15,6 +15,7 @@ struct Game {
     const char* gameId;
     const char* code;
 };
+void PrintTo(const Game& game, std::ostream* out) { *out << game.gameId << "/" << game.code; }
 
 class BengBengSiteTest : public ::testing::TestWithParam<Game> {
   protected:
@@ -48,6 +49,8 @@ TEST_P(BengBengSiteTest, LoginPostsTheFormAndReadsTheUserId) {
         << sent[0].body;
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_EQ(sent[1].target, "/luck.php");
+    expectDefaultHeaders(sent[0], fake.site().url("/login.php"));
+    expectDefaultHeaders(sent[1], fake.site().url("/luck.php"));
 }
 
 TEST_P(BengBengSiteTest, LoginFailsWithAWrongPasswordAndAsksNoFurther) {

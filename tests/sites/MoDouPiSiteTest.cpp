@@ -14,6 +14,7 @@ struct Game {
     const char* gameId;
     const char* code;
 };
+void PrintTo(const Game& game, std::ostream* out) { *out << game.gameId << "/" << game.code; }
 
 class MoDouPiSiteTest : public ::testing::TestWithParam<Game> {
   protected:
@@ -42,6 +43,7 @@ TEST_P(MoDouPiSiteTest, LoginPostsTheFormAndTakesTheSecondItem) {
                                               std::string(kPassword) + "&rember=0&tmp=0.") +
                                           "[0-9]{16}"))
         << sent[0].body;
+    expectDefaultHeaders(sent[0], fake.site().url("/member/account/sysexit.php"));
 }
 
 TEST_P(MoDouPiSiteTest, LoginFailsWithAWrongPassword) {
@@ -180,7 +182,9 @@ TEST(MoDouPiBalance, TheBitGameShowsUnitsRoundedToTheNearest) {
         BalanceHttp http(balancePage(c.shown, "999"));
         PollResult poll = siteAdapterFor("mdpbt28")->poll(http, contextFor("mdpbt28", "btc", "h"));
         EXPECT_EQ(poll.balanceRead, c.read) << c.shown;
-        if (c.read) EXPECT_EQ(poll.balance, c.balance) << c.shown;
+        if (c.read) {
+            EXPECT_EQ(poll.balance, c.balance) << c.shown;
+        }
     }
 }
 

@@ -54,6 +54,9 @@ TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
     EXPECT_TRUE(matches(sent[1].body, expected)) << sent[1].body;
     EXPECT_EQ(sent[2].method, "GET");
     EXPECT_EQ(sent[2].target, "/play/pgl.aspx");
+    expectDefaultHeaders(sent[0], fake.site().url("/nologin.aspx"));
+    expectDefaultHeaders(sent[1], fake.site().url("/nologin.aspx"));
+    expectDefaultHeaders(sent[2], fake.site().url("/play/pgl.aspx"));
 }
 
 TEST_F(PcDanDanSiteTest, LoginFailsWithAWrongPasswordOrCaptcha) {

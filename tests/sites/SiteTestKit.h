@@ -2,9 +2,10 @@
 // Small helpers for the adapter tests: the request function, game contexts, bet slips,
 // whole-history reads and byte pages that no parser should trip over.
 
-#include "fakesites/CookieHttp.h"
 #include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeSite.h"
+#include "sites/HttpSession.h"
 #include "sites/SiteAdapter.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,25 @@
 
 namespace brennix::test {
 
-inline std::unique_ptr<Http> makeHttp() { return std::make_unique<CookieHttp>(); }
+// The real session, its cookie store emptied so that a test starts without a session.
+inline std::unique_ptr<Http> makeHttp() {
+    HttpSession::forgetCookies();
+    HttpLimits limits;
+    limits.connectTimeoutMs = 2000;
+    limits.totalTimeoutMs = 10000;
+    return std::make_unique<HttpSession>(limits);
+}
+
+// The header lines the session adds to every request of these sites (they send no
+// extra headers): the default agent, "Accept", the request's own address as "Referer",
+// the language and the form content type.
+inline void expectDefaultHeaders(const SentRequest& sent, const std::string& url) {
+    EXPECT_EQ(sent.header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
+    EXPECT_EQ(sent.header("Accept"), "*/*");
+    EXPECT_EQ(sent.header("Referer"), url);
+    EXPECT_EQ(sent.header("Accept-Language"), "zh-cn");
+    EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded");
+}
 
 inline SiteContext contextFor(const std::string& gameId, const std::string& code,
                               const std::string& host) {
