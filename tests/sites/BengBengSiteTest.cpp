@@ -228,25 +228,18 @@ TEST(BengBengPages, BrokenPagesGiveEmptyResults) {
     const std::string row =
         "<td class=\"a3\">：1 + 2 + 3 = 6</td><span class=\"number_6\"></span>"
         "<a href=\"x.php?luckNO=5\">";
-    for (const std::string& bytes :
-         {std::string(), utf8ToGbk(row).substr(0, 30), randomBytes(5000, 3), randomBytes(200, 4),
-          std::string("number_number_third_third_/images2/games/16//images2/games/16/")}) {
-        for (Game game :
-             {Game{"bbxy28", "luck"}, Game{"bbxy28", "sfluck"}, Game{"bbkx16", "happy"}}) {
-            RecordedHttp http;
-            for (const char* path : {"/login.php", "/luck.php", "/sfluck.php", "/happy.php",
-                                     "/luck.php?p=1", "/sfluck.php?p=1", "/happy.php?p=1",
-                                     "/luckMyList.php", "/sfluckMyList.php", "/happyMyList.php"})
-                http.answer(std::string("http://h") + path, bytes);
-            SiteContext site = contextFor(game.gameId, game.code, "h");
-            SiteAdapter& adapter = *siteAdapterFor(game.gameId);
-            EXPECT_EQ(adapter.login(http, site, {"a", "b", ""}).outcome,
-                      LoginResult::Outcome::Failure);
-            for (const SiteDraw& d : adapter.historyPage(http, site, 1).draws)
-                EXPECT_LE(d.sum.size(), 2u);
-            adapter.poll(http, site);
-            adapter.countdown(http, site);
-            adapter.betRecord(http, site);
+    for (Game game : {Game{"bbxy28", "luck"}, Game{"bbxy28", "sfluck"}, Game{"bbkx16", "happy"}}) {
+        const SiteContext site = contextFor(game.gameId, game.code, "h");
+        for (const std::string& bytes :
+             {std::string(), randomBytes(5000, 3), randomBytes(200, 4)}) {
+            SameAnswerHttp http(bytes);
+            expectBrokenPagesHandled(http, site, true);
+        }
+        for (const std::string& bytes :
+             {utf8ToGbk(row).substr(0, 30), utf8ToGbk(row + row).substr(0, 100),
+              std::string("number_number_third_third_/images2/games/16//images2/games/16/")}) {
+            SameAnswerHttp http(bytes);
+            expectBrokenPagesHandled(http, site, false);
         }
     }
 }

@@ -237,24 +237,17 @@ TEST(MoDouPiRecord, TheBitGameReadsDecimalsAsUnits) {
 
 TEST(MoDouPiPages, BrokenPagesGiveEmptyResults) {
     const std::string row = "formatStr('3+5+8=16','12-31 23:58','100059')";
-    for (const std::string& bytes :
-         {std::string(), row.substr(0, 25), randomBytes(5000, 5), randomBytes(100, 6),
-          std::string("formatStr('formatStr('formatStr('','")}) {
-        for (Game game : {Game{"mdpjs28", "mdp"}, Game{"mdpbt28", "btc"}}) {
-            BalanceHttp http(bytes);
-            SiteContext site = contextFor(game.gameId, game.code, "h");
-            SiteAdapter& adapter = *siteAdapterFor(game.gameId);
-            adapter.login(http, site, {"a", "b", "无码"});
-            RecordedHttp pages;
-            pages.answer(
-                "http://h/btc28/index.php?g28=" + std::string(game.code) + "&paginal=1&limit=20",
-                bytes);
-            pages.answer("http://h/btc28/mylist.php?g28=" + std::string(game.code), bytes);
-            for (const SiteDraw& d : adapter.historyPage(pages, site, 1).draws)
-                EXPECT_LE(d.sum.size(), 2u);
-            adapter.poll(http, site);
-            adapter.countdown(pages, site);
-            adapter.betRecord(pages, site);
+    for (Game game : {Game{"mdpjs28", "mdp"}, Game{"mdpbt28", "btc"}}) {
+        const SiteContext site = contextFor(game.gameId, game.code, "h");
+        for (const std::string& bytes :
+             {std::string(), randomBytes(5000, 5), randomBytes(100, 6)}) {
+            SameAnswerHttp http(bytes);
+            expectBrokenPagesHandled(http, site, true);
+        }
+        for (const std::string& bytes : {row.substr(0, 25), (row + row).substr(0, 60),
+                                         std::string("formatStr('formatStr('formatStr('','")}) {
+            SameAnswerHttp http(bytes);
+            expectBrokenPagesHandled(http, site, false);
         }
     }
 }

@@ -260,24 +260,14 @@ TEST(PcDanDanRoundTime, FiveMinutesAfterTheDrawInTheNetworkYear) {
 
 TEST(PcDanDanPages, BrokenPagesGiveEmptyResults) {
     const std::string full = pollPage("12-31 23:58");
-    for (const std::string& bytes :
-         {std::string(), full.substr(0, full.size() / 2), full.substr(0, 40), randomBytes(5000, 1),
-          randomBytes(300, 2), std::string("chkResult('chkResult('chkResult('")}) {
-        RecordedHttp http;
-        for (const char* path : {"/nologin.aspx", "/play/pgl.aspx", "/play/pgMy28.aspx",
-                                 "/play/pg28Insert.aspx?LID=", "/play/pg28InsertDo.aspx"})
-            http.answer(std::string("http://h") + path, bytes);
-        SiteContext site = contextFor("pc28", "", "h");
-        SiteAdapter& adapter = *siteAdapterFor("pc28");
-        EXPECT_EQ(adapter.login(http, site, {"a", "b", "c"}).outcome,
-                  LoginResult::Outcome::Failure);
-        HistoryPage page = adapter.historyPage(http, site, 1);
-        for (const SiteDraw& d : page.draws) EXPECT_LE(d.sum.size(), 2u);
-        adapter.poll(http, site);
-        adapter.countdown(http, site);
-        adapter.submit(http, site, slipOf({{1, 1}}, 5));
-        RecordResult record = adapter.betRecord(http, site);
-        EXPECT_LE(record.record.issue.size(), bytes.size());
+    for (const std::string& bytes : {std::string(), randomBytes(5000, 1), randomBytes(300, 2)}) {
+        SameAnswerHttp http(bytes);
+        expectBrokenPagesHandled(http, contextFor("pc28", "", "h"), true);
+    }
+    for (const std::string& bytes : {full.substr(0, full.size() / 2), full.substr(0, 40),
+                                     std::string("chkResult('chkResult('chkResult('")}) {
+        SameAnswerHttp http(bytes);
+        expectBrokenPagesHandled(http, contextFor("pc28", "", "h"), false);
     }
 }
 

@@ -2,6 +2,7 @@
 // Small helpers for the adapter tests: the request function, game contexts, bet slips,
 // whole-history reads and byte pages that no parser should trip over.
 
+#include "core/Text.h"
 #include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeSite.h"
@@ -112,7 +113,41 @@ inline std::string randomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-// The stakes of a slip as the fake parsed them back.
-inline Stakes stakesOf(const BetSlip& slip) { return slip.stakes; }
+// Runs every operation of a game on `http` (which answers broken pages). With `nothing`
+// the pages hold no marker at all, so every result must be empty; otherwise the walk
+// must merely end with digit rows.
+inline void expectBrokenPagesHandled(Http& http, const SiteContext& site, bool nothing) {
+    SiteAdapter& adapter = *siteAdapterFor(site.gameId);
+    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
+    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
+    HistoryPage page = adapter.historyPage(http, site, 1);
+    for (const SiteDraw& d : page.draws) EXPECT_LE(readWhole(d.sum), 27);
+    PollResult poll = adapter.poll(http, site);
+    CountdownResult countdown = adapter.countdown(http, site);
+    adapter.submit(http, site, slipOf({{1, 1}}, 5));
+    RecordResult record = adapter.betRecord(http, site);
+    if (!nothing) return;
+    EXPECT_TRUE(page.draws.empty());
+    EXPECT_FALSE(page.stop);
+    EXPECT_TRUE(!poll.newest || poll.newest->issue.empty());
+    EXPECT_EQ(poll.pcRoundId, "");
+    EXPECT_EQ(countdown.seconds, "");
+    EXPECT_EQ(record.record.issue, "");
+    EXPECT_EQ(record.record.bet, "");
+    EXPECT_EQ(record.record.won, "");
+}
+
+// Answers every request with the same bytes.
+class SameAnswerHttp final : public Http {
+  public:
+    explicit SameAnswerHttp(std::string bytes) : m_bytes(std::move(bytes)) {}
+    HttpResponse request(const std::string&, HttpMethod, const std::string&,
+                         const std::string&) override {
+        return {m_bytes, 200, {}};
+    }
+
+  private:
+    std::string m_bytes;
+};
 
 }  // namespace brennix::test
