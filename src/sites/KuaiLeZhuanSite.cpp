@@ -2,7 +2,7 @@
 // is still known, then sends the form with the home page's token.
 #include "core/Text.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteRowsC.h"
+#include "sites/SiteForms.h"
 #include "sites/SiteText.h"
 
 namespace brennix {
@@ -18,67 +18,65 @@ bool isLoggedIn(const std::string& id) { return readNumber(id) > 0; }
 
 // The login post goes out as the site's own page sends it, with this exact header list.
 std::string loginHeaders(const SiteContext& site, const std::string& body) {
-    const char* lines[] = {
-        "x-requested-with: XMLHttpRequest",
-        "Accept-Language: zh-cn",
-        nullptr,  // Referer
-        "Accept: application/json, text/javascript, */*; q=0.01",
-        "Content-Type: application/x-www-form-urlencoded; charset=UTF-8",
-        "Accept-Encoding: gzip, deflate",
-        "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET CLR "
-        "2.0.50727)",
-    };
-    std::string out;
-    for (const char* line : lines) {
-        if (!out.empty()) out += "\r\n";
-        out += line ? std::string(line) : "Referer: http://" + site.host + "/login.html";
-    }
-    out += "\r\nHost: " + site.host;
-    out += "\r\nContent-Length: " + std::to_string(body.size());
-    out += "\r\nConnection: Keep-Alive\r\nCache-Control: no-cache";
-    return out;
+    return "x-requested-with: XMLHttpRequest\r\n"
+           "Accept-Language: zh-cn\r\n"
+           "Referer: http://" +
+           site.host +
+           "/login.html\r\n"
+           "Accept: application/json, text/javascript, */*; q=0.01\r\n"
+           "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\n"
+           "Accept-Encoding: gzip, deflate\r\n"
+           "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET "
+           "CLR 2.0.50727)\r\n"
+           "Host: " +
+           site.host +
+           "\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) +
+           "\r\n"
+           "Connection: Keep-Alive\r\n"
+           "Cache-Control: no-cache";
 }
 
-// The bet form lists 0..13 and then 27 down to 14.
+// The bet form lists 0..13 and then 27 down to 14; its first item has no "&".
 std::string betItems(const BetSlip& slip) {
     std::string out;
     auto add = [&](int n) {
-        const std::string i = std::to_string(n);
         const long long stake = slip.stakes[static_cast<std::size_t>(n)];
-        if (n != 0) out += "&";
-        out += stake != 0 ? "tbChk%5B" + i + "%5D=on&tbNum%5B" + i + "%5D=" + std::to_string(stake)
-                          : "tbNum%5B" + i + "%5D=";
+        out += bracketItem(n, stake == 0 ? std::string() : stakeText(stake));
     };
     for (int n = 0; n <= 13; ++n) add(n);
     for (int n = 27; n >= 14; --n) add(n);
-    return out;
+    return out.substr(1);
+}
+
+// Three digit pictures, then the issue in a link: one row of the draw tables.
+SiteDraw cutRow(std::string& page, const std::string& issueMarker) {
+    auto [d1, d2, d3] = cutThree(page, "/xq_", ".png");
+    return checkedDraw(cutBetween(page, issueMarker, "\""), d1, d2, d3);
 }
 
 class KuaiLeZhuanSite final : public SiteAdapter {
   public:
     LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
         LoginResult result;
-        FetchedPage user = fetchPage(http, site.url("/userIndex.php"));
-        result.error = user.error;
-        if (user.text.find("地方登陆") != std::string::npos) {
+        std::string user = gbkPage(http, site.url("/userIndex.php"), result.error);
+        if (user.find("地方登陆") != std::string::npos) {
             result.outcome = LoginResult::Outcome::Alert;
-            result.alert = cutBetween(user.text, "alert('", "'");
+            result.alert = cutBetween(user, "alert('", "'");
             return result;
         }
-        std::string id = shownId(user.text);
+        std::string id = shownId(user);
         if (!isLoggedIn(id)) {
-            FetchedPage home = fetchPage(http, site.url(""));
-            const std::string token = cutBetween(home.text, "token\" value=\"", "\"");
+            std::string home = gbkPage(http, site.url(""), result.error);
+            const std::string token = cutBetween(home, "token\" value=\"", "\"");
             const std::string body =
                 "act=login&tbUserAccount=" + formValue(input.account) +
                 "&tbUserPwd=" + formValue(input.password) + "&tbCode=" + formValue(input.captcha) +
                 "&re=null&token=" + formValue(token) + "&key=0." + randomDigits(17);
-            FetchedPage sent =
-                postForm(http, site.url("/ajax.php"), body, loginHeaders(site, body));
-            user = fetchPage(http, site.url("/userIndex.php"));
-            for (const std::string* error : {&home.error, &sent.error, &user.error})
-                if (!error->empty()) result.error = *error;
-            id = shownId(user.text);
+            gbkPage(http, site.url("/ajax.php"), result.error, HttpMethod::Post, body,
+                    loginHeaders(site, body));
+            id = shownId(gbkPage(http, site.url("/userIndex.php"), result.error));
         }
         if (isLoggedIn(id)) {
             result.outcome = LoginResult::Outcome::Success;
@@ -88,51 +86,47 @@ class KuaiLeZhuanSite final : public SiteAdapter {
     }
 
     HistoryPage historyPage(Http& http, const SiteContext& site, int page) override {
-        FetchedPage fetched =
-            fetchPage(http, site.url("/" + site.gameCode + "/?p=" + std::to_string(page)));
+        HistoryPage result;
+        std::string text = gbkPage(
+            http, site.url("/" + site.gameCode + "/?p=" + std::to_string(page)), result.error);
         const std::string issueMarker = site.gameCode + "NO=";
-        HistoryPage result = readRows(fetched.text, "/xq_", [&](std::string& text, auto& row) {
-            std::string d1 = cutBetween(text, "/xq_", ".png");
-            std::string d2 = cutBetween(text, "/xq_", ".png");
-            std::string d3 = cutBetween(text, "/xq_", ".png");
-            row = rowDraw(cutBetween(text, issueMarker, "\""), d1, d2, d3);
-            return true;
-        });
-        result.error = fetched.error;
+        result.draws =
+            readRows(text, "/xq_", [&](std::string& rest) { return cutRow(rest, issueMarker); });
+        dropEmptyRows(result.draws);
         return result;
     }
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        FetchedPage fetched = fetchPage(http, site.url("/" + site.gameCode));
-        result.error = fetched.error;
-        std::string& page = fetched.text;
-        if (!acceptBalance(result, cutBetween(page, "乐豆：", "<"))) return result;
-        std::string d1 = cutBetween(page, "/xq_", ".png");
-        std::string d2 = cutBetween(page, "/xq_", ".png");
-        std::string d3 = cutBetween(page, "/xq_", ".png");
-        if (auto draw = rowDraw(cutBetween(page, site.gameCode + "NO=", "\""), d1, d2, d3))
-            result.newest = *draw;
+        std::string page = gbkPage(http, site.url("/" + site.gameCode), result.error);
+        result.balance = removeAll(cutBetween(page, "乐豆：", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
+        if (!result.balanceRead) return result;
+        SiteDraw newest = cutRow(page, site.gameCode + "NO=");
+        if (!newest.issue.empty()) result.newest = newest;
         return result;
     }
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
-        FetchedPage fetched = fetchPage(http, site.url("/" + site.gameCode));
-        return {cutBetween(fetched.text, "parseInt(\"", "\""), fetched.error};
+        CountdownResult result;
+        std::string page = gbkPage(http, site.url("/" + site.gameCode), result.error);
+        result.seconds = cutBetween(page, "parseInt(\"", "\"");
+        return result;
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        SubmitResult result;
         const std::string url = site.url("/" + site.gameCode + "/insert.php?" + site.gameCode +
                                          "NO=" + formValue(slip.issue));
-        FetchedPage answer = postForm(http, url, betItems(slip));
-        return {answer.error.empty(), {}, answer.error};
+        gbkPage(http, url, result.error, HttpMethod::Post, betItems(slip));
+        result.requestMade = result.error.empty();
+        return result;
     }
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
-        FetchedPage fetched = fetchPage(http, site.url("/" + site.gameCode + "/myList.php"));
-        std::string& page = fetched.text;
         RecordResult result;
-        result.error = fetched.error;
+        std::string page =
+            gbkPage(http, site.url("/" + site.gameCode + "/myList.php"), result.error);
         cutBetween(page, "28_dingbu", ">");
         cutBetween(page, "</tr>", "<");
         result.record.issue = cutBetween(page, "<td>", "</td>");

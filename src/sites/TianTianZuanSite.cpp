@@ -2,7 +2,7 @@
 // UTF-8, the others as GBK. Rows of draws not made yet ("hall_no_lottery") are skipped.
 #include "core/Text.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteRowsC.h"
+#include "sites/SiteForms.h"
 #include "sites/SiteText.h"
 
 namespace brennix {
@@ -10,6 +10,20 @@ namespace {
 
 void skipNotDrawn(std::string& page, int times) {
     for (int i = 0; i < times; ++i) cutBetween(page, "hall_no_lottery", ">");
+}
+
+// Characters 1, 3 and 5 of a digit text such as "3+5+7=15".
+SiteDraw spreadDraw(std::string issue, const std::string& digits) {
+    return checkedDrawAt(std::move(issue), digits, 1, 3, 5);
+}
+
+// The bet form's coin items: each stake grouped with "%2C", checked when it is not zero.
+std::string coinItems(const BetSlip& slip) {
+    std::string out;
+    for (long long stake : slip.stakes)
+        out += checkboxItem("checkboxd=checkbox", "mdp_coin=",
+                            stake == 0 ? std::string() : formattedAmount(stakeText(stake)));
+    return out;
 }
 
 class TianTianZuanSite final : public SiteAdapter {
@@ -20,72 +34,75 @@ class TianTianZuanSite final : public SiteAdapter {
             "hidSkUrl=&hidGoUrl=&url=%2FLuck28&Username=" + formValue(input.account) +
             "&Password=" + formValue(input.password) + "&verify=" + formValue(input.captcha) +
             "&REFERER=++++++++https%3A%2F%2F" + site.host + "%2F";
-        FetchedPage answer = postForm(http, site.httpsUrl("/member/login"), body);
-        result.error = answer.error;
-        if (answer.text.find("ok") == std::string::npos) return result;
-        FetchedPage user = fetchPage(http, site.httpsUrl("/Luck28?g28=luck"), PageCoding::Utf8);
-        if (!user.error.empty()) result.error = user.error;
+        std::string answer =
+            gbkPage(http, site.httpsUrl("/member/login"), result.error, HttpMethod::Post, body);
+        if (answer.find("ok") == std::string::npos) return result;
+        std::string user = utf8Page(http, site.httpsUrl("/Luck28?g28=luck"), result.error);
         result.outcome = LoginResult::Outcome::Success;
-        result.userId = cutBetween(user.text, "<p><em>", "<");
+        result.userId = cutBetween(user, "<p><em>", "<");
         return result;
     }
 
     HistoryPage historyPage(Http& http, const SiteContext& site, int page) override {
-        const std::string url =
-            site.httpsUrl("/Luck28?g28=" + site.gameCode + "&PageNumber=" + std::to_string(page));
-        FetchedPage fetched = fetchPage(http, url, PageCoding::Utf8);
-        skipNotDrawn(fetched.text, page == 1 ? 2 : 1);
-        HistoryPage result =
-            readRows(fetched.text, "class=\"l1\">", [](std::string& text, auto& row) {
-                std::string issue = cutBetween(text, "class=\"l1\">", "<");
-                row = drawFromSpread(issue, cutBetween(text, "formatStr(\"", "="), false);
-                return true;
-            });
-        result.error = fetched.error;
+        HistoryPage result;
+        std::string text = utf8Page(
+            http,
+            site.httpsUrl("/Luck28?g28=" + site.gameCode + "&PageNumber=" + std::to_string(page)),
+            result.error);
+        // The first page lists one round still open below the legend; later pages only the
+        // legend.
+        skipNotDrawn(text, page == 1 ? 2 : 1);
+        result.draws = readRows(text, "class=\"l1\">", [](std::string& rest) {
+            std::string issue = cutBetween(rest, "class=\"l1\">", "<");
+            return spreadDraw(std::move(issue), cutBetween(rest, "formatStr(\"", "="));
+        });
+        dropEmptyRows(result.draws);
         return result;
     }
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        FetchedPage balance =
-            fetchPage(http, site.httpsUrl("/Luck28/getBalance?g28=" + site.gameCode));
-        result.error = balance.error;
-        if (!acceptBalance(result, textBetween(balance.text, "\"", "\""))) return result;
-        FetchedPage latest =
-            fetchPage(http, site.httpsUrl("/Luck28/ajaxIndex?g28=" + site.gameCode));
-        if (!latest.error.empty()) result.error = latest.error;
-        std::string& page = latest.text;
+        std::string balance =
+            gbkPage(http, site.httpsUrl("/Luck28/getBalance?g28=" + site.gameCode), result.error);
+        result.balance = removeAll(textBetween(balance, "\"", "\""), ",");
+        result.balanceRead = balancePasses(result.balance);
+        if (!result.balanceRead) return result;
+        std::string page =
+            gbkPage(http, site.httpsUrl("/Luck28/ajaxIndex?g28=" + site.gameCode), result.error);
         skipNotDrawn(page, 2);
         std::string issue = cutBetween(page, "l1\\\">", "<");
-        if (auto draw = drawFromSpread(issue, cutBetween(page, "<span>", "="), false))
-            result.newest = *draw;
+        SiteDraw newest = spreadDraw(std::move(issue), cutBetween(page, "<span>", "="));
+        if (!newest.issue.empty()) result.newest = newest;
         return result;
     }
 
     // The countdown page goes over https like every other page of the site, so that the
     // session cookie never travels in the clear.
     CountdownResult countdown(Http& http, const SiteContext& site) override {
-        FetchedPage fetched =
-            fetchPage(http, site.httpsUrl("/Luck28/lotteryInfo?g28=" + site.gameCode));
-        return {cutBetween(fetched.text, "countDown\":", ","), fetched.error};
+        CountdownResult result;
+        std::string page =
+            gbkPage(http, site.httpsUrl("/Luck28/lotteryInfo?g28=" + site.gameCode), result.error);
+        result.seconds = cutBetween(page, "countDown\":", ",");
+        return result;
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        SubmitResult result;
         const std::string body = "open_prize_time=" + timestampText(true) +
-                                 "&depend_parent=0&str_mdp_coin=" + amountList(slip) +
+                                 "&depend_parent=0&str_mdp_coin=" + separatedAmounts(slip.stakes) +
                                  "&lastgain=&_issue=" + formValue(slip.issue) +
-                                 "&now_total=" + formattedTotal(slip) +
+                                 "&now_total=" + formattedTotal(slip.total) +
                                  "&formhash=&check_key=&check_address=" + coinItems(slip);
-        FetchedPage answer =
-            postForm(http, site.httpsUrl("/Luck28/buy?g28=" + site.gameCode), body);
-        return {answer.error.empty(), {}, answer.error};
+        gbkPage(http, site.httpsUrl("/Luck28/buy?g28=" + site.gameCode), result.error,
+                HttpMethod::Post, body);
+        result.requestMade = result.error.empty();
+        return result;
     }
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
-        FetchedPage fetched = fetchPage(http, site.httpsUrl("/Luck28/myList?g28=" + site.gameCode));
-        std::string& page = fetched.text;
         RecordResult result;
-        result.error = fetched.error;
+        std::string page =
+            gbkPage(http, site.httpsUrl("/Luck28/myList?g28=" + site.gameCode), result.error);
         cutBetween(page, "luck_no luck_m_l\">", "<");
         result.record.bet = digitsOnly(cutBetween(page, "luck_06\">", "<"));
         result.record.won = digitsOnly(cutBetween(page, "luck_06\">", "<"));

@@ -1,5 +1,6 @@
 #pragma once
-// A fake 天天钻 site for one game ("bj" or "luck"): the result page (/Luck28) in UTF-8 with
+// A fake 天天钻 site for one game ("bj" or "luck"), over https with the test's certificate:
+// the result page (/Luck28) in UTF-8 with
 // rows of draws not made yet marked "hall_no_lottery", the JSON pages of balance, newest
 // draws and countdown, the bet form and the bet record (GBK). A login sets the session
 // cookie; each balance request is 8 seconds of the draw clock.
@@ -7,6 +8,7 @@
 #include "fakesites/FakeForms.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeSite.h"
+#include "fakesites/TestCertificates.h"
 
 #include <array>
 #include <string>
@@ -21,8 +23,10 @@ class TianTianZuanFake {
     static constexpr const char* kNickname = "天天玩家88";
     static constexpr int kPerPage = 20;
 
-    explicit TianTianZuanFake(std::string gameCode, int draws = 60)
-        : m_code(std::move(gameCode)), m_game(28, draws, 60, 3000000, 23) {
+    TianTianZuanFake(std::string gameCode, const TestCertificates& certificates, int draws = 60)
+        : m_code(std::move(gameCode)),
+          m_game(28, draws, 60, 3000000, 23),
+          m_site(certificates.certificateFile, certificates.keyFile) {
         auto& s = m_site.server();
         s.Get("/member/numVerify", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("\x89PNG\r\n\x1a\n", 8), "image/png");

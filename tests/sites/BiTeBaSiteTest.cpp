@@ -1,5 +1,5 @@
 #include "fakesites/BiTeBaFake.h"
-#include "sites/ClientHttp.h"
+#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteInputs.h"
@@ -29,8 +29,10 @@ std::string handOverOf(const test::FakeDraw& d) {
 
 class BiTeBaTest : public ::testing::TestWithParam<Game> {
   protected:
+    BiTeBaTest() { HttpSession::forgetCookies(); }
+
     BiTeBaFake fake{GetParam().code};
-    test::ClientHttp http;
+    HttpSession http;
     SiteContext site = test::contextOf(GetParam().gameId, GetParam().code, fake.host());
     SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
     const LoginInput good{BiTeBaFake::kAccount, BiTeBaFake::kPassword, BiTeBaFake::kCaptcha};

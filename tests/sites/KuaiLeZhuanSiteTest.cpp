@@ -1,5 +1,5 @@
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "sites/ClientHttp.h"
+#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteInputs.h"
@@ -22,8 +22,10 @@ struct Game {
 
 class KuaiLeZhuanTest : public ::testing::TestWithParam<Game> {
   protected:
+    KuaiLeZhuanTest() { HttpSession::forgetCookies(); }
+
     KuaiLeZhuanFake fake{GetParam().code};
-    test::ClientHttp http;
+    HttpSession http;
     SiteContext site = test::contextOf(GetParam().gameId, GetParam().code, fake.host());
     SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
     const LoginInput good{KuaiLeZhuanFake::kAccount, KuaiLeZhuanFake::kPassword,

@@ -1,11 +1,14 @@
+#include "TempDir.h"
 #include "fakesites/TianTianZuanFake.h"
-#include "sites/ClientHttp.h"
+#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteInputs.h"
 
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace brennix {
 namespace {
@@ -30,10 +33,32 @@ std::string regexEscaped(const std::string& text) {
     return out;
 }
 
+// The fakes' certificates, made once; the session trusts their authority through
+// BRENNIX_CA_FILE while the suite runs.
 class TianTianZuanTest : public ::testing::TestWithParam<Game> {
   protected:
-    TianTianZuanFake fake{GetParam().code};
-    test::ClientHttp http;
+    static void SetUpTestSuite() {
+        s_folder = std::make_unique<test::TempDir>();
+        s_certificates = test::makeTestCertificates(s_folder->path(), "ttz");
+        if (const char* old = std::getenv("BRENNIX_CA_FILE")) s_oldCaFile = old;
+        ::setenv("BRENNIX_CA_FILE", s_certificates.authorityFile.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        if (s_oldCaFile.empty())
+            ::unsetenv("BRENNIX_CA_FILE");
+        else
+            ::setenv("BRENNIX_CA_FILE", s_oldCaFile.c_str(), 1);
+        s_folder.reset();
+    }
+    TianTianZuanTest() { HttpSession::forgetCookies(); }
+    void SetUp() override { ASSERT_TRUE(s_certificates.made); }
+
+    static inline std::unique_ptr<test::TempDir> s_folder;
+    static inline test::TestCertificates s_certificates;
+    static inline std::string s_oldCaFile;
+
+    TianTianZuanFake fake{GetParam().code, s_certificates};
+    HttpSession http;
     SiteContext site = test::contextOf(GetParam().gameId, GetParam().code, fake.host());
     SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
     const LoginInput good{TianTianZuanFake::kAccount, TianTianZuanFake::kPassword,
