@@ -54,7 +54,10 @@ TEST_P(BiTeBaTest, LoginSendsTheGbkButtonFieldAndReadsTheId) {
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(result.userId, BiTeBaFake::kUserId);
     EXPECT_THAT(paths(), ElementsAre("POST /login.php?act=login", "GET /useraccount.php"));
-    EXPECT_EQ(fake.site().requestsTo("/login.php").at(0).body,
+    const auto post = fake.site().requestsTo("/login.php").at(0);
+    EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(post.header("Referer"), fake.site().url("/login.php?act=login"));
+    EXPECT_EQ(post.body,
               "tbUserAccount=bit%40bar.cn&tbUserPwd=b%26t%3D97%2B%25%B0%C9&tbSafeCode=5m2q"
               "&%B5%C7%C2%BD=");
 }
@@ -199,6 +202,19 @@ TEST_F(BiTeBaRecorded, BrokenBase64AndRandomBytesGiveNothing) {
     http.answer("http://bt.example.com/game/jj28/mylist.php", noise);
     EXPECT_FALSE(adapter.poll(http, site).balanceRead);
     EXPECT_EQ(adapter.betRecord(http, site).record.issue, "");
+}
+
+TEST_F(BiTeBaRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
+    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
+    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
+    EXPECT_NE(login.error, "");
+    EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
+    EXPECT_NE(adapter.poll(http, site).error, "");
+    EXPECT_NE(adapter.countdown(http, site).error, "");
+    SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
+    EXPECT_FALSE(bet.requestMade);
+    EXPECT_NE(bet.error, "");
+    EXPECT_NE(adapter.betRecord(http, site).error, "");
 }
 
 TEST_F(BiTeBaRecorded, ABetPageWithoutItsValuesSendsThemEmpty) {

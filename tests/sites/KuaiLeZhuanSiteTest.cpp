@@ -203,6 +203,19 @@ TEST_F(KuaiLeZhuanRecorded, LoginPostCarriesTheSitesHeaderListInOrder) {
     EXPECT_EQ(http.calls[3].url, "http://kl.example.com:8080/userIndex.php");
 }
 
+TEST_F(KuaiLeZhuanRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
+    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
+    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
+    EXPECT_NE(login.error, "");
+    EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
+    EXPECT_NE(adapter.poll(http, site).error, "");
+    EXPECT_NE(adapter.countdown(http, site).error, "");
+    SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
+    EXPECT_FALSE(bet.requestMade);
+    EXPECT_NE(bet.error, "");
+    EXPECT_NE(adapter.betRecord(http, site).error, "");
+}
+
 TEST_F(KuaiLeZhuanRecorded, ShownIdOfZeroIsNotLoggedIn) {
     http.answer("http://kl.example.com:8080/userIndex.php",
                 utf8ToGbk("<li>用户ID：<span>0</span></li>"));

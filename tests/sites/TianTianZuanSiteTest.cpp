@@ -80,7 +80,10 @@ TEST_P(TianTianZuanTest, LoginPostsTheFormThenReadsTheNameFromTheUtf8ResultPage)
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(result.userId, TianTianZuanFake::kNickname);
     EXPECT_THAT(paths(), ElementsAre("POST /member/login", "GET /Luck28?g28=luck"));
-    EXPECT_EQ(fake.site().requestsTo("/member/login").at(0).body,
+    const auto post = fake.site().requestsTo("/member/login").at(0);
+    EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(post.header("Referer"), fake.site().url("/member/login"));
+    EXPECT_EQ(post.body,
               "hidSkUrl=&hidGoUrl=&url=%2FLuck28&Username=diamond%40163.com"
               "&Password=z%26z%3D9%2B%25%D7%EA&verify=8d3f&REFERER=++++++++https%3A%2F%2F" +
                   fake.host() + "%2F");
@@ -272,6 +275,21 @@ TEST_F(TianTianZuanRecorded, ATruncatedPageKeepsItsWholeRowsAndRandomBytesGiveNo
     EXPECT_TRUE(adapter.historyPage(http, site, 1).draws.empty());
     EXPECT_FALSE(adapter.poll(http, site).newest);
     EXPECT_EQ(adapter.betRecord(http, site).record.issue, "");
+}
+
+TEST_F(TianTianZuanRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
+    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
+    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
+    EXPECT_NE(login.error, "");
+    EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
+    PollResult poll = adapter.poll(http, site);
+    EXPECT_FALSE(poll.balanceRead);
+    EXPECT_NE(poll.error, "");
+    EXPECT_NE(adapter.countdown(http, site).error, "");
+    SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
+    EXPECT_FALSE(bet.requestMade);
+    EXPECT_NE(bet.error, "");
+    EXPECT_NE(adapter.betRecord(http, site).error, "");
 }
 
 TEST_F(TianTianZuanRecorded, LoginNeedsOkInTheAnswer) {
