@@ -25,13 +25,13 @@ SiteDraw luckRow(std::string& page, const std::string& marker) {
     cutBytesBefore(page, marker, 199);
     const std::string result = removeAll(cutBetween(page, "a3\">", "="), " ");
     std::string issue = cutBetween(page, "luckNO=", "\"");
-    return drawAt(std::move(issue), result, 3, 5, -1);
+    return checkedDrawAt(std::move(issue), result, 3, 5, -1);
 }
 
 SiteDraw happyRow(std::string& page) {
     auto dice = cutThree(page, kDiceMarker, ".gif");
     std::string issue = cutBetween(page, "happyNO=", "\"");
-    return makeDraw(std::move(issue), dice[0], dice[1], dice[2]);
+    return checkedDraw(std::move(issue), dice[0], dice[1], dice[2]);
 }
 
 // The "28" row marker; the "sfluck" page is first cut after its first marker.
@@ -66,12 +66,13 @@ class BengBengSite final : public SiteAdapter {
             gbkPage(http, site.url(gamePath(site) + "?p=" + std::to_string(page)), result.error);
         if (isSixteen(site)) {
             result.draws = readRows(text, kDiceMarker, happyRow);
-            return result;
+        } else {
+            text = removeAll(text, " bjcolor");
+            const std::string marker = luckMarker(site, text);
+            result.draws =
+                readRows(text, marker, [&](std::string& rest) { return luckRow(rest, marker); });
         }
-        text = removeAll(text, " bjcolor");
-        const std::string marker = luckMarker(site, text);
-        result.draws =
-            readRows(text, marker, [&](std::string& rest) { return luckRow(rest, marker); });
+        dropEmptyRows(result.draws);
         return result;
     }
 

@@ -31,7 +31,7 @@ SiteDraw resultRow(std::string& page) {
     const std::string result = cutBetween(page, kRowMarker, "=");
     cutBetween(page, "','", "'");
     std::string issue = cutBetween(page, "','", "'");
-    return drawAt(std::move(issue), result, 1, 3, 5);
+    return checkedDrawAt(std::move(issue), result, 1, 3, 5);
 }
 
 // A decimal text shifted `places` places to the left of the point, rounded to the
@@ -99,6 +99,7 @@ class MoDouPiSite final : public SiteAdapter {
         std::string text =
             preparedResults(gbkPage(http, site.url(resultsPath(site, page)), result.error));
         result.draws = readRows(text, kRowMarker, resultRow);
+        dropEmptyRows(result.draws);
         return result;
     }
 

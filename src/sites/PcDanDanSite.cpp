@@ -73,7 +73,7 @@ std::string afterMarker(std::string& page, std::string_view marker, std::size_t 
 // and spaces are gone.
 SiteDraw resultDraw(std::string issue, const std::string& result) {
     const std::string digits = removeAll(removeAll(result, "+"), " ");
-    return drawAt(std::move(issue), digits, 1, 2, -1);
+    return checkedDrawAt(std::move(issue), digits, 1, 2, -1);
 }
 
 class PcDanDanSite final : public SiteAdapter {
@@ -124,6 +124,7 @@ class PcDanDanSite final : public SiteAdapter {
             std::string issue = cutBetween(rest, ">", "<");
             return resultDraw(std::move(issue), cutBetween(rest, kRowMarker, "="));
         });
+        dropEmptyRows(result.draws);
         return result;
     }
 

@@ -223,6 +223,16 @@ TEST(MoDouPiLogin, AnAnswerWithoutASecondItemFails) {
     }
 }
 
+TEST(MoDouPiHistory, GarbledRowsCannotSplitTheHandOver) {
+    RecordedHttp http;
+    http.answer("http://h/btc28/index.php?g28=keno&paginal=1&limit=20",
+                utf8ToGbk("formatStr('3+5+8=16','t','100059') formatStr('|+/+8=16','t','100058') "
+                          "formatStr('1+2+3=6','t','10|057') formatStr('4+4+4=12','t','100056')"));
+    HistoryPage page =
+        siteAdapterFor("mdpjnd28")->historyPage(http, contextFor("mdpjnd28", "keno", "h"), 1);
+    EXPECT_EQ(handOverOf(page.draws), "100059|358|16/100058|008|8/100056|444|12/");
+}
+
 TEST(MoDouPiRecord, TheBitGameReadsDecimalsAsUnits) {
     RecordedHttp http;
     http.answer("http://h/btc28/mylist.php?g28=btc",
