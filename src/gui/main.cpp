@@ -2,12 +2,11 @@
 
 #include "MainWindow.h"
 #include "MarkIcons.h"
+#include "ScreenshotRun.h"
 #include "StartOptions.h"
 #include "platform/QtChinese.h"
-#include "sites/GameCatalogue.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,17 +29,9 @@ int main(int argc, char** argv) {
     }
     window.show();
     // BRENNIX_SCREENSHOTS=<folder>: save a picture of every page and end.
-    const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
-    if (!shots.isEmpty()) {
+    if (const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS"); !shots.isEmpty()) {
         QTimer::singleShot(500, &window, [&] {
-            QDir().mkpath(shots);
-            window.grab().save(shots + QStringLiteral("/login.png"));  // before the login
-            // A test game with a history and a few rounds, so every page shows data.
-            window.chooseGame(QString::fromUtf8(brennix::kTestGameItem));
-            window.login();
-            window.startAutoBetting();
-            for (int i = 0; i < 64; ++i) window.countdownTick();
-            window.saveScreenshots(shots);
+            brennix::gui::takeScreenshots(window, shots);
             app.quit();
         });
     }
