@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     window.show();
     // BRENNIX_SCREENSHOTS=<folder>: save a picture of every page and end.
     if (const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS"); !shots.isEmpty()) {
-        QTimer::singleShot(500, &window, [&] {
+        QTimer::singleShot(500, &window, [&window, &app, shots] {
             brennix::gui::takeScreenshots(window, shots);
             app.quit();
         });
