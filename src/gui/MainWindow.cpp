@@ -297,15 +297,6 @@ void MainWindow::startUp() {
     registerHotKeys();
     m_engine->random().reseed();
     showSummary();
-    selectTestGameWhileNoSiteWorks();
-}
-
-// Site logins are not available yet, so the window starts on the test game: pressing
-// "登陆" plays it at once. The game menu still offers every game.
-void MainWindow::selectTestGameWhileNoSiteWorks() {
-    if (!m_engine->gameId().empty()) return;
-    m_engine->setGameId(kTestGameId);
-    m_engine->log().log("已选择游戏模式测试,直接点登陆即可开始", colour::kGrey);
 }
 
 void MainWindow::showSettings() { m_autoBetPage->showSettings(m_engine->settings()); }

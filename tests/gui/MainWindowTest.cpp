@@ -31,6 +31,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brennix;
@@ -84,7 +85,7 @@ class MainWindowTest : public QObject {
   private Q_SLOTS:
     void gameMenuHasEveryItemInOrder();
     void choosingASiteGameSetsItsValues();
-    void startsOnTheTestGame();
+    void filesWithoutAnEditorAreNamed();
     void testGameLoginLoadsHistoryAndRunsRounds();
     void settingsSurviveARestartOnlyWhenSaved();
     void helpBoxesShowOnceAfterOk();
@@ -151,15 +152,31 @@ void MainWindowTest::choosingASiteGameSetsItsValues() {
     QVERIFY(w->loginBarShown());
 }
 
-void MainWindowTest::startsOnTheTestGame() {
+// "例程" and the sever.ini items open their file in an editor; where none can be started,
+// a box names the file so that the user can open it by hand.
+void MainWindowTest::filesWithoutAnEditorAreNamed() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}});
+    QTemporaryDir emptyBin;
+    const QByteArray path = qgetenv("PATH"), visual = qgetenv("VISUAL"), editor = qgetenv("EDITOR");
+    qputenv("PATH", emptyBin.path().toLocal8Bit());
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
     Window w;
-    QCOMPARE(w->engine().gameId(), std::string("qz28"));
-    QVERIFY(logHas(w->engine(), "已选择游戏模式测试"));
-    w->login();  // no game menu needed
-    QVERIFY(!w->loginBarShown());
-    QCOMPARE(w->engine().history().rowCount(), 20);
+    w->findChild<ScriptPanel*>()->findChild<QPushButton*>(QStringLiteral("例程"))->click();
+    QVERIFY(w->chooseGame(QString::fromUtf8(kServerFileItem)));
+    qputenv("PATH", path);
+    if (!visual.isEmpty()) qputenv("VISUAL", visual);
+    if (!editor.isEmpty()) qputenv("EDITOR", editor);
+    const std::string example = (folder.path() / "Script" / "例程.txt").string();
+    const std::string server = (folder.path() / "sever.ini").string();
+    QCOMPARE(w.prompter->asked.size(), std::size_t(2));
+    for (const auto& [box, file] :
+         {std::pair{w.prompter->asked[0], example}, std::pair{w.prompter->asked[1], server}}) {
+        QCOMPARE(box.title, std::string("提示"));
+        QVERIFY2(box.text.size() > file.size() &&
+                     box.text.compare(box.text.size() - file.size(), file.size(), file) == 0,
+                 box.text.c_str());
+    }
 }
 
 void MainWindowTest::testGameLoginLoadsHistoryAndRunsRounds() {
