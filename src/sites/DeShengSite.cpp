@@ -15,7 +15,7 @@ SiteDraw cutDraw(std::string& page) {
     std::string cells[5];
     for (auto& cell : cells) cell = cutBetween(page, "'kjnshow'>", "<");
     std::string issue = cutBetween(page, "'scur_", "'");
-    return makeDraw(std::move(issue), cells[0], cells[2], cells[4]);
+    return checkedDraw(std::move(issue), cells[0], cells[2], cells[4]);
 }
 
 std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
@@ -42,7 +42,8 @@ class DeShengSite final : public SiteAdapter {
             http,
             site.url(gamePage(site) + "&page=" + std::to_string(n) + "&t=0." + randomDigits(17)),
             result.error);
-        result.draws = issuedRows(readRows(page, "'kjnshow'", cutDraw));
+        result.draws = readRows(page, "'kjnshow'", cutDraw);
+        dropEmptyRows(result.draws);
         return result;
     }
 

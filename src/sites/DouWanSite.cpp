@@ -16,13 +16,16 @@ bool isTenGame(const SiteContext& site) { return site.gameCode == kTenGameCode; 
 SiteDraw cutDigitRow(std::string& page) {
     auto digits = cutThree(page, "kj_", "'");
     std::string issue = cutBetween(page, "state_", "'");
-    return makeDraw(std::move(issue), digits[0], digits[1], digits[2]);
+    return checkedDraw(std::move(issue), digits[0], digits[1], digits[2]);
 }
 
-// A "10"-game row: no digits, the result read as a number in place of the sum.
+// A "10"-game row: no digits, the result read as a number in place of the sum. As with
+// checkedDraw, a row cut short (no result, an issue that is no whole number) is empty.
 SiteDraw cutResultRow(std::string& page) {
-    const double result = readNumber(cutBetween(page, "em class='regular", "'"));
-    return {cutBetween(page, "state_", "'"), {}, {}, {}, formatNumber(result)};
+    const std::string result = cutBetween(page, "em class='regular", "'");
+    std::string issue = cutBetween(page, "state_", "'");
+    if (result.empty() || issue.empty() || digitsOnly(issue) != issue) return {};
+    return {std::move(issue), {}, {}, {}, formatNumber(readNumber(result))};
 }
 
 std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
@@ -50,9 +53,9 @@ class DouWanSite final : public SiteAdapter {
         HistoryPage result;
         std::string page =
             gbkPage(http, site.url(gamePage(site) + "&page=" + std::to_string(n)), result.error);
-        result.draws =
-            issuedRows(isTenGame(site) ? readRows(page, "em class='regular", cutResultRow)
-                                       : readRows(page, "kj_", cutDigitRow));
+        result.draws = isTenGame(site) ? readRows(page, "em class='regular", cutResultRow)
+                                       : readRows(page, "kj_", cutDigitRow);
+        dropEmptyRows(result.draws);
         return result;
     }
 

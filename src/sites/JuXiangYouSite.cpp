@@ -26,7 +26,7 @@ std::string resultTable(std::string page, const SiteContext& site) {
 SiteDraw cutDraw(std::string& page) {
     auto digits = cutThree(page, "/num", ".gif");
     std::string issue = cutBetween(page, "/list.php?a=", "\"");
-    return makeDraw(std::move(issue), digits[0], digits[1], digits[2]);
+    return checkedDraw(std::move(issue), digits[0], digits[1], digits[2]);
 }
 
 class JuXiangYouSite final : public SiteAdapter {
@@ -56,7 +56,8 @@ class JuXiangYouSite final : public SiteAdapter {
             gbkPage(http, site.url(gameFolder(site) + "/index.php?p=" + std::to_string(n)),
                     result.error),
             site);
-        result.draws = issuedRows(readRows(page, "/num", cutDraw));
+        result.draws = readRows(page, "/num", cutDraw);
+        dropEmptyRows(result.draws);
         return result;
     }
 

@@ -21,11 +21,10 @@ class DeShengFake {
             res.set_content(std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13), "image/gif");
         });
         s.Post("/slogin.php", [this](const httplib::Request& req, httplib::Response& res) {
-            auto fields = formFields(req.body);
+            const FormFields form(req.body);
             if (req.get_param_value("act") == "login" &&
-                formField(fields, "username") == account.account &&
-                formField(fields, "pass") == account.password &&
-                formField(fields, "vcode") == account.captcha) {
+                form.value("username") == account.account &&
+                form.value("pass") == account.password && form.value("vcode") == account.captcha) {
                 m_sessions.open(res);
                 FakeSite::sendGbk(res, "{\"code\":\"ok\",\"msg\":\"登录成功\"}");
             } else {
@@ -47,13 +46,12 @@ class DeShengFake {
         s.Post("/sgameservice.php", [this](const httplib::Request& req, httplib::Response& res) {
             if (!m_sessions.loggedIn(req))
                 return FakeSite::sendGbk(res, "{\"status\":0,\"msg\":\"请先登录\"}");
-            auto fields = formFields(req.body);
-            ReceivedBet bet = readPressForm(fields, 0, 28);
+            const FormFields form(req.body);
+            ReceivedBet bet = readPressForm(form, 0, 28);
             long long sum = 0;
             for (long long stake : bet.stakes) sum += stake;
-            bet.accepted = formField(fields, "act") == "savepress" &&
-                           formField(fields, "gtype") == m_code && bet.items.size() == 28 &&
-                           readWhole(bet.total) == sum &&
+            bet.accepted = form.value("act") == "savepress" && form.value("gtype") == m_code &&
+                           bet.items.size() == 28 && readWhole(bet.total) == sum &&
                            m_game.placeBet(readWhole(bet.issue), bet.stakes);
             {
                 std::lock_guard lock(m_mutex);
@@ -70,14 +68,13 @@ class DeShengFake {
     std::string host() const { return m_site.host(); }
     FakeSite& site() { return m_site; }
     FakeGame& game() { return m_game; }
-    FakeSessions& sessions() { return m_sessions; }
+    CookieSessions& sessions() { return m_sessions; }
     std::vector<ReceivedBet> bets() const {
         std::lock_guard lock(m_mutex);
         return m_bets;
     }
 
     FakeAccount account;
-    std::string userId = "10086";
 
   private:
     static std::string head(const std::string& title) {
@@ -101,11 +98,11 @@ class DeShengFake {
         return head("会员中心") +
                "<div class=\"userinfo\"><p>欢迎您，<b>得胜玩家</b></p>"
                "<p>ID:<b>" +
-               userId + "</b></p><p>等级：<b>VIP2</b></p></div></body></html>";
+               account.userId + "</b></p><p>等级：<b>VIP2</b></p></div></body></html>";
     }
     std::string coinPage() const {
         return head("游戏大厅") + "<div class=\"userbar\">我的金币：<span class=\"coin\">" +
-               groupedCoins(m_game.balance()) +
+               grouped(m_game.balance()) +
                "</span> <a href=\"bank.php\">存取</a></div><ul class=\"games\">"
                "<li><a href=\"sgame.php?act=" +
                m_code + "\">进入游戏</a></li></ul></body></html>";
@@ -146,18 +143,18 @@ class DeShengFake {
         auto bets = m_game.bets();
         for (auto it = bets.rbegin(); it != bets.rend(); ++it) {
             const std::string issue = std::to_string(it->issue);
-            page +=
-                "<tr><td>" + issue + "</td><td class='please'><span>" + groupedCoins(it->total) +
-                "</span></td><td class='please'><span>" + groupedCoins(it->won) +
-                "</span></td><td><a href='sgamerecorddetail.php?act=" + m_code + "&no=" + issue +
-                "' target='_blank'>" + (it->settled ? "已开奖" : "未开奖") + "</a></td></tr>\r\n";
+            page += "<tr><td>" + issue + "</td><td class='please'><span>" + grouped(it->total) +
+                    "</span></td><td class='please'><span>" + grouped(it->won) +
+                    "</span></td><td><a href='sgamerecorddetail.php?act=" + m_code +
+                    "&no=" + issue + "' target='_blank'>" + (it->settled ? "已开奖" : "未开奖") +
+                    "</a></td></tr>\r\n";
         }
         return page + "</table></body></html>";
     }
 
     std::string m_code;
     FakeGame m_game;
-    FakeSessions m_sessions{"PHPSESSID"};
+    CookieSessions m_sessions{"PHPSESSID"};
     mutable std::mutex m_mutex;
     std::vector<ReceivedBet> m_bets;
     FakeSite m_site;  // last: its server thread stops before the members it uses go

@@ -22,11 +22,10 @@ class DouWanFake {
             res.set_content(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "image/png");
         });
         s.Post("/slogin.php", [this](const httplib::Request& req, httplib::Response& res) {
-            auto fields = formFields(req.body);
+            const FormFields form(req.body);
             if (req.get_param_value("act") == "login" &&
-                formField(fields, "username") == account.account &&
-                formField(fields, "pass") == account.password &&
-                formField(fields, "vcode") == account.captcha) {
+                form.value("username") == account.account &&
+                form.value("pass") == account.password && form.value("vcode") == account.captcha) {
                 m_sessions.open(res);
                 FakeSite::sendGbk(res, "<script>location.href='index.php';</script>");
             } else {
@@ -48,13 +47,12 @@ class DouWanFake {
         s.Post("/sgameservice.php", [this](const httplib::Request& req, httplib::Response& res) {
             if (!m_sessions.loggedIn(req))
                 return FakeSite::sendGbk(res, "{\"status\":0,\"msg\":\"请先登录\"}");
-            auto fields = formFields(req.body);
+            const FormFields form(req.body);
             const bool ten = m_game.variant() == 10;
-            ReceivedBet bet = ten ? readPressForm(fields, 1, 10) : readPressForm(fields, 0, 28);
+            ReceivedBet bet = ten ? readPressForm(form, 1, 10) : readPressForm(form, 0, 28);
             double sum = 0;
             for (const auto& item : bet.items) sum += readNumber(item);
-            bet.accepted = formField(fields, "act") == "savepress" &&
-                           formField(fields, "gtype") == m_code &&
+            bet.accepted = form.value("act") == "savepress" && form.value("gtype") == m_code &&
                            bet.items.size() == (ten ? 10u : 28u) && readNumber(bet.total) == sum &&
                            m_game.placeBet(readWhole(bet.issue), bet.stakes);
             {
@@ -72,14 +70,13 @@ class DouWanFake {
     std::string host() const { return m_site.host(); }
     FakeSite& site() { return m_site; }
     FakeGame& game() { return m_game; }
-    FakeSessions& sessions() { return m_sessions; }
+    CookieSessions& sessions() { return m_sessions; }
     std::vector<ReceivedBet> bets() const {
         std::lock_guard lock(m_mutex);
         return m_bets;
     }
 
     FakeAccount account;
-    std::string userId = "20480";
 
   private:
     static std::string head(const std::string& title) {
@@ -99,13 +96,13 @@ class DouWanFake {
         return head("首页") +
                "<div class=\"user\"><a href=\"user/datum.php\" title=\"个人资料\">"
                "豆玩玩家(" +
-               userId +
+               account.userId +
                ")</a> <a href=\"slogin.php?act=logout\">退出</a></div>"
                "</body></html>";
     }
     std::string coinPage() const {
         return head("游戏") + "<div class=\"money\">金豆：<b class=\"coin\">" +
-               groupedCoins(m_game.balance()) + "</b></div></body></html>";
+               grouped(m_game.balance()) + "</b></div></body></html>";
     }
     std::string resultPage(int n) const {
         std::string page = head("开奖") + "<script>var kjSec = '" +
@@ -140,7 +137,7 @@ class DouWanFake {
         for (auto it = bets.rbegin(); it != bets.rend(); ++it) {
             const std::string issue = std::to_string(it->issue);
             page += "<tr class='" + std::string(rowClass) + "'><td>" + issue + "</td><td><span>" +
-                    groupedCoins(it->total) + "</span></td><td><span>" + groupedCoins(it->won) +
+                    grouped(it->total) + "</span></td><td><span>" + grouped(it->won) +
                     "</span></td><td><a href='sgamerecorddetail.php?act=" + m_code +
                     "&no=" + issue + "'>明细</a></td></tr>\r\n";
         }
@@ -149,7 +146,7 @@ class DouWanFake {
 
     std::string m_code;
     FakeGame m_game;
-    FakeSessions m_sessions{"PHPSESSID"};
+    CookieSessions m_sessions{"PHPSESSID"};
     mutable std::mutex m_mutex;
     std::vector<ReceivedBet> m_bets;
     FakeSite m_site;  // last: its server thread stops before the members it uses go

@@ -22,11 +22,11 @@ class JuXiangYouFake {
             res.set_content(std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "image/jpeg");
         });
         s.Post("/login.php", [this](const httplib::Request& req, httplib::Response& res) {
-            auto fields = formFields(req.body);
+            const FormFields form(req.body);
             if (req.get_param_value("act") == "loginDo" &&
-                formField(fields, "tbUserAccount") == account.account &&
-                formField(fields, "tbUserPwd") == account.password &&
-                formField(fields, "tbUserCode") == account.captcha) {
+                form.value("tbUserAccount") == account.account &&
+                form.value("tbUserPwd") == account.password &&
+                form.value("tbUserCode") == account.captcha) {
                 // Reached through an "old." host, the session serves the domain after it, as
                 // the site's cookie serves its old and game hosts.
                 const std::string host = req.get_header_value("Host");
@@ -50,7 +50,7 @@ class JuXiangYouFake {
                [this](const httplib::Request& req, httplib::Response& res) {
                    if (!m_sessions.loggedIn(req))
                        return FakeSite::sendGbk(res, "{\"status\":0,\"msg\":\"请重新登录\"}");
-                   ReceivedBet bet = readBetForm(formFields(req.body));
+                   ReceivedBet bet = readBetForm(FormFields(req.body));
                    bet.issue = req.get_param_value("a");
                    bet.accepted = bet.accepted && req.path == folder() + "/betting.php" &&
                                   m_game.placeBet(readWhole(bet.issue), bet.stakes);
@@ -70,7 +70,7 @@ class JuXiangYouFake {
     std::string host() const { return m_site.host(); }
     FakeSite& site() { return m_site; }
     FakeGame& game() { return m_game; }
-    FakeSessions& sessions() { return m_sessions; }
+    CookieSessions& sessions() { return m_sessions; }
     std::vector<ReceivedBet> bets() const {
         std::lock_guard lock(m_mutex);
         return m_bets;
@@ -78,20 +78,19 @@ class JuXiangYouFake {
     std::string folder() const { return m_code == "Speed28" ? "/speed28" : "/luck28"; }
 
     FakeAccount account;
-    std::string userId = "30721";
 
   private:
     // The 28 values of "tb<code>Value[]" in order; "tb<code>Chk[n]" marks each filled one.
-    ReceivedBet readBetForm(const std::vector<FormField>& fields) const {
+    ReceivedBet readBetForm(const FormFields& form) const {
         ReceivedBet bet;
         std::vector<int> checked;
         const std::string value = "tb" + m_code + "Value[]", check = "tb" + m_code + "Chk[";
-        for (const auto& [name, text] : fields) {
+        for (const auto& [name, text] : form.items()) {
             if (name == value) bet.items.push_back(text);
             if (name.rfind(check, 0) == 0 && text == "on")
                 checked.push_back(readInt(name.substr(check.size())));
         }
-        bet.accepted = formField(fields, "geetest_challenge").empty() && bet.items.size() == 28;
+        bet.accepted = form.value("geetest_challenge").empty() && bet.items.size() == 28;
         if (!bet.accepted) return bet;
         std::vector<int> filled;
         for (std::size_t n = 0; n < 28; ++n) {
@@ -123,10 +122,10 @@ class JuXiangYouFake {
             f +
             "/my.php\">我的投注</a></li></ul>"
             "<div class=\"userinfo\">ID:" +
-            userId +
+            account.userId +
             "<span class=\"sep\">|</span>U豆："
             "<span class=\"udou-color\">" +
-            groupedCoins(m_game.balance()) +
+            grouped(m_game.balance()) +
             "</span></div></div>\r\n"
             "<div class=\"count\">距第" +
             std::to_string(m_game.nextIssue()) +
@@ -169,16 +168,16 @@ class JuXiangYouFake {
                     "</td><td class=\"a2\">"
                     "10:23</td><td class=\"a3\">" +
                     (it->settled ? "已开奖" : "未开奖") + "</td><td class=\"a4\">" +
-                    groupedCoins(it->total) +
+                    grouped(it->total) +
                     "</td><td class=\"a5\">"
                     "<span class=\"red\">" +
-                    groupedCoins(it->won) + "</span></td></tr>\r\n";
+                    grouped(it->won) + "</span></td></tr>\r\n";
         return page + "</table></body></html>";
     }
 
     std::string m_code;
     FakeGame m_game;
-    FakeSessions m_sessions{"jxy_sid"};
+    CookieSessions m_sessions{"jxy_sid"};
     mutable std::mutex m_mutex;
     std::vector<ReceivedBet> m_bets;
     FakeSite m_site;  // last: its server thread stops before the members it uses go

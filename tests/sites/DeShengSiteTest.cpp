@@ -1,5 +1,4 @@
 #include "fakesites/DeShengFake.h"
-#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestSupport.h"
@@ -11,7 +10,7 @@ namespace brennix::test {
 namespace {
 
 constexpr const char* kLoginBody =
-    "username=%CD%E6%BC%D2%40example.com&pass=p%26ss%3Dw%2Brd%251&vcode=8361&iskeep=0";
+    "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=4821&iskeep=0";
 
 struct DeShengGame {
     const char* gameId;
@@ -21,7 +20,6 @@ struct DeShengGame {
 class DeShengSiteTest : public ::testing::TestWithParam<DeShengGame> {
   protected:
     DeShengSiteTest() : fake(GetParam().code) {
-        HttpSession::forgetCookies();
         site.gameId = GetParam().gameId;
         site.gameCode = GetParam().code;
         site.host = fake.host();
@@ -33,20 +31,22 @@ class DeShengSiteTest : public ::testing::TestWithParam<DeShengGame> {
     std::string code() const { return GetParam().code; }
 
     DeShengFake fake;
-    HttpSession http;
+    std::unique_ptr<Http> session = makeHttp();
+    Http& http = *session;
     SiteContext site;
 };
 
 TEST_P(DeShengSiteTest, LoginSendsTheFormAndReadsTheMemberId) {
     LoginResult result = logIn();
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
-    EXPECT_EQ(result.userId, "10086");
+    EXPECT_EQ(result.userId, fake.account.userId);
     auto sent = fake.site().requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
     EXPECT_EQ(sent[0].body, kLoginBody);
-    for (const auto& request : sent) EXPECT_TRUE(hasDefaultHeaders(request, fake.host()));
+    for (const auto& request : sent)
+        expectDefaultHeaders(request, "http://" + fake.host() + request.target);
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_EQ(sent[1].target, "/default.php");
 }
@@ -107,7 +107,7 @@ TEST_P(DeShengSiteTest, SubmissionSendsThePressListAndIsRecorded) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
     const long long before = fake.game().balance();
-    BetSlip slip = slipOf(28, {{0, "5"}, {13, "10.9"}, {14, "1000"}, {27, "3"}}, issue);
+    BetSlip slip = typedSlip(28, {{0, "5"}, {13, "10.9"}, {14, "1000"}, {27, "3"}}, issue);
     SubmitResult result = adapter().submit(http, site, slip);
     EXPECT_TRUE(result.requestMade);
     auto sent = fake.site().requestsTo("/sgameservice.php");
@@ -130,7 +130,7 @@ TEST_P(DeShengSiteTest, SubmissionSendsThePressListAndIsRecorded) {
 TEST_P(DeShengSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
-    BetSlip slip = slipOf(28, {}, issue);
+    BetSlip slip = typedSlip(28, {}, issue);
     for (int n = 0; n < 28; ++n) slip.stakes[static_cast<std::size_t>(n)] = 100;
     slip.total = "2800";
     ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
@@ -207,8 +207,8 @@ TEST_F(DeShengPages, BrokenPagesGiveWhatIsWholeAndNeverHang) {
     } cases[] = {
         {row + row.substr(0, 60), 1},                      // cut short inside the second row
         {"<b class='kjnshow'" + std::string(50, 'x'), 0},  // the marker without its cell
-        {noisePage(1), 0},
-        {noisePage(2) + "'kjnshow'", 0},
+        {randomBytes(4096, 1), 0},
+        {randomBytes(4096, 2) + "'kjnshow'", 0},
     };
     for (const auto& c : cases) {
         SamePageHttp any(c.page);
@@ -226,7 +226,7 @@ TEST_F(DeShengPages, FailedRequestsGiveEmptyValuesAndTheirError) {
     PollResult poll = adapter().poll(http, site);
     EXPECT_FALSE(poll.balanceRead);
     EXPECT_FALSE(poll.error.empty());
-    BetSlip slip = slipOf(28, {{3, "10"}}, 100);
+    BetSlip slip = typedSlip(28, {{3, "10"}}, 100);
     SubmitResult submitted = adapter().submit(http, site, slip);
     EXPECT_FALSE(submitted.requestMade);
     EXPECT_FALSE(submitted.error.empty());

@@ -1,5 +1,4 @@
 #include "fakesites/DouWanFake.h"
-#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestSupport.h"
@@ -18,7 +17,6 @@ struct DouWanGame {
 class DouWanSiteTest : public ::testing::TestWithParam<DouWanGame> {
   protected:
     DouWanSiteTest() : fake(GetParam().code) {
-        HttpSession::forgetCookies();
         site.gameId = GetParam().gameId;
         site.gameCode = GetParam().code;
         site.host = fake.host();
@@ -31,22 +29,24 @@ class DouWanSiteTest : public ::testing::TestWithParam<DouWanGame> {
     int variant() const { return GetParam().variant; }
 
     DouWanFake fake;
-    HttpSession http;
+    std::unique_ptr<Http> session = makeHttp();
+    Http& http = *session;
     SiteContext site;
 };
 
 TEST_P(DouWanSiteTest, LoginSendsTheFormAndReadsTheIdOfTheHomePage) {
     LoginResult result = logIn();
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
-    EXPECT_EQ(result.userId, "20480");
+    EXPECT_EQ(result.userId, fake.account.userId);
     auto sent = fake.site().requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
     // "@" goes as "%40", the password's "&", "=", "+" and "%" cannot end its field.
     EXPECT_EQ(sent[0].body,
-              "username=%CD%E6%BC%D2%40example.com&pass=p%26ss%3Dw%2Brd%251&vcode=8361&iskeep=0");
-    for (const auto& request : sent) EXPECT_TRUE(hasDefaultHeaders(request, fake.host()));
+              "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=4821&iskeep=0");
+    for (const auto& request : sent)
+        expectDefaultHeaders(request, "http://" + fake.host() + request.target);
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_EQ(sent[1].target, "/index.php");
 }
@@ -107,7 +107,7 @@ TEST_P(DouWanSiteTest, SubmissionIsRecordedAndSettled) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
     const long long before = fake.game().balance();
-    BetSlip slip = slipOf(variant(), {{1, "200"}, {5, "1000"}, {10, "37"}}, issue);
+    BetSlip slip = typedSlip(variant(), {{1, "200"}, {5, "1000"}, {10, "37"}}, issue);
     ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
     auto bets = fake.bets();
     ASSERT_EQ(bets.size(), 1u);
@@ -155,15 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
 // The two senders, against one fake each.
 TEST(DouWanSenders, TheTwentyEightSenderSendsWholeStakes) {
     DouWanFake fake("8");
-    HttpSession::forgetCookies();
-    HttpSession http;
-    SiteContext site = contextOf("douwanjnd28", "8", fake.host());
+    std::unique_ptr<Http> session = makeHttp();
+    Http& http = *session;
+    SiteContext site = contextFor("douwanjnd28", "8", fake.host());
     SiteAdapter& adapter = *siteAdapterFor(site.gameId);
     ASSERT_EQ(
-        adapter.login(http, site, {fake.account.account, fake.account.password, "8361"}).outcome,
+        adapter
+            .login(http, site, {fake.account.account, fake.account.password, fake.account.captcha})
+            .outcome,
         LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
-    BetSlip slip = slipOf(28, {{0, "10.9"}, {27, "5"}}, issue);
+    BetSlip slip = typedSlip(28, {{0, "10.9"}, {27, "5"}}, issue);
     ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
     auto sent = fake.site().requestsTo("/sgameservice.php");
     ASSERT_EQ(sent.size(), 1u);
@@ -178,15 +180,17 @@ TEST(DouWanSenders, TheTwentyEightSenderSendsWholeStakes) {
 
 TEST(DouWanSenders, TheTenSenderSendsTheBoxesAsTyped) {
     DouWanFake fake("15");
-    HttpSession::forgetCookies();
-    HttpSession http;
-    SiteContext site = contextOf("douwanjs10", "15", fake.host());
+    std::unique_ptr<Http> session = makeHttp();
+    Http& http = *session;
+    SiteContext site = contextFor("douwanjs10", "15", fake.host());
     SiteAdapter& adapter = *siteAdapterFor(site.gameId);
     ASSERT_EQ(
-        adapter.login(http, site, {fake.account.account, fake.account.password, "8361"}).outcome,
+        adapter
+            .login(http, site, {fake.account.account, fake.account.password, fake.account.captcha})
+            .outcome,
         LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
-    BetSlip slip = slipOf(10, {{1, "10.9"}, {4, "300"}, {10, "7"}}, issue);
+    BetSlip slip = typedSlip(10, {{1, "10.9"}, {4, "300"}, {10, "7"}}, issue);
     slip.total = "317.9";  // the board total of the typed boxes
     ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
     auto sent = fake.site().requestsTo("/sgameservice.php");
@@ -203,8 +207,8 @@ TEST(DouWanSenders, TheTenSenderSendsTheBoxesAsTyped) {
 class DouWanPages : public ::testing::Test {
   protected:
     SiteAdapter& adapter() { return *siteAdapterFor("douwanjs10"); }
-    SiteContext ten = contextOf("douwanjs10", "15", "dw.example");
-    SiteContext dd = contextOf("douwandd28", "3", "dw.example");
+    SiteContext ten = contextFor("douwanjs10", "15", "dw.example");
+    SiteContext dd = contextFor("douwandd28", "3", "dw.example");
 };
 
 TEST_F(DouWanPages, TenGameRowsHaveNoDigitsAndTheResultAsSum) {
@@ -250,8 +254,8 @@ TEST_F(DouWanPages, BrokenPagesGiveNoRowsAndNeverHang) {
         "<i class='kj_1'></i><i class='kj_2'>",  // cut short inside the first row
         "kj_kj_kj_" + std::string(30, '\''),     // markers without rows
         "em class='regular",                     // the "10" marker without its quote
-        noisePage(3),
-        noisePage(4) + "kj_",
+        randomBytes(4096, 3),
+        randomBytes(4096, 4) + "kj_",
     };
     for (const std::string& text : pages) {
         SamePageHttp any(text);

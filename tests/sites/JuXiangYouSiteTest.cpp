@@ -1,5 +1,4 @@
 #include "fakesites/JuXiangYouFake.h"
-#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestSupport.h"
@@ -18,7 +17,6 @@ struct JuXiangYouGame {
 class JuXiangYouSiteTest : public ::testing::TestWithParam<JuXiangYouGame> {
   protected:
     JuXiangYouSiteTest() : fake(GetParam().code) {
-        HttpSession::forgetCookies();
         site.gameId = GetParam().gameId;
         site.gameCode = GetParam().code;
         site.host = fake.host();
@@ -31,23 +29,25 @@ class JuXiangYouSiteTest : public ::testing::TestWithParam<JuXiangYouGame> {
     std::string folder() const { return GetParam().folder; }
 
     JuXiangYouFake fake;
-    HttpSession http;
+    std::unique_ptr<Http> session = makeHttp();
+    Http& http = *session;
     SiteContext site;
 };
 
 TEST_P(JuXiangYouSiteTest, LoginSendsTheFormAndReadsTheIdOfTheGamePage) {
     LoginResult result = logIn();
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
-    EXPECT_EQ(result.userId, "30721");
+    EXPECT_EQ(result.userId, fake.account.userId);
     auto sent = fake.site().requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/login.php?act=loginDo");
     EXPECT_TRUE(matches(sent[0].body,
-                        "tbUserAccount=%CD%E6%BC%D2%40example\\.com&tbUserPwd=p%26ss%3Dw%2Brd%251"
-                        "&isChkCode=1&tbUserCode=8361&key=0\\.[0-9]{17}"))
+                        "tbUserAccount=player%40qq\\.com&tbUserPwd=p%26ss%3D1%2B2%25\\+%D7%D6"
+                        "&isChkCode=1&tbUserCode=4821&key=0\\.[0-9]{17}"))
         << sent[0].body;
-    for (const auto& request : sent) EXPECT_TRUE(hasDefaultHeaders(request, fake.host()));
+    for (const auto& request : sent)
+        expectDefaultHeaders(request, "http://" + fake.host() + request.target);
     EXPECT_EQ(sent[1].method, "GET");
     EXPECT_EQ(sent[1].target, "/luck28/index.php");  // the Luck28 page for either game
 }
@@ -101,7 +101,7 @@ TEST_P(JuXiangYouSiteTest, SubmissionNamesItsItemsAfterTheGame) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
     const long long before = fake.game().balance();
-    BetSlip slip = slipOf(28, {{0, "7"}, {14, "10.9"}, {27, "250"}}, issue);
+    BetSlip slip = typedSlip(28, {{0, "7"}, {14, "10.9"}, {27, "250"}}, issue);
     ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
     auto sent = fake.site().requestsTo(folder() + "/betting.php");
     ASSERT_EQ(sent.size(), 1u);
@@ -124,7 +124,7 @@ TEST_P(JuXiangYouSiteTest, SubmissionNamesItsItemsAfterTheGame) {
 TEST_P(JuXiangYouSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
-    BetSlip slip = slipOf(28, {}, issue);
+    BetSlip slip = typedSlip(28, {}, issue);
     for (auto& stake : slip.stakes) stake = 50;
     slip.total = "1400";
     ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Games, JuXiangYouSiteTest,
 class JuXiangYouPages : public ::testing::Test {
   protected:
     SiteAdapter& adapter() { return *siteAdapterFor("jxypc28"); }
-    SiteContext site = contextOf("jxypc28", "Luck28", "www.GameSite.example:8080");
+    SiteContext site = contextFor("jxypc28", "Luck28", "www.GameSite.example:8080");
 };
 
 TEST_F(JuXiangYouPages, LoginGoesToTheOldHostAndTheGamePageToSiteHost) {
@@ -237,8 +237,8 @@ TEST_F(JuXiangYouPages, BrokenPagesGiveNoRowsAndNeverHang) {
     const std::string pages[] = {
         "<table class=\"tablebox\"><tr><td><img src=\"/i/num1.gif\"/><img src=\"/i/num",
         "tablebox>/num/num/num/num",  // markers without their ends
-        noisePage(5),
-        "tablebox>" + noisePage(6) + "/num",
+        randomBytes(4096, 5),
+        "tablebox>" + randomBytes(4096, 6) + "/num",
     };
     for (const std::string& text : pages) {
         SamePageHttp any(text);

@@ -142,14 +142,5 @@ TEST(SiteForms, PagesKeepTheRequestError) {
     EXPECT_EQ(http.calls.back().method, HttpMethod::Post);
 }
 
-TEST(SiteForms, IssuedRowsDropTheRowCutShort) {
-    std::string page = "<r>1</r><r>2</r><r>3";
-    auto draws = issuedRows(readRows(page, "<r>", [](std::string& rest) {
-        return makeDraw(cutBetween(rest, "<r>", "</r>"), "1", "2", "3");
-    }));
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[1].handOver(), "2|123|6/");
-}
-
 }  // namespace
 }  // namespace brennix

@@ -1,30 +1,20 @@
 #pragma once
-// Small pieces the site adapter tests share: bet slips from box texts, draws of a fake game
-// as the adapters give them, and request bodies matched by pattern.
+// What the 得胜, 豆玩 and 聚享游 tests add to SiteTestKit.h: slips from box texts as typed,
+// the "10" game's draws as the adapters give them, and an Http answering one page for
+// every address while it notes what was asked.
 
 #include "core/Text.h"
-#include "fakesites/FakeGame.h"
-#include "fakesites/FakeSite.h"
-#include "sites/SiteAdapter.h"
+#include "sites/SiteTestKit.h"
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace brennix::test {
 
-inline SiteContext contextOf(std::string gameId, std::string gameCode, std::string host) {
-    SiteContext site;
-    site.gameId = std::move(gameId);
-    site.gameCode = std::move(gameCode);
-    site.host = std::move(host);
-    return site;
-}
-
 // A slip as the board hands it over: the boxes as typed, the stakes cut to whole numbers,
 // the total of the stakes.
-inline BetSlip slipOf(int variant, const std::map<int, std::string>& boxes, long long issue) {
+inline BetSlip typedSlip(int variant, const std::map<int, std::string>& boxes, long long issue) {
     BetSlip slip;
     slip.variant = variant;
     long long total = 0;
@@ -38,7 +28,7 @@ inline BetSlip slipOf(int variant, const std::map<int, std::string>& boxes, long
     return slip;
 }
 
-// A fake draw as an adapter reads it.
+// A fake draw as an adapter reads it: the "10" game has no digits and its result as sum.
 inline SiteDraw siteDrawOf(const FakeDraw& d, int variant) {
     if (variant == 10) return {std::to_string(d.issue), "", "", "", std::to_string(d.result)};
     return {std::to_string(d.issue), std::to_string(d.d1), std::to_string(d.d2),
@@ -57,18 +47,6 @@ inline std::vector<std::string> handOvers(const std::vector<FakeDraw>& draws, in
     return out;
 }
 
-// The adapters of these sites add no header of their own: the session's four defaults go
-// with every request, the Referer naming the request itself.
-inline bool hasDefaultHeaders(const SentRequest& sent, const std::string& host) {
-    return sent.header("Accept") == "*/*" && sent.header("Accept-Language") == "zh-cn" &&
-           sent.header("Content-Type") == "application/x-www-form-urlencoded" &&
-           sent.header("Referer") == "http://" + host + sent.target;
-}
-
-inline bool matches(const std::string& text, const std::string& pattern) {
-    return std::regex_match(text, std::regex(pattern));
-}
-
 // An Http that answers one page for every address (the addresses hold random parts).
 class SamePageHttp final : public Http {
   public:
@@ -84,16 +62,5 @@ class SamePageHttp final : public Http {
   private:
     std::string m_page;
 };
-
-// Bytes that are no page: a fixed pseudo-random mix of markup pieces and binary.
-inline std::string noisePage(unsigned seed, std::size_t size = 4096) {
-    std::string out;
-    unsigned x = seed * 2654435761u + 1;
-    while (out.size() < size) {
-        x = x * 1103515245u + 12345u;
-        out += static_cast<char>((x >> 16) & 0xFF);
-    }
-    return out;
-}
 
 }  // namespace brennix::test
