@@ -19,12 +19,6 @@ std::string outsideBase(std::string_view address) {
     return base;
 }
 
-std::optional<RemainderCodes> remainderCodes(std::string_view gameId) {
-    if (gameId == "mdpjs28") return RemainderCodes{"62", "13"};
-    if (gameId == "jxyfk28") return RemainderCodes{"154", "13"};
-    return std::nullopt;
-}
-
 RemainderPrediction fetchRemainderPrediction(Http& http, const std::string& base,
                                              const RemainderCodes& codes) {
     http.request(base + "/xy28yc.aspx?T=" + codes.t + "&YTC=" + codes.ytc, HttpMethod::Get);

@@ -3,6 +3,7 @@
 // bet method "三余平压") and the public time page that sets the network clock. Their
 // addresses are settings of config.ini, empty by default (the feature is then off).
 
+#include "betting/BetSources.h"
 #include "sites/Http.h"
 
 #include <optional>
@@ -21,11 +22,11 @@ inline constexpr const char* kPartnerSiteKey = "partnersite";
 // scheme, a trailing "/" cut; blank gives "" (the feature is off).
 std::string outsideBase(std::string_view address);
 
-// The service's codes of a game: "mdpjs28" T 62, "jxyfk28" T 154, both YTC 13.
-struct RemainderCodes {
-    std::string t, ytc;
-};
-std::optional<RemainderCodes> remainderCodes(std::string_view gameId);
+// The service's codes of a game (RemainderCodes and remainderPredictionCodes of the
+// betting sources: "mdpjs28" T 62, "jxyfk28" T 154, both YTC 13).
+inline std::optional<RemainderCodes> remainderCodes(std::string_view gameId) {
+    return remainderPredictionCodes(std::string(gameId));
+}
 
 // The service's answer: the predicted issue and the chances of remainders 0, 1 and 2.
 struct RemainderPrediction {
