@@ -23,7 +23,8 @@ Engine::Engine(std::filesystem::path programDir)
                      [this] { return m_gameId; },
                      [this](const std::string& key) { return readSettingNow(key); },
                      [this] { return m_programDir; }}),
-      m_boardButtons(m_board) {
+      m_boardButtons(m_board),
+      m_siteSession(*this) {
     wireBetting();
     for (ModeTable* table : {&m_systemModes, &m_removalModes, &m_scriptTable}) {
         table->setMessageLog(&m_log);
@@ -93,7 +94,13 @@ void Engine::wireBetting() {
     m_roundCycle.setHooks(
         {[this] { return isTestGame(); }, [this] { return readSettingNow("qz28"); },
          [this] { m_history.makeTestDraw(m_random); }, [this] { m_autoBetting.settle(); },
-         [this] { m_autoBetting.decideBet(); }, [this] { m_board.clearBoard(); }});
+         [this] {
+             if (m_siteSession.allowBetMoment()) m_autoBetting.decideBet();
+         },
+         [this] { m_board.clearBoard(); }});
+    m_roundCycle.setPollSource(&m_siteSession);
+    m_autoBetting.setSubmitter(&m_siteSession);
+    m_autoBetting.setRecordSource(&m_siteSession);
     AutoBetting::Tables tables;
     tables.system = &m_systemModes;
     tables.removal = &m_removalModes;
