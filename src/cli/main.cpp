@@ -16,6 +16,9 @@ constexpr const char* kUsage =
     "  play --dir PROGDIR [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
     "       [--set KEY=VALUE]... [--aux ROW:C1[:C2]]... [--method ROW:C1]\n"
     "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"
+    "  play --dir PROGDIR --game ID [--code CODE] --account NAME [--captcha TEXT]\n"
+    "       [--rounds N] [--fast] [--auto] [--tables] [--set KEY=VALUE]...\n"
+    "       (the password comes from BRENNIX_PASSWORD or the first line of standard input)\n"
     "  search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n";
 
 }  // namespace
@@ -34,7 +37,8 @@ int main(int argc, char** argv) {
     if (command == "eval") return runEval(Arguments(argc, argv, 2, {}));
     if (command == "script") return runScriptCommand(Arguments(argc, argv, 2, {}));
     if (command == "play")
-        return runPlay(Arguments(argc, argv, 2, {"fast", "auto", "use-custom", "custom-reverse"}));
+        return runPlay(
+            Arguments(argc, argv, 2, {"fast", "auto", "tables", "use-custom", "custom-reverse"}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command);
 }
