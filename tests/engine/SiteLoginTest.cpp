@@ -1,7 +1,11 @@
 // The site session's captcha, login and history download, against a scripted site.
 
 #include "SiteSessionTestSupport.h"
+#include "core/IniFile.h"
 #include "core/Text.h"
+#include "sites/GameCatalogue.h"
+
+#include <set>
 
 namespace brennix::test {
 namespace {
@@ -228,6 +232,20 @@ TEST_F(SiteLogin, WithoutWorkersNothingStarts) {
     EXPECT_FALSE(session().busy());
     EXPECT_FALSE(session().fetchCaptcha());
     EXPECT_TRUE(site.logins.empty());
+}
+
+// The program ships sever.ini (GBK) with the nine site sections and no addresses.
+TEST(ShippedServerFile, HasEveryMenuSectionWithAnEmptyAddress) {
+    const auto file = std::filesystem::path(BRENNIX_SOURCE_DIR) / "resources/program/sever.ini";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const IniFile ini = IniFile::load(file);
+    std::set<std::string> sections;
+    for (const GameChoice& choice : gameCatalogue()) sections.insert(choice.section);
+    EXPECT_EQ(sections.size(), 9u);
+    for (const std::string& section : sections) {
+        EXPECT_TRUE(ini.has(section, "sever")) << section;
+        EXPECT_EQ(ini.get(section, "sever"), "") << section;
+    }
 }
 
 }  // namespace
