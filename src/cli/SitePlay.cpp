@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <termios.h>
+#include <unistd.h>
 
 namespace brennix::cli {
 namespace {
@@ -37,9 +39,23 @@ const GameChoice* findChoice(const std::string& gameId, const std::optional<std:
 
 }  // namespace
 
+// Typed at a terminal, the password is asked for on standard error and not echoed.
 std::string readPassword() {
     if (const char* password = std::getenv("BRENNIX_PASSWORD")) return password;
-    return readLine();
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::cerr << "password: " << std::flush;
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string password = readLine();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::cerr << '\n';
+    }
+    return password;
 }
 
 SitePlay::SitePlay(Engine& engine) : m_engine(engine), m_http(std::make_unique<HttpSession>()) {

@@ -44,7 +44,8 @@ class SitePlay {
     std::vector<Subscription> m_subscriptions;
 };
 
-// The password: BRENNIX_PASSWORD, or else the first line of standard input.
+// The password: BRENNIX_PASSWORD, or else the first line of standard input (at a terminal
+// asked for on standard error without echo).
 std::string readPassword();
 
 }  // namespace brennix::cli
