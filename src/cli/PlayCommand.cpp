@@ -8,6 +8,8 @@
 #include "cli/SitePlay.h"
 #include "cli/TablePrinter.h"
 #include "core/Text.h"
+#include "engine/OutsideFeatures.h"
+#include "sites/HttpSession.h"
 
 #include <chrono>
 #include <cstdio>
@@ -203,6 +205,7 @@ int runPlay(const Arguments& args) {
     std::string error;
     if (!readOptions(args, options, error)) return usageError(error);
     HeadlessSession session(options.dir, options.game);
+    if (!session.problem().empty()) return usageError(session.problem());
     Engine& engine = session.engine();
     std::unique_ptr<SitePlay> site;
     if (!engine.isTestGame()) {
@@ -229,6 +232,14 @@ int runPlay(const Arguments& args) {
     long long draws = 0;
     subscriptions.push_back(engine.history().drawAppended.connect([&draws] { ++draws; }));
 
+    // The outside features' requests run in order on this thread; the odds timer and the
+    // network clock go by the play's own clock.
+    HttpSession http;
+    OutsideFeatures& outside = engine.outside();
+    outside.setRunner(inlineRunner(http));
+    outside.recomputeOddsPeriod();
+    if (!engine.isTestGame()) outside.startNetworkClock();
+
     if (!site) {
         engine.loginTestGame();
     } else if (!site->login(options.login)) {
@@ -240,6 +251,8 @@ int runPlay(const Arguments& args) {
     while (draws < options.rounds) {
         if (!options.fast) std::this_thread::sleep_for(std::chrono::seconds(1));
         ++simulated;
+        outside.secondPassed();
+        outside.odds().advance(1000);
         cycle.countdownTick();
         if (simulated % kPollPeriod == 0) cycle.pollTick();
         if (!site) continue;

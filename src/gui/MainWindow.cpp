@@ -7,6 +7,7 @@
 #include "LoginBar.h"
 #include "MarkIcons.h"
 #include "MessageLogView.h"
+#include "OutsideView.h"
 #include "Prompter.h"
 #include "SearchWindow.h"
 #include "SiteWorkerPool.h"
@@ -15,6 +16,7 @@
 #include "core/Paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
@@ -60,6 +62,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_pollTimer->setObjectName(QStringLiteral("时钟1"));
     m_pollTimer->setInterval(8000);
     connect(m_pollTimer, &QTimer::timeout, this, &MainWindow::pollTick);
+    m_outside = new OutsideView(
+        *m_engine, [this]() -> Prompter& { return *m_prompter; }, this);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -80,6 +84,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_autoBetPage->startButton(), &QPushButton::clicked, this,
             &MainWindow::startAutoBetting);
     connect(m_autoBetPage->stopButton(), &QPushButton::clicked, this, &MainWindow::stopAutoBetting);
+    m_outside->watchOddsSettings(
+        m_autoBetPage->findChild<QCheckBox*>(QStringLiteral("是否开启赔率分析")),
+        m_autoBetPage->findChild<QLineEdit*>(QStringLiteral("赔率刷新周期")));
     m_tabs->addWidget(m_logView);
     m_tabs->addWidget(buildChartPage());
     m_tabs->addWidget(buildOddsPage());
@@ -98,6 +105,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 // The views go before the engine they show.
 MainWindow::~MainWindow() {
+    delete m_outside;
     delete m_searchWindow;
     m_engine->siteSession().setWorkers(nullptr);
     delete m_siteWorkers;  // waits for the site jobs still running
@@ -261,25 +269,18 @@ void MainWindow::connectEngine() {
     connectSite();
 }
 
-// Start-up: layout is done; the loss list has its 100 entries; then scripts, settings,
-// the odds grid header, the leftover temporary files, the hot keys and a fresh seed.
+// Start-up: layout is done; the loss list has its 100 entries; then the engine's start-up
+// (the default config.ini for a folder without one, the leftover temporary files), scripts,
+// settings, the odds grid header, the hot keys and a fresh seed.
 void MainWindow::startUp() {
     m_topBars->setCurrentIndex(0);
+    m_engine->startUp();
     m_engine->loadSettings();
     showSettings();
-    m_engine->startUp();
     registerHotKeys();
     m_engine->random().reseed();
     showSummary();
-    selectTestGameWhileNoSiteWorks();
-}
-
-// Site logins are not available yet, so the window starts on the test game: pressing
-// "登陆" plays it at once. The game menu still offers every game.
-void MainWindow::selectTestGameWhileNoSiteWorks() {
-    if (!m_engine->gameId().empty()) return;
-    m_engine->setGameId(kTestGameId);
-    m_engine->log().log("已选择游戏模式测试,直接点登陆即可开始", colour::kGrey);
+    m_outside->start();
 }
 
 void MainWindow::showSettings() { m_autoBetPage->showSettings(m_engine->settings()); }
@@ -289,6 +290,7 @@ void MainWindow::collectSettings() { m_autoBetPage->collectSettings(m_engine->se
 void MainWindow::saveSettings() {
     collectSettings();
     m_engine->saveSettings();
+    showSettings();  // seconds beyond a day were saved as a day: the boxes show that
 }
 
 // Home and Shift+Z toggle the window. Where the display server allows a system-wide grab

@@ -35,6 +35,7 @@ class BettingListsPanel;
 class ModeTablePanel;
 class LoginBar;
 class MessageLogView;
+class OutsideView;
 class SiteWorkerPool;
 class Prompter;
 class SumAnnouncer;
@@ -55,11 +56,12 @@ class MainWindow : public QMainWindow {
     void setPrompter(std::unique_ptr<Prompter> prompter);
 
     // User commands, callable from tests as from the controls.
-    bool chooseGame(const QString& itemText);  // a game-menu item by its text
-    void login();                              // "登陆"
-    void saveSettings();                       // either "保存设置"
-    void pressTabButton(int tab);              // the row of tab buttons
-    void toggleVisibility();                   // Home / Shift+Z
+    bool chooseGame(const QString& itemText);    // a game-menu item by its text
+    bool chooseGameById(const QString& gameId);  // the first game-menu item of a GameId
+    void login();                                // "登陆"
+    void saveSettings();                         // either "保存设置"
+    void pressTabButton(int tab);                // the row of tab buttons
+    void toggleVisibility();                     // Home / Shift+Z
     QMenu* gameMenu() const { return m_gameMenu; }
     BetBoardPanel* boardPanel() const { return m_boardPanel; }
     BettingListsPanel* listsPanel() const { return m_listsPanel; }
@@ -79,6 +81,7 @@ class MainWindow : public QMainWindow {
     QProgressBar* progressBar() const { return m_progressBar; }
     void refreshCaptcha();  // a click on the captcha picture
     QLabel* countdownLabel() const { return m_countdownLabel; }
+    OutsideView* outsideView() const { return m_outside; }
     QLabel* statusField(int index) const {
         return m_statusFields.at(static_cast<std::size_t>(index));
     }
@@ -121,7 +124,6 @@ class MainWindow : public QMainWindow {
     void buildAutoBetPage();
     void buildStatusBar();
     void buildProgressPanel(QWidget* parent);
-    void selectTestGameWhileNoSiteWorks();
     void registerHotKeys();
     void connectEngine();
     ModePanelHost modePanelHost();
@@ -167,6 +169,7 @@ class MainWindow : public QMainWindow {
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;
     SiteWorkerPool* m_siteWorkers = nullptr;
+    OutsideView* m_outside = nullptr;  // odds timer, network clock, relief tools
     GlobalHotKeys* m_hotKeys = nullptr;
     QTimer* m_countdownTimer = nullptr;  // "时钟倒计时"
     QTimer* m_pollTimer = nullptr;       // "时钟1"

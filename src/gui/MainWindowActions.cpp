@@ -4,6 +4,7 @@
 #include "LoginBar.h"
 #include "HotTailChart.h"
 #include "MainWindow.h"
+#include "OutsideView.h"
 #include "ProfitCalculator.h"
 #include "Prompter.h"
 #include "SearchWindow.h"
@@ -30,6 +31,7 @@ void MainWindow::buildMenus() {
     m_gameMenu = menuBar()->addMenu(QStringLiteral("(&C)选择游戏"));
     buildGameMenu(m_gameMenu);
     buildToolsMenu(menuBar()->addMenu(QStringLiteral("(&T)工具插件")));
+    m_outside->addReliefMenu(menuBar());
     QMenu* hide = menuBar()->addMenu(QStringLiteral("(&H)隐藏"));
     hide->addAction(QStringLiteral("Shift+Z或HOME键(隐藏程序)"), this,
                     &MainWindow::toggleVisibility);
@@ -57,6 +59,15 @@ void MainWindow::buildGameMenu(QMenu* menu) {
     }
     menu->addSeparator();
     menu->addAction(QString::fromUtf8(kServerFileItem2), this, &MainWindow::openServerFile);
+}
+
+// A game given on the command line: the test game's item, or the first item of the GameId.
+bool MainWindow::chooseGameById(const QString& gameId) {
+    const std::string id = gameId.toStdString();
+    if (id == kTestGameId) return chooseGame(QString::fromUtf8(kTestGameItem));
+    for (const GameChoice& game : gameCatalogue())
+        if (game.gameId == id) return chooseGame(QString::fromStdString(game.item));
+    return false;
 }
 
 bool MainWindow::chooseGame(const QString& itemText) {
@@ -87,8 +98,7 @@ void MainWindow::openServerFile() {
             ini.set(section, "sever", "");
         ini.save();
     }
-    if (!platform::openInEditor(file))
-        m_prompter->inform("提示", "无法打开文本编辑器: " + file.string());
+    openInEditorOrSayWhere(*m_prompter, file);
 }
 
 // "登陆": the test game logs in at once; a site logs in and downloads its history on

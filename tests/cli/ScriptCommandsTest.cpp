@@ -86,7 +86,9 @@ TEST_F(ScriptCommands, ScriptRunsAgainstTheLoadedHistory) {
     EXPECT_EQ(run("script " + loadArguments() + " 尾数").out,
               resultText({5, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}));
     EXPECT_EQ(run("script " + loadArguments() + " 无此脚本").out, resultText({}));
-    EXPECT_EQ(run("script " + loadArguments() + " ../x").out, resultText({}));
+    const CliRun refused = run("script " + loadArguments() + " ../x");  // says why on stderr
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
     EXPECT_EQ(run("script " + loadArguments()).exitCode, 2);
 }
 
@@ -97,8 +99,9 @@ TEST_F(ScriptCommands, TablesShowScriptsAndTheAdvancedCheck) {
     config("[对号配置]\r\nh15=b\r\n");
     const CliRun result = run("tables " + loadArguments());
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(sectionNames(result.out), (std::vector<std::string>{"system", "removal", "scripts",
-                                                                  "advanced", "history", "log"}));
+    EXPECT_EQ(sectionNames(result.out),
+              (std::vector<std::string>{"system", "removal", "scripts", "advanced", "history",
+                                        "log", "odds"}));
     const auto scripts = section(result.out, "scripts");
     ASSERT_EQ(scripts.size(), 3u);
     // Rows in byte order of the file names; a, predicting big after 6 and 24, lost on 24
