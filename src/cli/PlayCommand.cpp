@@ -1,9 +1,12 @@
-// brennix-cli play: the test game's whole automatic loop without a window. The command is
-// the host: it ticks the countdown once a second (with --fast on a simulated clock, as fast
-// as it can) and prints every message-log line as it is written.
+// brennix-cli play: the whole automatic loop without a window, on the test game or on a
+// game site. The command is the host: it ticks the countdown once a second (with --fast on
+// a simulated clock, as fast as it can), polls a site every eight seconds, runs the site's
+// jobs in order on its own thread and prints every message-log line as it is written.
 
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
+#include "cli/SitePlay.h"
+#include "cli/TablePrinter.h"
 #include "core/Text.h"
 #include "engine/OutsideFeatures.h"
 #include "sites/HttpSession.h"
@@ -12,12 +15,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace brennix::cli {
 namespace {
 
 constexpr int kPollPeriod = 8;  // seconds between two polls ("时钟1")
+// A site that gave no balance in this many polls in a row ends a headless run, which
+// would otherwise wait for its draws for ever.
+constexpr int kSilentPollsGiveUp = 20;
 
 // Without config.ini the test game would draw every second and never bet; these settings
 // make a fresh program folder show the loop. They stay in memory.
@@ -47,9 +55,12 @@ std::string clockText(long long seconds) {
 struct PlayOptions {
     std::string dir;
     std::string game = "qz28";
+    std::optional<std::string> code;
+    SiteLogin login;
     long long rounds = 10;
     bool fast = false;
     bool autoBet = false;
+    bool tables = false;
 };
 
 // "ROW:配置1[:配置2]" into the list's cells.
@@ -72,7 +83,7 @@ bool applyConfigCells(TickedList& list, const std::vector<std::string>& cells, s
 // the demo settings do.
 bool applySettings(Engine& engine, const Arguments& args, std::string& error) {
     const auto sets = args.values("set");
-    if (sets.empty() && !std::filesystem::exists(engine.configPath())) {
+    if (engine.isTestGame() && sets.empty() && !std::filesystem::exists(engine.configPath())) {
         std::cout << "# no config.ini in " << engine.programDir().string()
                   << ": playing with demo settings";
         for (const auto& [key, value] : kDemoSettings) {
@@ -104,7 +115,24 @@ bool applyBettingOptions(Engine& engine, const Arguments& args, std::string& err
     return true;
 }
 
-// Trace lines for what the log does not say: bets sent and multiplier moves.
+// Item n is the amount sent for result n, empty for a result the game does not have: the
+// "28" sender's whole numbers, the box texts as typed for the "16" and "10" senders.
+std::string stakesText(const BetSlip& slip) {
+    const ResultRange range = resultRange(static_cast<GameVariant>(slip.variant));
+    std::string text;
+    for (int n = 0; n < BetBoard::kBoxes; ++n) {
+        if (n > 0) text += ',';
+        if (n < range.low || n > range.high) continue;
+        const auto i = static_cast<std::size_t>(n);
+        if (slip.variant == 28)
+            text += std::to_string(slip.stakes[i]);
+        else
+            text += slip.boxes[i].empty() ? "0" : slip.boxes[i];
+    }
+    return text;
+}
+
+// Trace lines for what the log does not say: bets sent, multiplier moves, message boxes.
 std::vector<Subscription> traceBetting(Engine& engine) {
     std::vector<Subscription> subscriptions;
     auto multiplier =
@@ -119,10 +147,11 @@ std::vector<Subscription> traceBetting(Engine& engine) {
     subscriptions.push_back(engine.autoBetting().betSubmitted.connect([&engine](const BetSlip& s) {
         std::cout << "# bet " << s.issue << " total=" << s.total
                   << " multiplier=" << engine.roundParameters().value(param::Multiplier)
-                  << " numbers=" << engine.board().lastBet() << '\n';
+                  << " numbers=" << engine.board().lastBet() << " stakes=" << stakesText(s) << '\n';
     }));
-    subscriptions.push_back(engine.autoBetting().messageBox.connect(
-        [](const std::string& text) { std::cout << "# 提示: " << text << '\n'; }));
+    auto box = [](const std::string& text) { std::cout << "# 提示: " << text << '\n'; };
+    subscriptions.push_back(engine.autoBetting().messageBox.connect(box));
+    subscriptions.push_back(engine.siteSession().messageBox.connect(box));
     return subscriptions;
 }
 
@@ -138,9 +167,15 @@ bool readOptions(const Arguments& args, PlayOptions& options, std::string& error
     }
     options.dir = *dir;
     options.game = args.value("game").value_or(options.game);
+    options.code = args.value("code");
+    options.login.captcha = args.value("captcha");
     if (options.game != kTestGameId) {
-        error = "play runs the test game qz28 only; sites need the window's login";
-        return false;
+        auto account = args.value("account");
+        if (!account) {
+            error = "play on a site needs --account NAME";
+            return false;
+        }
+        options.login.account = *account;
     }
     if (auto rounds = args.value("rounds")) options.rounds = readWhole(*rounds);
     if (options.rounds < 0) {
@@ -149,7 +184,18 @@ bool readOptions(const Arguments& args, PlayOptions& options, std::string& error
     }
     options.fast = args.flag("fast");
     options.autoBet = args.flag("auto");
+    options.tables = args.flag("tables");
     return true;
+}
+
+void printTables(Engine& engine, const std::vector<LogLine>& log) {
+    printTable(std::cout, "system", engine.systemModes());
+    printTable(std::cout, "removal", engine.removalModes());
+    printTable(std::cout, "scripts", engine.scriptTable());
+    printTable(std::cout, "advanced", engine.advancedCheck());
+    printTable(std::cout, "history", engine.history());
+    std::cout << "# log\n";
+    for (const auto& line : log) std::cout << line.colour << '\t' << line.text << '\n';
 }
 
 }  // namespace
@@ -161,10 +207,19 @@ int runPlay(const Arguments& args) {
     HeadlessSession session(options.dir, options.game);
     if (!session.problem().empty()) return usageError(session.problem());
     Engine& engine = session.engine();
+    std::unique_ptr<SitePlay> site;
+    if (!engine.isTestGame()) {
+        site = std::make_unique<SitePlay>(engine);
+        if (!site->selectGame(options.game, options.code, error)) return usageError(error);
+    }
+    if (options.tables) session.recordLog();
     if (auto seed = args.value("seed"))
         engine.random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));
     long long simulated = 0;
-    if (options.fast) engine.log().setClock([&simulated] { return clockText(simulated); });
+    if (options.fast) {
+        engine.log().setClock([&simulated] { return clockText(simulated); });
+        engine.siteSession().setClock([&simulated] { return simulated * 1000; });
+    }
     if (!applySettings(engine, args, error) || !applyBettingOptions(engine, args, error))
         return usageError(error);
 
@@ -185,9 +240,14 @@ int runPlay(const Arguments& args) {
     outside.recomputeOddsPeriod();
     if (!engine.isTestGame()) outside.startNetworkClock();
 
-    engine.loginTestGame();
+    if (!site) {
+        engine.loginTestGame();
+    } else if (!site->login(options.login)) {
+        return 1;  // the message box said why
+    }
     if (options.autoBet) engine.autoBetting().startAutoBetting();
     RoundCycle& cycle = engine.roundCycle();
+    int exitCode = 0;
     while (draws < options.rounds) {
         if (!options.fast) std::this_thread::sleep_for(std::chrono::seconds(1));
         ++simulated;
@@ -195,11 +255,20 @@ int runPlay(const Arguments& args) {
         outside.odds().advance(1000);
         cycle.countdownTick();
         if (simulated % kPollPeriod == 0) cycle.pollTick();
+        if (!site) continue;
+        site->runJobs();
+        if (engine.siteSession().silentPolls() >= kSilentPollsGiveUp) {
+            std::cout << "# stopped: the site gave no balance in " << kSilentPollsGiveUp
+                      << " polls in a row\n";
+            exitCode = 1;
+            break;
+        }
     }
     std::cout << "balance=" << engine.statusBar().field(3)
               << " profit=" << engine.roundParameters().value(param::Profit)
               << " multiplier=" << engine.roundParameters().value(param::Multiplier) << '\n';
-    return 0;
+    if (options.tables) printTables(engine, session.recordedLog());
+    return exitCode;
 }
 
 }  // namespace brennix::cli

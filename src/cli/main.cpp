@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     if (command == "eval") return runEval(Arguments(argc, argv, 2, {}));
     if (command == "script") return runScriptCommand(Arguments(argc, argv, 2, {}));
     if (command == "play")
-        return runPlay(Arguments(argc, argv, 2, {"fast", "auto", "use-custom", "custom-reverse"}));
+        return runPlay(
+            Arguments(argc, argv, 2, {"fast", "auto", "tables", "use-custom", "custom-reverse"}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command + "; try: brennix-cli --help");
 }

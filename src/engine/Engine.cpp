@@ -26,7 +26,8 @@ Engine::Engine(std::filesystem::path programDir)
                      [this] { return m_gameId; },
                      [this](const std::string& key) { return readSettingNow(key); },
                      [this] { return m_programDir; }}),
-      m_boardButtons(m_board) {
+      m_boardButtons(m_board),
+      m_siteSession(*this) {
     wireBetting();
     for (ModeTable* table : {&m_systemModes, &m_removalModes, &m_scriptTable}) {
         table->setMessageLog(&m_log);
@@ -47,6 +48,10 @@ Engine::Engine(std::filesystem::path programDir)
         m_history.loadFinished.connect([this](int items) { onLoadFinished(items); }));
     m_subscriptions.push_back(m_history.drawAppended.connect([this] { onDrawAppended(); }));
     m_outside = std::make_unique<OutsideFeatures>(*this);
+    // PcRoundTime takes the network clock's year; every site poll recomputes the odds timer.
+    m_siteSession.setNetworkYear([this] { return m_outside->networkYear(); });
+    m_subscriptions.push_back(
+        m_siteSession.oddsPeriod.connect([this](int) { m_outside->recomputeOddsPeriod(); }));
 }
 
 Engine::~Engine() = default;
@@ -107,7 +112,13 @@ void Engine::wireBetting() {
     m_roundCycle.setHooks(
         {[this] { return isTestGame(); }, [this] { return readSettingNow("qz28"); },
          [this] { m_history.makeTestDraw(m_random); }, [this] { m_autoBetting.settle(); },
-         [this] { m_autoBetting.decideBet(); }, [this] { m_board.clearBoard(); }});
+         [this] {
+             if (m_siteSession.allowBetMoment()) m_autoBetting.decideBet();
+         },
+         [this] { m_board.clearBoard(); }});
+    m_roundCycle.setPollSource(&m_siteSession);
+    m_autoBetting.setSubmitter(&m_siteSession);
+    m_autoBetting.setRecordSource(&m_siteSession);
     AutoBetting::Tables tables;
     tables.system = &m_systemModes;
     tables.removal = &m_removalModes;

@@ -15,6 +15,7 @@
 #include "core/RoundParameters.h"
 #include "core/Settings.h"
 #include "core/StatusBar.h"
+#include "engine/SiteSession.h"
 #include "modes/AdvancedCheck.h"
 #include "modes/MissRecords.h"
 #include "modes/ModeTable.h"
@@ -117,6 +118,9 @@ class Engine {
     AutoBetting& autoBetting() { return m_autoBetting; }
     // The test game's login: it always succeeds and makes up the history.
     void loginTestGame() { m_autoBetting.loginTestGame(); }
+    // The selected site: captcha, login, history download, polls and bets as jobs for the
+    // host's workers.
+    SiteSession& siteSession() { return m_siteSession; }
 
     // Start-up and shutdown of the program: the miss records of the previous run (or of
     // this one) are deleted. Start-up first gives a program folder without config.ini the
@@ -168,6 +172,7 @@ class Engine {
     AuxSettingsList m_auxSettings;
     AutoBetting m_autoBetting;
     BoardButtons m_boardButtons;
+    SiteSession m_siteSession;
     std::unique_ptr<OutsideFeatures> m_outside;
     bool m_loadRunning = false;  // between the first loaded draw and the end of the load
     std::vector<Subscription> m_subscriptions;

@@ -4,12 +4,13 @@
 #include "BetBoardPanel.h"
 #include "BettingListsPanel.h"
 #include "GlobalHotKeys.h"
+#include "LoginBar.h"
 #include "MarkIcons.h"
 #include "MessageLogView.h"
 #include "OutsideView.h"
-#include "PollWorker.h"
 #include "Prompter.h"
 #include "SearchWindow.h"
+#include "SiteWorkerPool.h"
 #include "SumAnnouncer.h"
 #include "TextTableModel.h"
 #include "core/Paths.h"
@@ -51,8 +52,8 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Brennix"));
     setFont(chineseFont(9));
     m_announcer = new SumAnnouncer(this);
-    m_pollWorker = new PollWorker(this);
-    m_engine->roundCycle().setPollSource(m_pollWorker);
+    m_siteWorkers = new SiteWorkerPool(this);
+    m_engine->siteSession().setWorkers(m_siteWorkers);
     m_countdownTimer = new QTimer(this);
     m_countdownTimer->setObjectName(QStringLiteral("时钟倒计时"));
     m_countdownTimer->setInterval(1000);
@@ -106,7 +107,8 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
     delete m_outside;
     delete m_searchWindow;
-    delete m_pollWorker;
+    m_engine->siteSession().setWorkers(nullptr);
+    delete m_siteWorkers;  // waits for the site jobs still running
     m_subscriptions.clear();
     delete takeCentralWidget();
 }
@@ -118,39 +120,11 @@ void MainWindow::setPrompter(std::unique_ptr<Prompter> prompter) {
 int MainWindow::currentTab() const { return m_tabs->currentIndex(); }
 
 QWidget* MainWindow::buildLoginBar() {
-    auto* group = new QGroupBox;
-    group->setObjectName(QStringLiteral("分组框1"));
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(6, 4, 6, 4);
-    m_account = new QLineEdit;
-    m_account->setObjectName(QStringLiteral("游戏帐号"));
-    m_password = new QLineEdit;
-    m_password->setObjectName(QStringLiteral("密码"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_captcha = new QLineEdit;
-    m_captcha->setObjectName(QStringLiteral("验证码"));
-    m_captcha->setMaximumWidth(80);
-    m_captchaPicture = new QLabel;
-    m_captchaPicture->setFixedSize(70, 28);
-    m_captchaPicture->setFrameShape(QFrame::Box);
-    m_captchaPicture->setToolTip(QStringLiteral("验证码(网站登陆尚未提供)"));
-    auto* loginButton = new QPushButton(QStringLiteral("登陆"));
-    loginButton->setObjectName(QStringLiteral("登陆"));
-    connect(loginButton, &QPushButton::clicked, this, &MainWindow::login);
-    auto* save = new QPushButton(QStringLiteral("保存设置"));
-    save->setObjectName(QStringLiteral("保存设置1"));
-    connect(save, &QPushButton::clicked, this, &MainWindow::saveSettings);
-    row->addWidget(new QLabel(QStringLiteral("游戏帐号:")));
-    row->addWidget(m_account);
-    row->addWidget(new QLabel(QStringLiteral("密码:")));
-    row->addWidget(m_password);
-    row->addWidget(new QLabel(QStringLiteral("验证码:")));
-    row->addWidget(m_captcha);
-    row->addWidget(m_captchaPicture);
-    row->addWidget(loginButton);
-    row->addStretch();
-    row->addWidget(save);
-    return group;
+    m_loginBar = new LoginBar;
+    connect(m_loginBar->loginButton(), &QPushButton::clicked, this, &MainWindow::login);
+    connect(m_loginBar->saveButton(), &QPushButton::clicked, this, &MainWindow::saveSettings);
+    connect(m_loginBar->picture(), &CaptchaPicture::clicked, this, &MainWindow::refreshCaptcha);
+    return m_loginBar;
 }
 
 QWidget* MainWindow::buildCountdownBar() {
@@ -292,6 +266,7 @@ void MainWindow::connectEngine() {
         }));
     m_subscriptions.push_back(
         m_engine->statusBar().changed.connect([this](int index) { showStatusField(index); }));
+    connectSite();
 }
 
 // Start-up: layout is done; the loss list has its 100 entries; then the engine's start-up

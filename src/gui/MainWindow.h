@@ -3,6 +3,7 @@
 // here too: the one-second countdown timer and the eight-second poll timer.
 
 #include "engine/Engine.h"
+#include "sites/GameCatalogue.h"
 
 #include <QMainWindow>
 
@@ -32,9 +33,10 @@ class TemplatePanel;
 class BetBoardPanel;
 class BettingListsPanel;
 class ModeTablePanel;
+class LoginBar;
 class MessageLogView;
 class OutsideView;
-class PollWorker;
+class SiteWorkerPool;
 class Prompter;
 class SumAnnouncer;
 class TextTableModel;
@@ -74,7 +76,10 @@ class MainWindow : public QMainWindow {
     TextTableModel* historyModel() const { return m_historyModel; }
     MessageLogView* logView() const { return m_logView; }
     SumAnnouncer* announcer() const { return m_announcer; }
-    PollWorker* pollWorker() const { return m_pollWorker; }
+    SiteWorkerPool* siteWorkers() const { return m_siteWorkers; }
+    LoginBar* loginBar() const { return m_loginBar; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    void refreshCaptcha();  // a click on the captcha picture
     QLabel* countdownLabel() const { return m_countdownLabel; }
     OutsideView* outsideView() const { return m_outside; }
     QLabel* statusField(int index) const {
@@ -100,6 +105,11 @@ class MainWindow : public QMainWindow {
 
   private:
     void buildMenus();
+    void chooseSiteGame(const GameChoice& game);
+    void loginToSite();
+    void connectSite();
+    void onHistoryStarted(int pages);
+    void onHistoryFinished();
     void buildGameMenu(QMenu* menu);
     void buildChartMenu(QMenu* menu);
     void buildToolsMenu(QMenu* menu);
@@ -137,10 +147,7 @@ class MainWindow : public QMainWindow {
 
     QMenu* m_gameMenu = nullptr;
     QStackedWidget* m_topBars = nullptr;
-    QLineEdit* m_account = nullptr;
-    QLineEdit* m_password = nullptr;
-    QLineEdit* m_captcha = nullptr;
-    QLabel* m_captchaPicture = nullptr;
+    LoginBar* m_loginBar = nullptr;
     QLabel* m_countdownLabel = nullptr;
     std::array<QLabel*, 6> m_summaryLabels{};
     QStackedWidget* m_tabs = nullptr;
@@ -161,7 +168,7 @@ class MainWindow : public QMainWindow {
     SearchWindow* m_searchWindow = nullptr;
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;
-    PollWorker* m_pollWorker = nullptr;
+    SiteWorkerPool* m_siteWorkers = nullptr;
     OutsideView* m_outside = nullptr;  // odds timer, network clock, relief tools
     GlobalHotKeys* m_hotKeys = nullptr;
     QTimer* m_countdownTimer = nullptr;  // "时钟倒计时"

@@ -1,6 +1,7 @@
 // The main window's menus, the login and history load, and the round cycle's timers.
 
 #include "DoublingCalculator.h"
+#include "LoginBar.h"
 #include "HotTailChart.h"
 #include "MainWindow.h"
 #include "OutsideView.h"
@@ -10,7 +11,6 @@
 #include "TextTableModel.h"
 #include "analysis/HotTail.h"
 #include "core/IniFile.h"
-#include "engine/GameSelection.h"
 #include "platform/Process.h"
 
 #include <QApplication>
@@ -54,14 +54,8 @@ void MainWindow::buildGameMenu(QMenu* menu) {
             }
             target = subMenu;
         }
-        target->addAction(QString::fromStdString(game.item), this, [this, &game] {
-            selectGame(*m_engine, game);
-            m_captchaPicture->clear();
-            if (game.captcha == CaptchaSource::NoCode) m_captcha->setText(QStringLiteral("无码"));
-            m_engine->log().log("已选择" + game.item + "(" + m_engine->siteHost() +
-                                    "),网站登陆与验证码功能尚未提供,请先使用游戏模式测试",
-                                colour::kDarkRed);
-        });
+        target->addAction(QString::fromStdString(game.item), this,
+                          [this, &game] { chooseSiteGame(game); });
     }
     menu->addSeparator();
     menu->addAction(QString::fromUtf8(kServerFileItem2), this, &MainWindow::openServerFile);
@@ -107,17 +101,18 @@ void MainWindow::openServerFile() {
     openInEditorOrSayWhere(*m_prompter, file);
 }
 
-// "登陆": the test game logs in at once; site logins come with the site adapters.
+// "登陆": the test game logs in at once; a site logs in and downloads its history on
+// workers while the window goes on.
 void MainWindow::login() {
     if (m_engine->gameId().empty()) {
         m_prompter->inform("提示", "请先在(C)选择游戏菜单中选择游戏");
         return;
     }
     if (!m_engine->isTestGame()) {
-        m_prompter->inform("提示", "网站登陆尚未提供,请选择\"游戏模式测试 - 选择后直接点登陆\"");
+        loginToSite();
         return;
     }
-    m_engine->statusBar().setAccount(m_account->text().toStdString());
+    m_engine->statusBar().setAccount(m_loginBar->account()->text().toStdString());
     m_topBars->setCurrentIndex(1);  // the countdown bar replaces the login bar
     loadHistory([this] { m_engine->loginTestGame(); });
 }

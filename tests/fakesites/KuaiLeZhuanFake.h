@@ -4,6 +4,7 @@
 // page with balance, countdown and newest draws (each request to it is 8 seconds of the
 // draw clock), result pages, the bet form and the bet record.
 
+#include "fakesites/FakeCaptcha.h"
 #include "fakesites/FakeForms.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeSite.h"
@@ -26,7 +27,7 @@ class KuaiLeZhuanFake {
         : m_code(std::move(gameCode)), m_game(28, draws, 60, 5000000, 11) {
         auto& s = m_site.server();
         s.Get("/code.ys.img.php", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13), "image/gif");
+            res.set_content(fakeCaptchaPicture(kCaptcha), "image/bmp");
         });
         s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
             FakeSite::sendGbk(res, homePage());

@@ -9,10 +9,12 @@
 #include "MainWindow.h"
 #include "MessageLogView.h"
 #include "ModeTablePanel.h"
-#include "PollWorker.h"
+#include "SiteWorkerPool.h"
 #include "ScriptPanel.h"
 #include "SumAnnouncer.h"
 #include "TextTableModel.h"
+#include "../engine/ScriptedSite.h"
+#include "../sites/RecordedHttp.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "modes/SystemModes.h"
@@ -144,11 +146,14 @@ void MainWindowTest::choosingASiteGameSetsItsValues() {
     QCOMPARE(w->engine().gameId(), std::string("qz28"));
     QCOMPARE(w->engine().gameCode(), std::string("sfluck"));
     QCOMPARE(w->engine().siteHost(), std::string("bb.example:8080"));
-    // A site login is not offered yet and says so.
+    // A site login that fails says so and keeps the login bar.
     QVERIFY(w->chooseGame(QStringLiteral("魔豆皮极速28")));
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("验证码"))->text(), QStringLiteral("无码"));
+    w->siteWorkers()->setHttpFactory([] { return std::make_unique<brennix::test::RecordedHttp>(); });
     w->login();
+    QTRY_VERIFY(!w.prompter->asked.empty());
     QCOMPARE(w.prompter->asked.back().title, std::string("提示"));
+    QCOMPARE(w.prompter->asked.back().text, std::string("登陆失败！刷新验证码后重新输入"));
     QVERIFY(w->loginBarShown());
 }
 
@@ -479,26 +484,32 @@ void MainWindowTest::pollWorkerRunsOneAtATimeAndHandsBack() {
     IniFile servers(folder.path() / "sever.ini");
     servers.save();
     Window w;
+    brennix::test::ScriptedSite site;
+    PollResult answer;
+    answer.balance = "100";
+    answer.newest = SiteDraw{"2", "1", "1", "1", "3"};
+    site.polls.push_back(answer);
+    QSemaphore gate;
+    site.holdPolls([&gate] { gate.acquire(); });  // held until the test has tried a second poll
+    w->engine().siteSession().setAdapter(&site);
+    w->siteWorkers()->setHttpFactory([] { return std::make_unique<brennix::test::RecordedHttp>(); });
     QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
     Engine& e = w->engine();
     e.history().loadHistory("1|123|6/");
     QVERIFY(e.roundCycle().running());
     QThread* uiThread = QThread::currentThread();
-    int started = 0;
     QThread* appliedOn = nullptr;
-    QSemaphore gate;
-    w->pollWorker()->setWork([&]() -> std::function<void()> {
-        ++started;
-        gate.acquire();  // held until the test has tried a second poll
-        return [&] { appliedOn = QThread::currentThread(); };
-    });
+    auto keep = e.history().drawAppended.connect([&] { appliedOn = QThread::currentThread(); });
     w->pollTick();
     w->pollTick();  // the first still runs: no second worker
     QVERIFY(e.roundCycle().pollRunning());
+    QTRY_COMPARE(site.pollsSoFar(), 1);
     gate.release();
     QTRY_VERIFY(!e.roundCycle().pollRunning());
-    QCOMPARE(started, 1);
+    QCOMPARE(site.pollsSoFar(), 1);
+    QCOMPARE(e.history().issueText(0), std::string("2"));
     QCOMPARE(appliedOn, uiThread);
+    QCOMPARE(w->statusField(3)->text(), QStringLiteral("100"));
 }
 
 void MainWindowTest::scriptGroupAndTemplates() {

@@ -1,0 +1,128 @@
+#include "cli/SitePlay.h"
+
+#include "core/FileIo.h"
+#include "engine/GameSelection.h"
+#include "sites/GameCatalogue.h"
+#include "sites/HttpSession.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+namespace brennix::cli {
+namespace {
+
+std::string readLine() {
+    std::string line;
+    if (!std::getline(std::cin, line)) return {};
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// The picture keeps the file type its first bytes name.
+std::string pictureExtension(const std::string& bytes) {
+    if (bytes.rfind("\x89PNG", 0) == 0) return ".png";
+    if (bytes.rfind("\xFF\xD8", 0) == 0) return ".jpg";
+    if (bytes.rfind("GIF8", 0) == 0) return ".gif";
+    if (bytes.rfind("BM", 0) == 0) return ".bmp";
+    return ".img";
+}
+
+const GameChoice* findChoice(const std::string& gameId, const std::optional<std::string>& code) {
+    for (const GameChoice& choice : gameCatalogue()) {
+        if (choice.gameId != gameId) continue;
+        if (!code || choice.gameCode == *code) return &choice;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Typed at a terminal, the password is asked for on standard error and not echoed.
+std::string readPassword() {
+    if (const char* password = std::getenv("BRENNIX_PASSWORD")) return password;
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::cerr << "password: " << std::flush;
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string password = readLine();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::cerr << '\n';
+    }
+    return password;
+}
+
+SitePlay::SitePlay(Engine& engine) : m_engine(engine), m_http(std::make_unique<HttpSession>()) {
+    m_engine.siteSession().setWorkers(&m_queue);
+}
+
+SitePlay::~SitePlay() { m_engine.siteSession().setWorkers(nullptr); }
+
+bool SitePlay::selectGame(const std::string& gameId, const std::optional<std::string>& code,
+                          std::string& error) {
+    const GameChoice* choice = findChoice(gameId, code);
+    if (!choice) {
+        error = code ? "no game " + gameId + " with code " + *code + " in the game menu"
+                     : "no game " + gameId + " in the game menu";
+        return false;
+    }
+    brennix::selectGame(m_engine, *choice);
+    return true;
+}
+
+void SitePlay::runJobs() { m_queue.runAll(*m_http); }
+
+std::filesystem::path SitePlay::saveCaptcha(const std::string& bytes) const {
+    const std::filesystem::path file =
+        m_engine.programDir() / ("captcha" + pictureExtension(bytes));
+    if (!writeFileAtomically(file, bytes)) return {};
+    return file;
+}
+
+// The picture is fetched as choosing the game fetches it, since the site binds it to the
+// session; --captcha types it, otherwise the user reads the saved picture.
+std::string SitePlay::captchaText(const SiteLogin& options) {
+    SiteSession& session = m_engine.siteSession();
+    std::optional<std::string> picture;
+    auto keep = session.captchaShown.connect([&](const std::string& bytes) { picture = bytes; });
+    const bool fetched = session.fetchCaptcha();
+    runJobs();
+    if (options.captcha) return *options.captcha;
+    for (const GameChoice& choice : gameCatalogue())
+        if (choice.gameId == m_engine.gameId() && choice.captcha == CaptchaSource::NoCode)
+            return "无码";
+    if (!fetched) return {};
+    if (!picture || picture->empty()) {
+        std::cerr << "the captcha picture could not be fetched from " << session.captchaUrl()
+                  << "; captcha: " << std::flush;
+        return readLine();
+    }
+    const std::filesystem::path file = saveCaptcha(*picture);
+    if (file.empty())
+        std::cerr << "the captcha picture could not be saved in " << m_engine.programDir().string()
+                  << "; captcha: " << std::flush;
+    else
+        std::cerr << "captcha picture saved to " << file.string() << "; captcha: " << std::flush;
+    return readLine();
+}
+
+bool SitePlay::login(const SiteLogin& options) {
+    SiteSession& session = m_engine.siteSession();
+    LoginInput input;
+    input.account = options.account;
+    input.password = readPassword();
+    input.captcha = captchaText(options);
+    bool loaded = false;
+    auto keep = session.historyFinished.connect([&loaded] { loaded = true; });
+    session.login(input);
+    runJobs();
+    return loaded;
+}
+
+}  // namespace brennix::cli

@@ -1,0 +1,98 @@
+// The window's side of a game site: choosing a site game fetches its captcha, a click on
+// the picture fetches a new one, "登陆" logs in and downloads the history on workers while
+// the progress panel shows, and the site's message boxes reach the user.
+
+#include "LoginBar.h"
+#include "MainWindow.h"
+#include "Prompter.h"
+#include "SiteWorkerPool.h"
+#include "TextTableModel.h"
+#include "engine/GameSelection.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace brennix::gui {
+
+void MainWindow::chooseSiteGame(const GameChoice& game) {
+    selectGame(*m_engine, game);
+    CaptchaPicture* picture = m_loginBar->picture();
+    picture->clear();
+    m_loginBar->captcha()->setEnabled(true);
+    if (game.captcha == CaptchaSource::NoCode)
+        m_loginBar->captcha()->setText(QStringLiteral("无码"));
+    if (game.resizeCaptcha) picture->setFixedSize(60, 20);
+    m_engine->siteSession().fetchCaptcha();
+}
+
+// 蹦蹦网幸运28 has no captcha to refresh: its box gets "无码" and is locked.
+void MainWindow::refreshCaptcha() {
+    if (m_engine->gameId() == "bbxy28") {
+        m_loginBar->captcha()->setText(QStringLiteral("无码"));
+        m_loginBar->captcha()->setEnabled(false);
+        return;
+    }
+    m_engine->siteSession().fetchCaptcha();
+}
+
+// The login bar stays usable for another try until the site accepts the login; the game
+// menu waits while a login or download runs, so every page asks the same game.
+void MainWindow::loginToSite() {
+    SiteSession& session = m_engine->siteSession();
+    if (session.busy()) return;
+    LoginInput input;
+    input.account = m_loginBar->account()->text().toStdString();
+    input.password = m_loginBar->password()->text().toStdString();
+    input.captcha = m_loginBar->captcha()->text().toStdString();
+    m_loginBar->loginButton()->setEnabled(false);
+    m_gameMenu->menuAction()->setEnabled(false);
+    session.login(input);
+    if (!session.busy()) {  // nothing started
+        m_loginBar->loginButton()->setEnabled(true);
+        m_gameMenu->menuAction()->setEnabled(true);
+    }
+}
+
+void MainWindow::connectSite() {
+    SiteSession& session = m_engine->siteSession();
+    m_subscriptions.push_back(session.captchaShown.connect(
+        [this](const std::string& bytes) { m_loginBar->picture()->showBytes(bytes); }));
+    m_subscriptions.push_back(session.messageBox.connect([this](const std::string& text) {
+        QTimer::singleShot(0, this, [this, text] { m_prompter->inform("提示", text); });
+    }));
+    m_subscriptions.push_back(session.loginFinished.connect([this](bool ok) {
+        if (ok) return;
+        m_loginBar->loginButton()->setEnabled(true);
+        m_gameMenu->menuAction()->setEnabled(true);
+    }));
+    m_subscriptions.push_back(
+        session.historyStarted.connect([this](int pages) { onHistoryStarted(pages); }));
+    m_subscriptions.push_back(session.historyProgress.connect([this](int page, int pages) {
+        if (pages > 0) m_progressBar->setValue(page * 100 / pages);
+    }));
+    m_subscriptions.push_back(session.historyFinished.connect([this] { onHistoryFinished(); }));
+}
+
+// The countdown bar takes the login bar's place when the download begins.
+void MainWindow::onHistoryStarted(int /*pages*/) {
+    m_topBars->setCurrentIndex(1);
+    m_progressBar->setValue(0);
+    m_progressPanel->show();
+    m_loadingHistory = true;
+}
+
+void MainWindow::onHistoryFinished() {
+    m_loadingHistory = false;
+    m_historyModel->refresh();
+    m_progressPanel->hide();
+    m_gameMenu->menuAction()->setEnabled(true);
+    startRoundTimers();
+}
+
+}  // namespace brennix::gui

@@ -1,0 +1,184 @@
+// The window against a scripted site on its workers: the captcha picture, a failed and a
+// good login, the history download with the countdown bar, polls, a bet and its
+// settlement, and the window's event loop running while a poll is held on its worker.
+
+#include "../engine/ScriptedSite.h"
+#include "../sites/RecordedHttp.h"
+#include "GuiTestSupport.h"
+#include "LoginBar.h"
+#include "MainWindow.h"
+#include "SiteWorkerPool.h"
+#include "core/IniFile.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+
+using namespace brennix;
+using namespace brennix::gui;
+using namespace brennix::gui::test;
+
+namespace {
+
+std::string pngBytes() {
+    QImage image(70, 28, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+void writeSettings(const std::filesystem::path& dir) {
+    IniFile servers(dir / "sever.ini");
+    servers.set("得胜28", "sever", "ds.test");
+    servers.save();
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"download", "2"},
+        {"tzsl", "1000"},
+        {"shfb", "2"},
+        {"gjy", "3"},
+        {"tzsj", "20-30"},
+        {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
+        {"lb4", "0,1,0,0,0,0,0,0,"}};
+    for (const auto& [key, value] : keys) writeIniValue(dir / "config.ini", "setting", key, value);
+}
+
+std::unique_ptr<MainWindow> makeWindow(ScriptedPrompter*& prompter,
+                                       brennix::test::ScriptedSite& site) {
+    auto window = std::make_unique<MainWindow>();
+    auto owned = std::make_unique<ScriptedPrompter>();
+    prompter = owned.get();
+    window->setPrompter(std::move(owned));
+    window->engine().siteSession().setAdapter(&site);
+    const std::string picture = pngBytes();
+    window->siteWorkers()->setHttpFactory([picture] {
+        auto http = std::make_unique<brennix::test::RecordedHttp>();
+        http->answer("http://ds.test/vcode.php", picture);
+        return http;
+    });
+    return window;
+}
+
+}  // namespace
+
+class SiteWindowTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void captchaRefreshAndAFailedLogin();
+    void theWholeRoundOnWorkers();
+};
+
+void SiteWindowTest::captchaRefreshAndAFailedLogin() {
+    ProgramFolder folder;
+    writeSettings(folder.path());
+    brennix::test::ScriptedSite site;
+    ScriptedPrompter* prompter = nullptr;
+    auto w = makeWindow(prompter, site);
+    LoginBar* bar = w->loginBar();
+    QCOMPARE(bar->picture()->size(), QSize(70, 28));
+    QCOMPARE(bar->password()->echoMode(), QLineEdit::Password);
+
+    QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
+    QTRY_VERIFY(bar->picture()->hasPicture());
+    bar->picture()->clear();
+    QTest::mouseClick(bar->picture(), Qt::LeftButton);  // a click fetches a new one
+    QTRY_VERIFY(bar->picture()->hasPicture());
+
+    site.loginResult = {LoginResult::Outcome::Failure, {}, {}, {}};
+    bar->account()->setText(QStringLiteral("player"));
+    bar->password()->setText(QStringLiteral("p&ss"));
+    bar->captcha()->setText(QStringLiteral("8k3d"));
+    bar->loginButton()->click();
+    QVERIFY(!bar->loginButton()->isEnabled());  // while the login runs
+    QTRY_VERIFY(!prompter->asked.empty());
+    QCOMPARE(prompter->asked.back().text, std::string("登陆失败！刷新验证码后重新输入"));
+    QVERIFY(bar->loginButton()->isEnabled());
+    QVERIFY(w->loginBarShown());
+    QCOMPARE(site.logins.size(), std::size_t(1));
+    QCOMPARE(site.logins[0].password, std::string("p&ss"));
+    QCOMPARE(site.logins[0].captcha, std::string("8k3d"));
+
+    // 蹦蹦网幸运28 has no captcha: a click locks the box with "无码".
+    QVERIFY(w->chooseGame(QStringLiteral("蹦蹦网幸运28")));
+    w->refreshCaptcha();
+    QCOMPARE(bar->captcha()->text(), QStringLiteral("无码"));
+    QVERIFY(!bar->captcha()->isEnabled());
+    // 比特吧97游's picture is shown at 60 x 20.
+    QVERIFY(w->chooseGame(QStringLiteral("比特吧97游幸运28")));
+    QCOMPARE(bar->picture()->size(), QSize(60, 20));
+}
+
+void SiteWindowTest::theWholeRoundOnWorkers() {
+    ProgramFolder folder;
+    writeSettings(folder.path());
+    brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
+    brennix::test::ScriptedSite site(&game);
+    site.loginResult = {LoginResult::Outcome::Success, "4321", {}, {}};
+    ScriptedPrompter* prompter = nullptr;
+    auto w = makeWindow(prompter, site);
+    Engine& e = w->engine();
+
+    QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
+    w->loginBar()->account()->setText(QStringLiteral("player"));
+    w->loginBar()->captcha()->setText(QStringLiteral("1234"));
+    w->login();
+    QTRY_VERIFY(!w->loginBarShown());
+    QTRY_VERIFY(w->timersRunning());
+    QCOMPARE(e.history().rowCount(), 40);
+    QCOMPARE(e.history().issue(0), game.newest().issue);
+    QCOMPARE(w->statusField(1)->text(), QStringLiteral("4321"));
+    QVERIFY(prompter->asked.empty());
+
+    // A poll held on its worker: the window's event loop goes on meanwhile.
+    QSemaphore gate;
+    site.holdPolls([&gate] { gate.acquire(); });
+    w->pollTick();
+    QTRY_COMPARE(site.pollsSoFar(), 1);
+    bool fired = false;
+    QTimer::singleShot(20, [&fired] { fired = true; });
+    QTRY_VERIFY(fired);
+    QVERIFY(e.roundCycle().pollRunning());
+    site.holdPolls({});
+    gate.release();
+    QTRY_VERIFY(!e.roundCycle().pollRunning());
+    QCOMPARE(w->statusField(3)->text(), QString::number(game.balance()));
+
+    // Rounds with automatic betting, one simulated second at a time.
+    w->startAutoBetting();
+    QStringList countdowns;
+    for (int second = 1; second <= 6 * 60; ++second) {
+        w->countdownTick();
+        countdowns << w->countdownLabel()->text();
+        if (second % 8 == 0) {
+            w->pollTick();
+            QTRY_VERIFY(!e.roundCycle().pollRunning());
+        }
+        QTRY_COMPARE(w->siteWorkers()->runningJobs(), 0);
+        QCoreApplication::processEvents();
+    }
+    countdowns.removeDuplicates();
+    QVERIFY(countdowns.size() > 10);  // the countdown bar moved
+
+    const auto bets = game.bets();
+    QVERIFY(bets.size() >= 3);
+    int settled = 0;
+    for (const auto& bet : bets) {
+        if (!bet.settled) continue;
+        for (int row = 0; row < e.history().rowCount(); ++row) {
+            if (e.history().issue(row) != bet.issue) continue;
+            QCOMPARE(e.history().cellText(row, col::Won), std::to_string(bet.won));
+            ++settled;
+        }
+    }
+    QVERIFY(settled >= 2);
+}
+
+QTEST_MAIN(SiteWindowTest)
+#include "SiteWindowTest.moc"
