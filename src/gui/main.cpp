@@ -2,19 +2,46 @@
 
 #include "MainWindow.h"
 #include "MarkIcons.h"
+#include "platform/Process.h"
 #include "sites/GameCatalogue.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// Brennix runs only when started through the updater: without a running Quillet (the
+// program file beside this one, not any process of that name) it starts Quillet, which
+// starts Brennix again when it is done. Nothing when this process goes on, otherwise its
+// exit code.
+std::optional<int> handOverToUpdater() {
+    namespace platform = brennix::platform;
+    const auto updater = platform::executableDir() / "Quillet";
+    if (platform::isProgramRunning(updater)) return std::nullopt;
+    if (platform::startProgram(updater) != platform::StartResult::Failed) return 0;
+    std::fprintf(stderr, "Brennix: the updater %s could not be started\n", updater.c_str());
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    brennix::platform::takeReadyChannel();
     QApplication app(argc, argv);
+    // The screenshot run is a developer's tool that ends by itself: it skips the updater.
+    const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
+    if (shots.isEmpty())
+        if (const auto exitCode = handOverToUpdater()) return *exitCode;
     app.setFont(brennix::gui::chineseFont(9));
     brennix::gui::MainWindow window;
     window.show();
+    // The starter (Quillet) waits until the event loop runs.
+    QTimer::singleShot(0, &window, [] { brennix::platform::signalReady(); });
     // BRENNIX_SCREENSHOTS=<folder>: save a picture of every page and end.
-    const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
     if (!shots.isEmpty()) {
         QTimer::singleShot(500, &window, [&] {
             QDir().mkpath(shots);
