@@ -1,9 +1,8 @@
 #include "updater/core/SessionNet.h"
 
 namespace brennix::updater {
-namespace {
 
-HttpLimits pageLimits() {
+HttpLimits SessionNet::pageLimits() {
     HttpLimits limits;
     limits.connectTimeoutMs = 5000;
     limits.lowSpeedSeconds = 10;
@@ -11,7 +10,7 @@ HttpLimits pageLimits() {
     return limits;
 }
 
-HttpLimits downloadLimits() {
+HttpLimits SessionNet::downloadLimits() {
     HttpLimits limits;
     limits.connectTimeoutMs = 5000;
     limits.lowSpeedSeconds = 15;     // a stalled download ends after 15 s
@@ -19,9 +18,10 @@ HttpLimits downloadLimits() {
     return limits;
 }
 
-}  // namespace
+SessionNet::SessionNet() : SessionNet(pageLimits(), downloadLimits()) {}
 
-SessionNet::SessionNet() : m_pages(pageLimits()), m_downloads(downloadLimits()) {}
+SessionNet::SessionNet(HttpLimits pages, HttpLimits downloads)
+    : m_pages(pages), m_downloads(downloads) {}
 
 HttpResponse SessionNet::get(const std::string& url) {
     return m_pages.request(url, HttpMethod::Get);

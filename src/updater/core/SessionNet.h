@@ -10,6 +10,11 @@ namespace brennix::updater {
 class SessionNet final : public UpdateNet {
   public:
     SessionNet();
+    SessionNet(HttpLimits pages, HttpLimits downloads);
+    // The limits Quillet uses: a stalled transfer ends after a few seconds.
+    static HttpLimits pageLimits();
+    static HttpLimits downloadLimits();
+
     HttpResponse get(const std::string& url) override;
     HttpResponse download(const std::string& url, const Sink& sink,
                           const Progress& progress) override;

@@ -79,7 +79,9 @@ UpdateOutcome runUpdate(UpdateNet& net, const UpdateConfig& config, UpdateObserv
         observer.append("未设置更新服务器，直接进入程序...\r\n");
         return UpdateOutcome::NoServer;
     }
-    const auto published = publishedVersion(net.get(serverUrl(config.server, kVersionPath)).body);
+    // A failed request is an empty page, even if part of the page came.
+    const HttpResponse page = net.get(serverUrl(config.server, kVersionPath));
+    const auto published = page.failed() ? std::nullopt : publishedVersion(page.body);
     if (!published) {
         observer.append("网络连接失败！请检查网络\r\n");
         return UpdateOutcome::NoVersionPage;

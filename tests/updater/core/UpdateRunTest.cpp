@@ -99,6 +99,11 @@ TEST_F(UpdateRunTest, NoVersionPageChangesNothing) {
         EXPECT_EQ(net.asked(), std::vector<std::string>{url("/pay/banben.asp")});
         EXPECT_EQ(observer.log, "网络连接失败！请检查网络\r\n");
     }
+    // A request that failed midway is no page, whatever part of it came.
+    FakeUpdateNet net;
+    net.serve(url("/pay/banben.asp"), HttpResponse{"v1.3=", 200, "Operation timed out"});
+    RecordingObserver observer;
+    EXPECT_EQ(runUpdate(net, config(), observer), UpdateOutcome::NoVersionPage);
     EXPECT_EQ(file("Brennix"), "old brennix");
 }
 
