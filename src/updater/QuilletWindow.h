@@ -60,9 +60,9 @@ class QuilletWindow : public QWidget {
     Launcher m_launch;
     QPlainTextEdit* m_log = nullptr;
     QLabel* m_mark = nullptr;
-    QTimer m_markTimer;    // "启动时钟"
-    QTimer m_mainTimer;    // "时钟更新"
-    QTimer m_editorTimer;  // "时钟1"
+    QTimer m_markTimer{this};    // "启动时钟"
+    QTimer m_mainTimer{this};    // "时钟更新"
+    QTimer m_editorTimer{this};  // "时钟1"
     QThread* m_worker = nullptr;
 
     QString m_logText;

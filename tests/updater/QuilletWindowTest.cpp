@@ -16,6 +16,7 @@
 #include <mutex>
 
 using namespace brennix::updater;
+using brennix::HttpResponse;
 using brennix::updater::test::FakeUpdateNet;
 
 namespace {

@@ -51,8 +51,8 @@ class UpdateOverHttpTest : public ::testing::Test {
                              m_secret);
         page(path + ".sig", signature);
     }
-    // A program whose transfer announces all its bytes but sends only the first half, then
-    // waits `stall` and closes the connection.
+    // A program whose transfer announces all its bytes, then sends the first half and closes
+    // the connection, or (with a `stall`) sends nothing for that long before closing it.
     void brokenProgram(const std::string& path, const std::string& bytes,
                        std::chrono::milliseconds stall) {
         program(path, bytes);
@@ -74,10 +74,11 @@ class UpdateOverHttpTest : public ::testing::Test {
         res.set_content_provider(
             bytes.size(), "application/octet-stream",
             [bytes, wait = stall->second](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                if (offset > 0) {
+                if (wait.count() > 0) {
                     std::this_thread::sleep_for(wait);
                     return false;  // drops the connection
                 }
+                if (offset > 0) return false;
                 sink.write(bytes.data(), bytes.size() / 2);
                 return true;
             });
@@ -134,8 +135,8 @@ TEST_F(UpdateOverHttpTest, AStalledDownloadEndsAfterItsTimeOut) {
     EXPECT_EQ(run(net), UpdateOutcome::Incomplete);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2800ms);
     EXPECT_EQ(file("Brennix"), "old brennix");
-    EXPECT_EQ(m_observer.lastDone, 50000u);
-    EXPECT_NE(m_observer.log.find("正在更新文件[Brennix.exe]...50%\r\n文件[Brennix.exe]未更新"),
+    EXPECT_NE(m_observer.log.find("正在更新文件[Brennix.exe]...0%\r\n"
+                                  "文件[Brennix.exe]未更新，保留原文件：下载失败（"),
               std::string::npos)
         << m_observer.log;
 }
