@@ -31,11 +31,13 @@ std::optional<int> handOverToUpdater() {
 
 int main(int argc, char** argv) {
     brennix::platform::takeReadyChannel();
-    QApplication app(argc, argv);
-    // The screenshot run is a developer's tool that ends by itself: it skips the updater.
+    // The check comes first, while the Quillet that started this program surely still
+    // waits for it. The screenshot run is a developer's tool that ends by itself: it skips
+    // the updater.
     const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
     if (shots.isEmpty())
         if (const auto exitCode = handOverToUpdater()) return *exitCode;
+    QApplication app(argc, argv);
     app.setFont(brennix::gui::chineseFont(9));
     brennix::gui::MainWindow window;
     window.show();

@@ -9,13 +9,15 @@
 #include "fakesites/FakeSite.h"
 #include "platform/Process.h"
 
-#include <gtest/gtest.h>
-#include <sodium.h>
-
 #include <chrono>
 #include <csignal>
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+
+extern char** environ;
 
 namespace brennix::updater {
 namespace {
@@ -33,6 +35,22 @@ bool eventually(Check done, std::chrono::milliseconds limit = 15000ms) {
         std::this_thread::sleep_for(50ms);
     }
     return true;
+}
+
+// Starts `program` without the ready handshake (startProgram may reap a child that ends
+// before it is ready, and these tests want its exit code).
+pid_t spawnPlain(const fs::path& program) {
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+// The exit code of the child `pid` once it has ended, at most `limit` later; -1 otherwise.
+int exitCode(pid_t pid, std::chrono::milliseconds limit = 15000ms) {
+    int status = 0;
+    if (!eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void endAll(const fs::path& program) {
@@ -81,26 +99,24 @@ class StartChainTest : public ::testing::Test {
         });
         if (!signature) return;
         const std::string sig = sign(bytes);
-        m_server.server().Get(path + ".sig", [sig](const httplib::Request&, httplib::Response& res) {
-            res.set_content(sig, "application/octet-stream");
-        });
+        m_server.server().Get(path + ".sig",
+                              [sig](const httplib::Request&, httplib::Response& res) {
+                                  res.set_content(sig, "application/octet-stream");
+                              });
     }
     void configure(const std::string& version) {
-        writeFileAtomically(m_dir / "config.ini",
-                            utf8ToGbk("[setting]\r\nversion=" + version + "\r\nupdateserver=" +
-                                      m_server.host() + "\r\nupdatekey=" + m_key + "\r\n"));
+        writeFileAtomically(m_dir / "config.ini", utf8ToGbk("[setting]\r\nversion=" + version +
+                                                            "\r\nupdateserver=" + m_server.host() +
+                                                            "\r\nupdatekey=" + m_key + "\r\n"));
     }
     std::string file(const char* name) const {
         return readFileBytes(m_dir / name).value_or("<missing>");
     }
     // Runs Quillet to its end.
     void runQuillet() {
-        pid_t pid = 0;
-        ASSERT_NE(platform::startProgram(m_dir / "Quillet", {}, 5000, &pid),
-                  platform::StartResult::Failed);
-        int status = 0;
-        ASSERT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000ms));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const pid_t pid = spawnPlain(m_dir / "Quillet");
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(exitCode(pid, 30000ms), 0);
     }
 
     brennix::test::TempDir m_dir;
@@ -114,12 +130,9 @@ TEST_F(StartChainTest, BrennixAloneStartsQuilletWhichStartsBrennixAgain) {
     install("Brennix");
     install("Quillet");
     // No update server is set: Quillet goes straight on to Brennix.
-    pid_t first = 0;
-    ASSERT_NE(platform::startProgram(m_dir / "Brennix", {}, 5000, &first),
-              platform::StartResult::Failed);
-    int status = 0;
-    ASSERT_TRUE(eventually([&] { return waitpid(first, &status, WNOHANG) == first; }));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // it handed over and ended
+    const pid_t first = spawnPlain(m_dir / "Brennix");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(exitCode(first), 0);  // it handed over and ended
     // Quillet ends; the second Brennix found it running and stays.
     ASSERT_TRUE(eventually([&] { return programProcesses(m_dir / "Quillet").empty(); }));
     const auto running = programProcesses(m_dir / "Brennix");
@@ -131,12 +144,9 @@ TEST_F(StartChainTest, BrennixAloneStartsQuilletWhichStartsBrennixAgain) {
 
 TEST_F(StartChainTest, BrennixWithoutQuilletBesideItEndsWithAnError) {
     install("Brennix");
-    pid_t pid = 0;
-    platform::startProgram(m_dir / "Brennix", {}, 5000, &pid);
-    int status = 0;
-    ASSERT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const pid_t pid = spawnPlain(m_dir / "Brennix");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(exitCode(pid), 1);
 }
 
 TEST_F(StartChainTest, QuilletUpdatesFromALocalServerAndStartsTheNewBrennix) {
