@@ -8,10 +8,9 @@
 #include "updater/core/SessionNet.h"
 #include "updater/core/UpdateRun.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sodium.h>
-
-#include <chrono>
 #include <thread>
 
 namespace brennix::updater {
@@ -39,7 +38,7 @@ class UpdateOverHttpTest : public ::testing::Test {
         page("/pay/updata/sever.txt", "sever");
         // One handler serves every file the test publishes (set before any request).
         m_server.server().Get("/pay/.*", [this](const httplib::Request& req,
-                                               httplib::Response& res) { answer(req.path, res); });
+                                                httplib::Response& res) { answer(req.path, res); });
     }
 
     void page(const std::string& path, const std::string& bytes) { m_files[path] = bytes; }
@@ -71,17 +70,17 @@ class UpdateOverHttpTest : public ::testing::Test {
             res.set_content(bytes, "application/octet-stream");
             return;
         }
-        res.set_content_provider(
-            bytes.size(), "application/octet-stream",
-            [bytes, wait = stall->second](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                if (wait.count() > 0) {
-                    std::this_thread::sleep_for(wait);
-                    return false;  // drops the connection
-                }
-                if (offset > 0) return false;
-                sink.write(bytes.data(), bytes.size() / 2);
-                return true;
-            });
+        res.set_content_provider(bytes.size(), "application/octet-stream",
+                                 [bytes, wait = stall->second](std::size_t offset, std::size_t,
+                                                               httplib::DataSink& sink) {
+                                     if (wait.count() > 0) {
+                                         std::this_thread::sleep_for(wait);
+                                         return false;  // drops the connection
+                                     }
+                                     if (offset > 0) return false;
+                                     sink.write(bytes.data(), bytes.size() / 2);
+                                     return true;
+                                 });
     }
 
     UpdateOutcome run(SessionNet& net) {
