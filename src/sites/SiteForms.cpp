@@ -141,6 +141,29 @@ std::vector<SiteDraw> readRows(std::string& page, std::string_view marker,
     return draws;
 }
 
+SiteDraw checkedDraw(std::string issue, std::string d1, std::string d2, std::string d3) {
+    auto isNumber = [](const std::string& text) {
+        return !text.empty() && digitsOnly(text).size() == text.size();
+    };
+    if (!isNumber(issue) || d1.empty() || d2.empty() || d3.empty()) return {};
+    auto oneDigit = [](std::string& digit) {
+        if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') digit.assign(1, '0');
+    };
+    oneDigit(d1);
+    oneDigit(d2);
+    oneDigit(d3);
+    return makeDraw(std::move(issue), std::move(d1), std::move(d2), std::move(d3));
+}
+
+SiteDraw checkedDrawAt(std::string issue, std::string_view text, int a, int b, int c) {
+    return checkedDraw(std::move(issue), gbkCharAt(text, a), gbkCharAt(text, b),
+                       gbkCharAt(text, c));
+}
+
+void dropEmptyRows(std::vector<SiteDraw>& draws) {
+    std::erase_if(draws, [](const SiteDraw& draw) { return draw.issue.empty(); });
+}
+
 bool balancePasses(std::string_view balance) {
     return balance == "0" || readNumber(balance) != 0;
 }

@@ -81,6 +81,15 @@ std::array<std::string, 3> cutThree(std::string& page, std::string_view start,
 std::vector<SiteDraw> readRows(std::string& page, std::string_view marker,
                                const std::function<SiteDraw(std::string&)>& row);
 
+// A draw checked as one row of a result page: a row cut short (an issue that is not a
+// whole number, an empty digit text) gives an empty draw, which `dropEmptyRows` leaves
+// out; a digit text that is no single digit reads as 0, so that nothing a page holds can
+// split the history hand-over.
+SiteDraw checkedDraw(std::string issue, std::string d1, std::string d2, std::string d3);
+// checkedDraw of the characters at three GBK positions of `text`.
+SiteDraw checkedDrawAt(std::string issue, std::string_view text, int a, int b, int c);
+void dropEmptyRows(std::vector<SiteDraw>& draws);
+
 // ---- Polls ----
 
 // The balance check of a poll: a balance text (commas removed) passes when it is "0" or
