@@ -11,18 +11,21 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 // Brennix runs only when started through the updater: without a running Quillet (the
 // program file beside this one, not any process of that name) it starts Quillet, which
-// starts Brennix again when it is done. Nothing when this process goes on, otherwise its
-// exit code.
-std::optional<int> handOverToUpdater() {
+// starts Brennix again when it is done; the arguments go along. Nothing when this process
+// goes on, otherwise its exit code.
+std::optional<int> handOverToUpdater(int argc, char** argv) {
     namespace platform = brennix::platform;
     const auto updater = platform::executableDir() / "Quillet";
     if (platform::isProgramRunning(updater)) return std::nullopt;
-    if (platform::startProgram(updater) != platform::StartResult::Failed) return 0;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (platform::startProgram(updater, arguments) != platform::StartResult::Failed) return 0;
     std::fprintf(stderr, "Brennix: the updater %s could not be started\n", updater.c_str());
     return 1;
 }
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
     // the updater.
     const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
     if (shots.isEmpty())
-        if (const auto exitCode = handOverToUpdater()) return *exitCode;
+        if (const auto exitCode = handOverToUpdater(argc, argv)) return *exitCode;
     QApplication app(argc, argv);
     app.setFont(brennix::gui::chineseFont(9));
     brennix::gui::MainWindow window;

@@ -11,6 +11,8 @@
 #include <QFont>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,11 +25,13 @@ QFont chineseFont() {
 }
 
 // Starts Brennix beside this program and waits for it to be ready (at most a second), so
-// that it finds Quillet still running.
-void startMainProgram(const std::filesystem::path& programDir) {
+// that it finds Quillet still running. Quillet has no arguments of its own: those it was
+// given (by a Brennix that handed over) go on to Brennix.
+void startMainProgram(const std::filesystem::path& programDir,
+                      const std::vector<std::string>& arguments) {
     using brennix::platform::StartResult;
     const auto program = programDir / brennix::updater::kMainProgram.localName;
-    if (brennix::platform::startProgram(program) == StartResult::Failed)
+    if (brennix::platform::startProgram(program, arguments) == StartResult::Failed)
         std::fprintf(stderr, "Quillet: %s could not be started\n", program.c_str());
 }
 
@@ -35,6 +39,7 @@ void startMainProgram(const std::filesystem::path& programDir) {
 
 int main(int argc, char** argv) {
     brennix::platform::takeReadyChannel();
+    const std::vector<std::string> arguments(argv + 1, argv + argc);  // before Qt takes its own
     QApplication app(argc, argv);
     app.setFont(chineseFont());
     // Program files live beside this executable; settings and tables beside the program
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
     brennix::updater::QuilletWindow window(
         brennix::updater::readUpdateConfig(brennix::programDir(), programDir),
         std::make_unique<brennix::updater::SessionNet>(), [&] {
-            startMainProgram(programDir);
+            startMainProgram(programDir, arguments);
             app.quit();
         });
     window.show();

@@ -39,11 +39,15 @@ bool eventually(Check done, std::chrono::milliseconds limit = 15000ms) {
 
 // Starts `program` without the ready handshake (startProgram may reap a child that ends
 // before it is ready, and these tests want its exit code).
-pid_t spawnPlain(const fs::path& program) {
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
+pid_t spawnPlain(const fs::path& program, std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), program.string());
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+    return posix_spawn(&pid, arguments[0].c_str(), nullptr, nullptr, argv.data(), environ) == 0
+               ? pid
+               : -1;
 }
 
 // The exit code of the child `pid` once it has ended, at most `limit` later; -1 otherwise.
@@ -76,9 +80,10 @@ class StartChainTest : public ::testing::Test {
     void install(const char* name) {
         fs::copy_file(fs::path(BRENNIX_BIN_DIR) / name, m_dir / name);
     }
-    // A stand-in program: a script that notes its start in `marker` and reports ready.
+    // A stand-in program: a script that notes its start (and its arguments) in `marker` and
+    // reports ready.
     static std::string standIn(const std::string& marker) {
-        return "#!/bin/sh\necho started >\"$(dirname \"$0\")/" + marker +
+        return "#!/bin/sh\necho started \"$@\" >\"$(dirname \"$0\")/" + marker +
                "\"\nprintf R >&\"$BRENNIX_READY_FD\"\n";
     }
     void installStandIn(const char* name, const std::string& marker) {
@@ -140,6 +145,20 @@ TEST_F(StartChainTest, BrennixAloneStartsQuilletWhichStartsBrennixAgain) {
     EXPECT_NE(running.front(), first);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(programProcesses(m_dir / "Brennix"), running);
+}
+
+TEST_F(StartChainTest, TheArgumentsGoThroughQuilletToBrennix) {
+    install("Brennix");
+    installStandIn("Quillet", "quillet-started");
+    EXPECT_EQ(exitCode(spawnPlain(m_dir / "Brennix", {"--a", "b c"})), 0);
+    EXPECT_EQ(file("quillet-started"), "started --a b c\n");
+
+    fs::remove(m_dir / "Quillet");
+    install("Quillet");
+    installStandIn("Brennix", "brennix-started");
+    EXPECT_EQ(exitCode(spawnPlain(m_dir / "Quillet", {"--a", "b c"})), 0);
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "brennix-started"); }));
+    EXPECT_EQ(file("brennix-started"), "started --a b c\n");
 }
 
 TEST_F(StartChainTest, BrennixWithoutQuilletBesideItEndsWithAnError) {
