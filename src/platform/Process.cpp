@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -92,14 +91,6 @@ StartResult startProgram(const std::filesystem::path& program, const std::vector
     // executed ends with 127 right away).
     waitpid(pid, nullptr, WNOHANG);
     return StartResult::Ended;
-}
-
-bool openInEditor(const std::filesystem::path& file) {
-    for (const char* variable : {"VISUAL", "EDITOR"}) {
-        if (const char* editor = std::getenv(variable); editor && *editor)
-            return spawn(editor, {file.string()}, -1) > 0;
-    }
-    return spawn("xdg-open", {file.string()}, -1) > 0;
 }
 
 }  // namespace brennix::platform

@@ -1,6 +1,6 @@
 #pragma once
-// Process services: start a program and wait for its ready handshake, find a running copy
-// of a program file, open a file with the desktop's default editor.
+// Process services: start a program and wait for its ready handshake, and find the running
+// copies of a program file.
 //
 // The ready handshake: startProgram hands the child the write end of a pipe and names it in
 // the environment variable BRENNIX_READY_FD; the child writes one byte once its event loop
@@ -45,8 +45,5 @@ bool isProgramRunning(const std::filesystem::path& program);
 
 // The folder of this process's executable file.
 std::filesystem::path executableDir();
-
-// Opens the file in the user's editor (xdg-open, or $VISUAL / $EDITOR). False on failure.
-bool openInEditor(const std::filesystem::path& file);
 
 }  // namespace brennix::platform
