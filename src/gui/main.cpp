@@ -4,14 +4,43 @@
 #include "MarkIcons.h"
 #include "ScreenshotRun.h"
 #include "StartOptions.h"
+#include "platform/Process.h"
 #include "platform/QtChinese.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Brennix runs only when started through the updater: without a running Quillet (the
+// program file beside this one, not any process of that name) it starts Quillet, which
+// starts Brennix again when it is done; the arguments go along. Nothing when this process
+// goes on, otherwise its exit code.
+std::optional<int> handOverToUpdater(int argc, char** argv) {
+    namespace platform = brennix::platform;
+    const auto updater = platform::executableDir() / "Quillet";
+    if (platform::isProgramRunning(updater)) return std::nullopt;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (platform::startProgram(updater, arguments) != platform::StartResult::Failed) return 0;
+    std::fprintf(stderr, "Brennix: the updater %s could not be started\n", updater.c_str());
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    brennix::platform::takeReadyChannel();
+    // The check comes first, while the Quillet that started this program surely still
+    // waits for it. The screenshot run is a developer's tool that ends by itself: it skips
+    // the updater.
+    const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
+    if (shots.isEmpty())
+        if (const auto exitCode = handOverToUpdater(argc, argv)) return *exitCode;
     QApplication app(argc, argv);
     brennix::platform::installQtChinese(app);
     app.setFont(brennix::gui::chineseFont(9));
@@ -28,8 +57,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     window.show();
+    // The starter (Quillet) waits until the event loop runs.
+    QTimer::singleShot(0, &window, [] { brennix::platform::signalReady(); });
     // BRENNIX_SCREENSHOTS=<folder>: save a picture of every page and end.
-    if (const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS"); !shots.isEmpty()) {
+    if (!shots.isEmpty()) {
         QTimer::singleShot(500, &window, [&window, &app, shots] {
             brennix::gui::takeScreenshots(window, shots);
             app.quit();

@@ -1,0 +1,215 @@
+// The programs themselves: Brennix starts through Quillet, and Quillet updates from a
+// local update server and then starts Brennix. Each test runs copies of this build's
+// programs in a folder of its own (on Qt's offscreen platform).
+
+#include "TempDir.h"
+#include "core/FileIo.h"
+#include "core/IniFile.h"
+#include "core/Text.h"
+#include "fakesites/FakeSite.h"
+#include "platform/Process.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace brennix::updater {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::programProcesses;
+
+// Waits up to `limit` for `done`.
+template <class Check>
+bool eventually(Check done, std::chrono::milliseconds limit = 15000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// Starts `program` without the ready handshake (startProgram may reap a child that ends
+// before it is ready, and these tests want its exit code).
+pid_t spawnPlain(const fs::path& program, std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), program.string());
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, arguments[0].c_str(), nullptr, nullptr, argv.data(), environ) == 0
+               ? pid
+               : -1;
+}
+
+// The exit code of the child `pid` once it has ended, at most `limit` later; -1 otherwise.
+int exitCode(pid_t pid, std::chrono::milliseconds limit = 15000ms) {
+    int status = 0;
+    if (!eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void endAll(const fs::path& program) {
+    for (pid_t pid : programProcesses(program)) kill(pid, SIGTERM);
+}
+
+class StartChainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("BRENNIX_HOME");
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(m_public, m_secret);
+        char text[64];
+        sodium_bin2base64(text, sizeof text, m_public, sizeof m_public,
+                          sodium_base64_VARIANT_ORIGINAL);
+        m_key = text;
+    }
+    void TearDown() override {
+        for (const char* name : {"Brennix", "Quillet", "Lintaro"}) endAll(m_dir / name);
+    }
+
+    void install(const char* name) {
+        fs::copy_file(fs::path(BRENNIX_BIN_DIR) / name, m_dir / name);
+    }
+    // A stand-in program: a script that notes its start (and its arguments) in `marker` and
+    // reports ready.
+    static std::string standIn(const std::string& marker) {
+        return "#!/bin/sh\necho started \"$@\" >\"$(dirname \"$0\")/" + marker +
+               "\"\nprintf R >&\"$BRENNIX_READY_FD\"\n";
+    }
+    void installStandIn(const char* name, const std::string& marker) {
+        writeFileAtomically(m_dir / name, standIn(marker));
+        fs::permissions(m_dir / name, fs::perms::owner_all);
+    }
+    std::string sign(const std::string& bytes) const {
+        std::string signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                             m_secret);
+        return signature;
+    }
+    // Serves `bytes` at `path` of the fake server (and its signature at path + ".sig").
+    void publish(const std::string& path, const std::string& bytes, bool signature = true) {
+        m_server.server().Get(path, [bytes](const httplib::Request&, httplib::Response& res) {
+            res.set_content(bytes, "application/octet-stream");
+        });
+        if (!signature) return;
+        const std::string sig = sign(bytes);
+        m_server.server().Get(path + ".sig",
+                              [sig](const httplib::Request&, httplib::Response& res) {
+                                  res.set_content(sig, "application/octet-stream");
+                              });
+    }
+    void configure(const std::string& version) {
+        writeFileAtomically(m_dir / "config.ini", utf8ToGbk("[setting]\r\nversion=" + version +
+                                                            "\r\nupdateserver=" + m_server.host() +
+                                                            "\r\nupdatekey=" + m_key + "\r\n"));
+    }
+    std::string file(const char* name) const {
+        return readFileBytes(m_dir / name).value_or("<missing>");
+    }
+    // Runs Quillet to its end.
+    void runQuillet() {
+        const pid_t pid = spawnPlain(m_dir / "Quillet");
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(exitCode(pid, 30000ms), 0);
+    }
+
+    brennix::test::TempDir m_dir;
+    brennix::test::FakeSite m_server;
+    unsigned char m_public[crypto_sign_PUBLICKEYBYTES];
+    unsigned char m_secret[crypto_sign_SECRETKEYBYTES];
+    std::string m_key;
+};
+
+TEST_F(StartChainTest, BrennixAloneStartsQuilletWhichStartsBrennixAgain) {
+    install("Brennix");
+    install("Quillet");
+    // No update server is set: Quillet goes straight on to Brennix.
+    const pid_t first = spawnPlain(m_dir / "Brennix");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(exitCode(first), 0);  // it handed over and ended
+    // Quillet ends; the second Brennix found it running and stays.
+    ASSERT_TRUE(eventually([&] { return programProcesses(m_dir / "Quillet").empty(); }));
+    const auto running = programProcesses(m_dir / "Brennix");
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_NE(running.front(), first);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(programProcesses(m_dir / "Brennix"), running);
+}
+
+TEST_F(StartChainTest, TheArgumentsGoThroughQuilletToBrennix) {
+    install("Brennix");
+    installStandIn("Quillet", "quillet-started");
+    EXPECT_EQ(exitCode(spawnPlain(m_dir / "Brennix", {"--a", "b c"})), 0);
+    EXPECT_EQ(file("quillet-started"), "started --a b c\n");
+
+    fs::remove(m_dir / "Quillet");
+    install("Quillet");
+    installStandIn("Brennix", "brennix-started");
+    EXPECT_EQ(exitCode(spawnPlain(m_dir / "Quillet", {"--a", "b c"})), 0);
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "brennix-started"); }));
+    EXPECT_EQ(file("brennix-started"), "started --a b c\n");
+}
+
+TEST_F(StartChainTest, BrennixWithoutQuilletBesideItEndsWithAnError) {
+    install("Brennix");
+    const pid_t pid = spawnPlain(m_dir / "Brennix");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(exitCode(pid), 1);
+}
+
+TEST_F(StartChainTest, QuilletUpdatesFromALocalServerAndStartsTheNewBrennix) {
+    install("Quillet");
+    installStandIn("Brennix", "old-started");
+    installStandIn("Lintaro", "unused");
+    configure("1.0");
+    publish("/pay/banben.asp", "v2.0=");
+    const std::string newBrennix = standIn("new-started");
+    const std::string newLintaro = "#!/bin/sh\necho editor\n";
+    publish("/pay/updata/Brennix.exe", newBrennix);
+    publish("/pay/updata/Lintaro.exe", newLintaro);
+    publish("/pay/updata/set.txt", "set table", false);
+    publish("/pay/updata/sever.txt", "sever table", false);
+    runQuillet();
+    EXPECT_EQ(file("Brennix"), newBrennix);
+    EXPECT_EQ(file("Lintaro"), newLintaro);
+    EXPECT_EQ(file("set.ini"), "set table");
+    EXPECT_EQ(file("sever.ini"), "sever table");
+    EXPECT_EQ(readIniValue(m_dir / "config.ini", "setting", "version"), "2.0");
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "new-started"); }));
+    EXPECT_FALSE(fs::exists(m_dir / "old-started"));
+}
+
+TEST_F(StartChainTest, ABadSignatureKeepsAndStartsTheOldBrennix) {
+    install("Quillet");
+    installStandIn("Brennix", "old-started");
+    installStandIn("Lintaro", "unused");
+    configure("1.0");
+    publish("/pay/banben.asp", "v2.0=");
+    publish("/pay/updata/Brennix.exe", "#!/bin/sh\necho tampered\n", false);
+    m_server.server().Get("/pay/updata/Brennix.exe.sig",
+                          [this](const httplib::Request&, httplib::Response& res) {
+                              res.set_content(sign("something else"), "application/octet-stream");
+                          });
+    publish("/pay/updata/Lintaro.exe", "#!/bin/sh\n");
+    publish("/pay/updata/set.txt", "set table", false);
+    publish("/pay/updata/sever.txt", "sever table", false);
+    runQuillet();
+    EXPECT_EQ(file("Brennix"), standIn("old-started"));
+    EXPECT_EQ(file("set.ini"), "set table");
+    EXPECT_EQ(readIniValue(m_dir / "config.ini", "setting", "version"), "1.0");
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "old-started"); }));
+}
+
+}  // namespace
+}  // namespace brennix::updater
