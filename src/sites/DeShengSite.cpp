@@ -1,17 +1,96 @@
-// Scaffold: replaced by the site's adapter.
+// 得胜: five "28" games on one site, each named by its game-type number (GameCode). Its
+// pages are GBK; the result page lists a draw as five "kjnshow" cells (digit, sign, digit,
+// sign, digit) followed by its "scur_" issue.
+#include "core/Text.h"
 #include "sites/SiteAdapter.h"
+#include "sites/SiteForms.h"
+#include "sites/SiteText.h"
 
 namespace brennix {
 namespace {
 
+// One draw from the page: five "kjnshow" cells, the 1st, 3rd and 5th the digits, then the
+// issue.
+SiteDraw cutDraw(std::string& page) {
+    std::string cells[5];
+    for (auto& cell : cells) cell = cutBetween(page, "'kjnshow'>", "<");
+    std::string issue = cutBetween(page, "'scur_", "'");
+    return checkedDraw(std::move(issue), cells[0], cells[2], cells[4]);
+}
+
+std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
+
 class DeShengSite final : public SiteAdapter {
   public:
-    LoginResult login(Http&, const SiteContext&, const LoginInput&) override { return {}; }
-    HistoryPage historyPage(Http&, const SiteContext&, int) override { return {}; }
-    PollResult poll(Http&, const SiteContext&) override { return {}; }
-    CountdownResult countdown(Http&, const SiteContext&) override { return {}; }
-    SubmitResult submit(Http&, const SiteContext&, const BetSlip&) override { return {}; }
-    RecordResult betRecord(Http&, const SiteContext&) override { return {}; }
+    LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
+        LoginResult result;
+        const std::string body = "username=" + formValue(input.account) +
+                                 "&pass=" + formValue(input.password) +
+                                 "&vcode=" + formValue(input.captcha) + "&iskeep=0";
+        std::string answer =
+            gbkPage(http, site.url("/slogin.php?act=login"), result.error, HttpMethod::Post, body);
+        if (answer.find("ok") == std::string::npos) return result;
+        std::string home = gbkPage(http, site.url("/default.php"), result.error);
+        result.userId = cutBetween(home, "D:<b>", "<");
+        result.outcome = LoginResult::Outcome::Success;
+        return result;
+    }
+
+    HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
+        HistoryPage result;
+        std::string page = gbkPage(
+            http,
+            site.url(gamePage(site) + "&page=" + std::to_string(n) + "&t=0." + randomDigits(17)),
+            result.error);
+        result.draws = readRows(page, "'kjnshow'", cutDraw);
+        dropEmptyRows(result.draws);
+        return result;
+    }
+
+    PollResult poll(Http& http, const SiteContext& site) override {
+        PollResult result;
+        std::string account = gbkPage(http, site.url("/game.php"), result.error);
+        result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
+        if (!result.balanceRead) return result;
+        std::string game = gbkPage(http, site.url(gamePage(site)), result.error);
+        SiteDraw draw = cutDraw(game);
+        if (!draw.issue.empty()) result.newest = std::move(draw);
+        return result;
+    }
+
+    CountdownResult countdown(Http& http, const SiteContext& site) override {
+        CountdownResult result;
+        std::string page = gbkPage(http, site.url(gamePage(site)), result.error);
+        result.seconds = cutBetween(page, "kjSec = '", "'");
+        return result;
+    }
+
+    SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        SubmitResult result;
+        if (slip.variant != 28) return result;  // the site has only "28" games
+        const std::string body = "act=savepress&gtype=" + site.gameCode + "&no=" + slip.issue +
+                                 "&press=" + pressList(slip.stakes) + "&total=" + slip.total;
+        gbkPage(http, site.url("/sgameservice.php?t=0." + randomDigits(17)), result.error,
+                HttpMethod::Post, body);
+        result.requestMade = result.error.empty();
+        return result;
+    }
+
+    RecordResult betRecord(Http& http, const SiteContext& site) override {
+        RecordResult result;
+        std::string page =
+            gbkPage(http, site.url("/sgamerecord.php?act=" + site.gameCode), result.error);
+        BetRecord& record = result.record;
+        record.status = "-";
+        // Without the bet cells the page is not the record table (no bet yet, or a changed
+        // layout): an issue alone would settle a bet of nothing.
+        if (page.find("'please'><span>") == std::string::npos) return result;
+        record.bet = removeAll(cutBetween(page, "'please'><span>", "<"), ",");
+        record.won = removeAll(cutBetween(page, "'please'><span>", "<"), ",");
+        record.issue = cutBetween(page, "&no=", "'");
+        return result;
+    }
 };
 
 }  // namespace

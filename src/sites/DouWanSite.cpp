@@ -1,17 +1,122 @@
-// Scaffold: replaced by the site's adapter.
+// 豆玩: five "28" games and the "10" game (GameCode "15") on one site. Its pages are GBK. A
+// "28" row carries its digits in three "kj_" classes, a "10" row its result in an
+// "em class='regular" class; the "state_" issue follows either.
+#include "core/Text.h"
 #include "sites/SiteAdapter.h"
+#include "sites/SiteForms.h"
+#include "sites/SiteText.h"
 
 namespace brennix {
 namespace {
 
+constexpr const char* kTenGameCode = "15";
+
+bool isTenGame(const SiteContext& site) { return site.gameCode == kTenGameCode; }
+
+SiteDraw cutDigitRow(std::string& page) {
+    auto digits = cutThree(page, "kj_", "'");
+    std::string issue = cutBetween(page, "state_", "'");
+    return checkedDraw(std::move(issue), digits[0], digits[1], digits[2]);
+}
+
+// A "10"-game row: no digits, the result read as a number in place of the sum. As with
+// checkedDraw, a row cut short (no result, an issue that is no whole number) is empty.
+SiteDraw cutResultRow(std::string& page) {
+    const std::string result = cutBetween(page, "em class='regular", "'");
+    std::string issue = cutBetween(page, "state_", "'");
+    if (result.empty() || issue.empty() || digitsOnly(issue) != issue) return {};
+    return {std::move(issue), {}, {}, {}, formatNumber(readNumber(result))};
+}
+
+std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
+
 class DouWanSite final : public SiteAdapter {
   public:
-    LoginResult login(Http&, const SiteContext&, const LoginInput&) override { return {}; }
-    HistoryPage historyPage(Http&, const SiteContext&, int) override { return {}; }
-    PollResult poll(Http&, const SiteContext&) override { return {}; }
-    CountdownResult countdown(Http&, const SiteContext&) override { return {}; }
-    SubmitResult submit(Http&, const SiteContext&, const BetSlip&) override { return {}; }
-    RecordResult betRecord(Http&, const SiteContext&) override { return {}; }
+    LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
+        LoginResult result;
+        const std::string body = "username=" + formValue(input.account) +
+                                 "&pass=" + formValue(input.password) +
+                                 "&vcode=" + formValue(input.captcha) + "&iskeep=0";
+        // The answer says nothing reliable; the home page tells whether the site knows us.
+        gbkPage(http, site.url("/slogin.php?act=login"), result.error, HttpMethod::Post, body);
+        std::string home = gbkPage(http, site.url("/index.php"), result.error);
+        cutBetween(home, "datum", "\"");
+        std::string id = cutBetween(home, "(", ")");
+        if (readNumber(id) > 0) {
+            result.outcome = LoginResult::Outcome::Success;
+            result.userId = id;
+        }
+        return result;
+    }
+
+    HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
+        HistoryPage result;
+        std::string page =
+            gbkPage(http, site.url(gamePage(site) + "&page=" + std::to_string(n)), result.error);
+        result.draws = isTenGame(site) ? readRows(page, "em class='regular", cutResultRow)
+                                       : readRows(page, "kj_", cutDigitRow);
+        dropEmptyRows(result.draws);
+        return result;
+    }
+
+    PollResult poll(Http& http, const SiteContext& site) override {
+        PollResult result;
+        std::string account = gbkPage(http, site.url("/game.php"), result.error);
+        result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
+        if (!result.balanceRead) return result;
+        std::string game = gbkPage(http, site.url(gamePage(site) + "&page=1"), result.error);
+        SiteDraw draw = isTenGame(site) ? cutResultRow(game) : cutDigitRow(game);
+        if (!draw.issue.empty()) result.newest = std::move(draw);
+        return result;
+    }
+
+    CountdownResult countdown(Http& http, const SiteContext& site) override {
+        CountdownResult result;
+        std::string page = gbkPage(http, site.url(gamePage(site)), result.error);
+        result.seconds = cutBetween(page, "kjSec = '", "'");
+        return result;
+    }
+
+    SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        SubmitResult result;
+        // The "28" sender sends whole stakes; the "10" sender the boxes 1..10 as typed.
+        std::string press, random;
+        if (slip.variant == 28) {
+            press = pressList(slip.stakes);
+            random = randomDigits(17);
+        } else if (slip.variant == 10) {
+            std::vector<std::string> typed;
+            for (int n = 1; n <= 10; ++n) typed.push_back(formValue(slip.boxes[n]));
+            press = pressList(typed);
+            random = randomDigits(16);
+        } else {
+            return result;
+        }
+        const std::string body = "act=savepress&gtype=" + site.gameCode + "&no=" + slip.issue +
+                                 "&press=" + press + "&total=" + slip.total;
+        gbkPage(http, site.url("/sgameservice.php?t=0." + random), result.error, HttpMethod::Post,
+                body);
+        result.requestMade = result.error.empty();
+        return result;
+    }
+
+    RecordResult betRecord(Http& http, const SiteContext& site) override {
+        RecordResult result;
+        std::string page = gbkPage(
+            http, site.url("/sgamerecord.php?act=" + site.gameCode + "&sid=3"), result.error);
+        BetRecord& record = result.record;
+        record.status = "-";
+        // The row's first cell positions the page (its class differs in the "10" game).
+        // Without it the page is not the record table: any other "<span>" is no bet.
+        const char* rowStart = isTenGame(site) ? "class='regular" : "hdeng";
+        if (page.find(rowStart) == std::string::npos) return result;
+        cutBetween(page, rowStart, "'");
+        record.bet = removeAll(cutBetween(page, "<span>", "</span>"), ",");
+        record.won = removeAll(cutBetween(page, "<span>", "</span>"), ",");
+        record.issue = cutBetween(page, "&no=", "'");
+        return result;
+    }
 };
 
 }  // namespace

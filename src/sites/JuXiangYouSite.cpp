@@ -1,17 +1,120 @@
-// Scaffold: replaced by the site's adapter.
+// 聚享游: two "28" games, "Luck28" under /luck28 and "Speed28" under /speed28. Its pages are
+// GBK. The result table shows each digit as a "/num" + digit + ".gif" picture; the sum and
+// the size/parity pictures ("/Luck28/numj", "numd", "numq") are removed first so that
+// only the digits match. Login goes to the old host (SiteHost with "game" read as "old").
+#include "core/Text.h"
 #include "sites/SiteAdapter.h"
+#include "sites/SiteForms.h"
+#include "sites/SiteText.h"
 
 namespace brennix {
 namespace {
 
+std::string gameFolder(const SiteContext& site) {
+    return site.gameCode == "Speed28" ? "/speed28" : "/luck28";
+}
+
+// The result table of an index page: the pictures that are not digits removed, the page
+// cut to the table.
+std::string resultTable(std::string page, const SiteContext& site) {
+    for (const char* picture : {"/numj", "/numd", "/numq"})
+        page = removeAllNoCase(page, "/" + site.gameCode + picture);
+    cutBetween(page, "tablebox", ">");
+    return page;
+}
+
+SiteDraw cutDraw(std::string& page) {
+    auto digits = cutThree(page, "/num", ".gif");
+    std::string issue = cutBetween(page, "/list.php?a=", "\"");
+    return checkedDraw(std::move(issue), digits[0], digits[1], digits[2]);
+}
+
 class JuXiangYouSite final : public SiteAdapter {
   public:
-    LoginResult login(Http&, const SiteContext&, const LoginInput&) override { return {}; }
-    HistoryPage historyPage(Http&, const SiteContext&, int) override { return {}; }
-    PollResult poll(Http&, const SiteContext&) override { return {}; }
-    CountdownResult countdown(Http&, const SiteContext&) override { return {}; }
-    SubmitResult submit(Http&, const SiteContext&, const BetSlip&) override { return {}; }
-    RecordResult betRecord(Http&, const SiteContext&) override { return {}; }
+    LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
+        LoginResult result;
+        const std::string oldHost = replaceAllNoCase(site.host, "game", "old");
+        const std::string body = "tbUserAccount=" + formValue(input.account) +
+                                 "&tbUserPwd=" + formValue(input.password) +
+                                 "&isChkCode=1&tbUserCode=" + formValue(input.captcha) + "&key=0." +
+                                 randomDigits(17);
+        // The answer says nothing reliable; the game page tells whether the site knows us.
+        gbkPage(http, "http://" + oldHost + "/login.php?act=loginDo", result.error,
+                HttpMethod::Post, body);
+        std::string home = gbkPage(http, site.url("/luck28/index.php"), result.error);
+        std::string id = cutBetween(home, "ID:", "<");
+        if (readNumber(id) > 0) {
+            result.outcome = LoginResult::Outcome::Success;
+            result.userId = id;
+        }
+        return result;
+    }
+
+    HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
+        HistoryPage result;
+        std::string page = resultTable(
+            gbkPage(http, site.url(gameFolder(site) + "/index.php?p=" + std::to_string(n)),
+                    result.error),
+            site);
+        result.draws = readRows(page, "/num", cutDraw);
+        dropEmptyRows(result.draws);
+        return result;
+    }
+
+    PollResult poll(Http& http, const SiteContext& site) override {
+        PollResult result;
+        // Balance and draw come from the one index page.
+        const std::string text =
+            gbkPage(http, site.url(gameFolder(site) + "/index.php?p=1"), result.error);
+        std::string page = text;
+        result.balance = removeAll(cutBetween(page, "udou-color\">", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
+        if (!result.balanceRead) return result;
+        page = resultTable(text, site);
+        SiteDraw draw = cutDraw(page);
+        if (!draw.issue.empty()) result.newest = std::move(draw);
+        return result;
+    }
+
+    CountdownResult countdown(Http& http, const SiteContext& site) override {
+        CountdownResult result;
+        // The site's own address of this page has the double "/".
+        std::string page = gbkPage(http, site.url(gameFolder(site) + "//index.php"), result.error);
+        result.seconds = cutBetween(page, "timeLimit(", ")");
+        return result;
+    }
+
+    SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        SubmitResult result;
+        if (slip.variant != 28) return result;  // the site has only "28" games
+        const std::string& code = site.gameCode;
+        std::string body = "geetest_challenge=&geetest_validate=&geetest_seccode=";
+        for (std::size_t n = 0; n < slip.stakes.size(); ++n) {
+            const long long stake = slip.stakes[n];
+            body += checkboxItem(
+                "tb" + code + "Chk%5B" + std::to_string(n) + "%5D=on",
+                "tb" + code + "Value%5B%5D=", stake == 0 ? std::string() : stakeText(stake));
+        }
+        gbkPage(http, site.url(gameFolder(site) + "/betting.php?a=" + slip.issue), result.error,
+                HttpMethod::Post, body);
+        result.requestMade = result.error.empty();
+        return result;
+    }
+
+    RecordResult betRecord(Http& http, const SiteContext& site) override {
+        RecordResult result;
+        std::string page = gbkPage(http, site.url(gameFolder(site) + "/my.php"), result.error);
+        BetRecord& record = result.record;
+        record.status = "-";
+        // Without the table the page is not the record list: its cells are no bet.
+        if (page.find("tablebox") == std::string::npos) return result;
+        cutBetween(page, "tablebox", ">");
+        record.issue = cutBetween(page, "\"a1\">", "<");
+        record.bet = removeAll(cutBetween(page, "\"a4\">", "<"), ",");
+        cutBetween(page, "\"a5\">", "s");
+        record.won = removeAll(cutBetween(page, ">", "<"), ",");
+        return result;
+    }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and checking session cookies, and cutting their draws into result pages.
 
 #include "core/Text.h"
+#include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
 
 #include <cctype>
@@ -92,17 +93,6 @@ inline std::vector<FakeDraw> pageOf(const std::vector<FakeDraw>& draws, int page
     for (long long i = first;
          i >= 0 && i < first + perPage && i < static_cast<long long>(draws.size()); ++i)
         out.push_back(draws[static_cast<std::size_t>(i)]);
-    return out;
-}
-
-// Coins as the pages show them, grouped by "," (1234567 -> 1,234,567).
-inline std::string grouped(long long value) {
-    const std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
     return out;
 }
 

@@ -1,0 +1,186 @@
+#pragma once
+// A fake 聚享游 site playing "Luck28" (under /luck28) or "Speed28" (under /speed28). The
+// index page is member line, balance (each "?p=1" request moves the draw clock 8
+// seconds), countdown and result table of 20 draws in one; the betting form names its
+// fields after the game; the record list shows the bets newest first.
+
+#include "fakesites/FakeGame.h"
+#include "fakesites/FakeSession.h"
+#include "fakesites/FakeSite.h"
+
+#include <string>
+#include <vector>
+
+namespace brennix::test {
+
+class JuXiangYouFake {
+  public:
+    explicit JuXiangYouFake(std::string gameCode, int draws = 60)
+        : m_code(std::move(gameCode)), m_game(28, draws) {
+        auto& s = m_site.server();
+        s.Get("/authCode.php", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "image/jpeg");
+        });
+        s.Post("/login.php", [this](const httplib::Request& req, httplib::Response& res) {
+            const FormFields form(req.body);
+            if (req.get_param_value("act") == "loginDo" &&
+                form.value("tbUserAccount") == account.account &&
+                form.value("tbUserPwd") == account.password &&
+                form.value("tbUserCode") == account.captcha) {
+                // Reached through an "old." host, the session serves the domain after it, as
+                // the site's cookie serves its old and game hosts.
+                const std::string host = req.get_header_value("Host");
+                const std::size_t old = host.find("old.");
+                m_sessions.open(res, old == std::string::npos
+                                         ? std::string()
+                                         : host.substr(old + 4, host.find(':') - old - 4));
+                FakeSite::sendGbk(res, "{\"status\":1,\"url\":\"/luck28/index.php\"}");
+            } else {
+                FakeSite::sendGbk(res, "{\"status\":0,\"msg\":\"验证码错误\"}");
+            }
+        });
+        // The site takes "/luck28//index.php" as "/luck28/index.php".
+        s.Get(R"(/(luck28|speed28)/+index\.php)",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  const int page = req.has_param("p") ? readInt(req.get_param_value("p")) : 1;
+                  if (req.get_param_value("p") == "1") m_game.advance(8);
+                  FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? indexPage(page) : loginPage());
+              });
+        s.Post(R"(/(luck28|speed28)/betting\.php)",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   if (!m_sessions.loggedIn(req))
+                       return FakeSite::sendGbk(res, "{\"status\":0,\"msg\":\"请重新登录\"}");
+                   ReceivedBet bet = readBetForm(FormFields(req.body));
+                   bet.issue = req.get_param_value("a");
+                   bet.accepted = bet.accepted && req.path == folder() + "/betting.php" &&
+                                  m_game.placeBet(readWhole(bet.issue), bet.stakes);
+                   {
+                       std::lock_guard lock(m_mutex);
+                       m_bets.push_back(bet);
+                   }
+                   FakeSite::sendGbk(res, bet.accepted ? "{\"status\":1,\"msg\":\"投注成功\"}"
+                                                       : "{\"status\":0,\"msg\":\"投注失败\"}");
+               });
+        s.Get(R"(/(luck28|speed28)/my\.php)",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? recordPage() : loginPage());
+              });
+    }
+
+    std::string host() const { return m_site.host(); }
+    FakeSite& site() { return m_site; }
+    FakeGame& game() { return m_game; }
+    CookieSessions& sessions() { return m_sessions; }
+    std::vector<ReceivedBet> bets() const {
+        std::lock_guard lock(m_mutex);
+        return m_bets;
+    }
+    std::string folder() const { return m_code == "Speed28" ? "/speed28" : "/luck28"; }
+
+    FakeAccount account;
+
+  private:
+    // The 28 values of "tb<code>Value[]" in order; "tb<code>Chk[n]" marks each filled one.
+    ReceivedBet readBetForm(const FormFields& form) const {
+        ReceivedBet bet;
+        std::vector<int> checked;
+        const std::string value = "tb" + m_code + "Value[]", check = "tb" + m_code + "Chk[";
+        for (const auto& [name, text] : form.items()) {
+            if (name == value) bet.items.push_back(text);
+            if (name.rfind(check, 0) == 0 && text == "on")
+                checked.push_back(readInt(name.substr(check.size())));
+        }
+        bet.accepted = form.value("geetest_challenge").empty() && bet.items.size() == 28;
+        if (!bet.accepted) return bet;
+        std::vector<int> filled;
+        for (std::size_t n = 0; n < 28; ++n) {
+            bet.stakes[n] = readWhole(bet.items[n]);
+            if (!bet.items[n].empty()) filled.push_back(static_cast<int>(n));
+        }
+        bet.accepted = checked == filled;
+        return bet;
+    }
+
+    static std::string head(const std::string& title) {
+        return "<!DOCTYPE html>\r\n<html><head><meta http-equiv=\"Content-Type\" "
+               "content=\"text/html; charset=gb2312\" /><title>" +
+               title +
+               " - 聚享游</title>"
+               "<script type=\"text/javascript\" src=\"/js/timer.js\"></script></head>\r\n<body>";
+    }
+    static std::string loginPage() {
+        return head("登录") +
+               "<div class=\"login\"><a href=\"http://old.example/login.php\">"
+               "请先登录</a></div></body></html>";
+    }
+    std::string indexPage(int n) const {
+        const std::string f = folder(), lower = f.substr(1);
+        std::string page =
+            head(m_code) + "<div class=\"header\"><ul class=\"nav\"><li><a href=\"" + f +
+            "/numbertrend.php\">"
+            "号码走势</a></li><li><a href=\"" +
+            f +
+            "/my.php\">我的投注</a></li></ul>"
+            "<div class=\"userinfo\">ID:" +
+            account.userId +
+            "<span class=\"sep\">|</span>U豆："
+            "<span class=\"udou-color\">" +
+            grouped(m_game.balance()) +
+            "</span></div></div>\r\n"
+            "<div class=\"count\">距第" +
+            std::to_string(m_game.nextIssue()) +
+            "期开奖还有"
+            "<b id=\"sec\"></b>秒<script type=\"text/javascript\">timeLimit(" +
+            std::to_string(m_game.secondsLeft()) +
+            ");</script></div>\r\n"
+            "<table class=\"tablebox\" width=\"100%\" cellspacing=\"0\"><tr><th>期号</th>"
+            "<th>开奖时间</th><th>开奖结果</th><th>形态</th><th>操作</th></tr>\r\n";
+        if (n == 1)
+            page += "<tr><td>" + std::to_string(m_game.nextIssue()) +
+                    "</td><td>--</td>"
+                    "<td colspan=\"2\">正在开奖</td><td><a href=\"" +
+                    f + "/betting.php?a=" + std::to_string(m_game.nextIssue()) +
+                    "\">投注</a></td></tr>\r\n";
+        for (const FakeDraw& d : pageRows(m_game.draws(), n, 20)) {
+            const std::string issue = std::to_string(d.issue);
+            auto digit = [&](int v) {
+                return "<img src=\"/img/" + lower + "/num" + std::to_string(v) + ".gif\" />";
+            };
+            page += "<tr><td>" + issue + "</td><td>10:21</td><td>" + digit(d.d1) + "+" +
+                    digit(d.d2) + "+" + digit(d.d3) + "=<img src=\"/" + m_code + "/numd" +
+                    std::to_string(d.result) + ".gif\" /></td><td><img src=\"" + f + "/numj" +
+                    (d.result > 13 ? "_da" : "_xiao") + ".gif\" /><img src=\"/" + lower + "/NUMQ" +
+                    (d.result % 2 ? "_dan" : "_shuang") +
+                    ".gif\" /></td><td>"
+                    "<a href=\"" +
+                    f + "/list.php?a=" + issue + "\">详情</a></td></tr>\r\n";
+        }
+        return page + "</table></body></html>";
+    }
+    std::string recordPage() const {
+        std::string page =
+            head("我的投注") +
+            "<table class=\"tablebox\" cellspacing=\"0\"><tr><th>期号</th><th>时间</th>"
+            "<th>开奖</th><th>投注</th><th>获得</th></tr>\r\n";
+        auto bets = m_game.bets();
+        for (auto it = bets.rbegin(); it != bets.rend(); ++it)
+            page += "<tr><td class=\"a1\">" + std::to_string(it->issue) +
+                    "</td><td class=\"a2\">"
+                    "10:23</td><td class=\"a3\">" +
+                    (it->settled ? "已开奖" : "未开奖") + "</td><td class=\"a4\">" +
+                    grouped(it->total) +
+                    "</td><td class=\"a5\">"
+                    "<span class=\"red\">" +
+                    grouped(it->won) + "</span></td></tr>\r\n";
+        return page + "</table></body></html>";
+    }
+
+    std::string m_code;
+    FakeGame m_game;
+    CookieSessions m_sessions{"jxy_sid"};
+    mutable std::mutex m_mutex;
+    std::vector<ReceivedBet> m_bets;
+    FakeSite m_site;  // last: its server thread stops before the members it uses go
+};
+
+}  // namespace brennix::test
