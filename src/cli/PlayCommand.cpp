@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
+#include "cli/PlaySetup.h"
 #include "core/Text.h"
 
 #include <chrono>
@@ -35,12 +36,16 @@ const std::vector<std::pair<std::string, std::string>> kDemoSettings = {
     {"lb4", "0,1,0,0,0,0,0,0,"},          // "系统算法"
 };
 
+}  // namespace
+
 std::string clockText(long long seconds) {
     char text[16];
     const long long day = seconds % 86400;
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", day / 3600, day / 60 % 60, day % 60);
     return text;
 }
+
+namespace {
 
 struct PlayOptions {
     std::string dir;
@@ -50,8 +55,10 @@ struct PlayOptions {
     bool autoBet = false;
 };
 
+}  // namespace
+
 // "ROW:配置1[:配置2]" into the list's cells.
-bool applyConfigCells(TickedList& list, const std::vector<std::string>& cells, std::string& error) {
+static bool applyConfigCells(TickedList& list, const std::vector<std::string>& cells, std::string& error) {
     for (const auto& cell : cells) {
         const auto parts = splitText(cell, ":");
         const long long row = readWhole(parts[0]);
@@ -123,6 +130,8 @@ std::vector<Subscription> traceBetting(Engine& engine) {
         [](const std::string& text) { std::cout << "# 提示: " << text << '\n'; }));
     return subscriptions;
 }
+
+namespace {
 
 bool readOptions(const Arguments& args, PlayOptions& options, std::string& error) {
     if (!args.ok()) {

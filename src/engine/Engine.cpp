@@ -92,7 +92,7 @@ void Engine::overrideSetting(const std::string& key, const std::string& value) {
 void Engine::wireBetting() {
     m_roundCycle.setHooks(
         {[this] { return isTestGame(); }, [this] { return readSettingNow("qz28"); },
-         [this] { m_history.makeTestDraw(m_random); }, [this] { m_autoBetting.settle(); },
+         [this] { makeTestDraw(); }, [this] { m_autoBetting.settle(); },
          [this] { m_autoBetting.decideBet(); }, [this] { m_board.clearBoard(); }});
     AutoBetting::Tables tables;
     tables.system = &m_systemModes;
@@ -120,6 +120,13 @@ void Engine::wireBetting() {
     services.submit = [this] { m_autoBetting.submitBet(); };
     services.random = &m_random;
     m_boardButtons.setServices(std::move(services));
+}
+
+void Engine::makeTestDraw() {
+    if (m_testDrawSource)
+        m_testDrawSource();
+    else
+        m_history.makeTestDraw(m_random);
 }
 
 std::vector<std::string> Engine::summaryCaptions() const {

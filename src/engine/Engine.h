@@ -24,6 +24,7 @@
 #include "script/ScriptStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,6 +107,9 @@ class Engine {
     AutoBetting& autoBetting() { return m_autoBetting; }
     // The test game's login: it always succeeds and makes up the history.
     void loginTestGame() { m_autoBetting.loginTestGame(); }
+    // Where the test game's draws come from: random draws unless a source is set (a
+    // backtest hands the draws of a real history).
+    void setTestDrawSource(std::function<void()> source) { m_testDrawSource = std::move(source); }
 
     // Start-up and shutdown of the program: the miss records of the previous run (or of
     // this one) are deleted.
@@ -126,6 +130,7 @@ class Engine {
     void runAdvancedCheck();
     void deleteMissRecords();
     void wireBetting();
+    void makeTestDraw();
 
     std::filesystem::path m_programDir;
     std::string m_gameId;
@@ -155,6 +160,7 @@ class Engine {
     AuxSettingsList m_auxSettings;
     AutoBetting m_autoBetting;
     BoardButtons m_boardButtons;
+    std::function<void()> m_testDrawSource;
     bool m_loadRunning = false;  // between the first loaded draw and the end of the load
     std::vector<Subscription> m_subscriptions;
 };
