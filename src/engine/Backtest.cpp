@@ -50,6 +50,8 @@ void Backtest::start() {
     m_engine.setTestDrawSource([this] { appendNextDraw(); });
     m_engine.statusBar().setBalance(m_options.balance);
     m_engine.history().loadHistory(handOver);
+    // The replay runs every script once a round: their files are read once for the run.
+    m_engine.scriptStore().setHeld(true);
     m_engine.roundCycle().start();  // an empty warm-up loads nothing, yet rounds still run
     // The first round starts with a full countdown, as every later one does.
     m_engine.roundParameters().setValue(param::Countdown, m_engine.readSettingNow("qz28"));
