@@ -1,17 +1,163 @@
-// Scaffold: replaced by the site's adapter.
+// 蹦蹦网: the "28" games "bbxy28" (codes "luck" and "sfluck") and the "16" game "bbkx16"
+// (code "happy"). One game page per code serves history, poll and countdown; the bet form
+// carries a hidden value from the bet page. Its poll has no balance check: an empty
+// balance is shown and the draw is still read.
+#include "core/Text.h"
 #include "sites/SiteAdapter.h"
+#include "sites/SiteForms.h"
+#include "sites/SiteText.h"
 
 namespace brennix {
 namespace {
 
+constexpr const char* kDiceMarker = "/images2/games/16/";
+constexpr const char* kHiddenMarker = "<input type='hidden' value='";
+
+bool isSixteen(const SiteContext& site) { return site.gameId == "bbkx16"; }
+
+// The game page of the code ("/luck.php", "/sfluck.php", "/happy.php").
+std::string gamePath(const SiteContext& site) {
+    return "/" + (isSixteen(site) ? std::string("happy") : site.gameCode) + ".php";
+}
+
+// One "28" row: the result cell stands within 199 bytes before the row marker.
+SiteDraw luckRow(std::string& page, const std::string& marker) {
+    cutBytesBefore(page, marker, 199);
+    const std::string result = removeAll(cutBetween(page, "a3\">", "="), " ");
+    std::string issue = cutBetween(page, "luckNO=", "\"");
+    return checkedDrawAt(std::move(issue), result, 3, 5, -1);
+}
+
+SiteDraw happyRow(std::string& page) {
+    auto dice = cutThree(page, kDiceMarker, ".gif");
+    std::string issue = cutBetween(page, "happyNO=", "\"");
+    return checkedDraw(std::move(issue), dice[0], dice[1], dice[2]);
+}
+
+// The "28" row marker; the "sfluck" page is first cut after its first marker.
+std::string luckMarker(const SiteContext& site, std::string& page) {
+    if (site.gameCode != "sfluck") return "number_";
+    cutAfter(page, "third_");
+    return "third_";
+}
+
 class BengBengSite final : public SiteAdapter {
   public:
-    LoginResult login(Http&, const SiteContext&, const LoginInput&) override { return {}; }
-    HistoryPage historyPage(Http&, const SiteContext&, int) override { return {}; }
-    PollResult poll(Http&, const SiteContext&) override { return {}; }
-    CountdownResult countdown(Http&, const SiteContext&) override { return {}; }
-    SubmitResult submit(Http&, const SiteContext&, const BetSlip&) override { return {}; }
-    RecordResult betRecord(Http&, const SiteContext&) override { return {}; }
+    LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
+        LoginResult result;
+        const std::string body = "act=login&tbUserAccount=" + formValue(input.account) +
+                                 "&tbUserPwd=" + formValue(input.password) +
+                                 "&tbCode=&nextAutoLogin=1&re=http%3A//" + site.host + "&key=0." +
+                                 randomDigits(15);
+        const std::string answer =
+            gbkPage(http, site.url("/login.php"), result.error, HttpMethod::Post, body);
+        // The answer's message is JSON-escaped: "u529f" (功) or "u4e86" (了) mean success.
+        if (answer.find("u529f") == std::string::npos && answer.find("u4e86") == std::string::npos)
+            return result;
+        std::string page = gbkPage(http, site.url("/luck.php"), result.error);
+        result.outcome = LoginResult::Outcome::Success;
+        result.userId = cutBetween(page, "userIndex.php\">", "<");
+        return result;
+    }
+
+    HistoryPage historyPage(Http& http, const SiteContext& site, int page) override {
+        HistoryPage result;
+        std::string text =
+            gbkPage(http, site.url(gamePath(site) + "?p=" + std::to_string(page)), result.error);
+        if (isSixteen(site)) {
+            result.draws = readRows(text, kDiceMarker, happyRow);
+        } else {
+            text = removeAll(text, " bjcolor");
+            const std::string marker = luckMarker(site, text);
+            result.draws =
+                readRows(text, marker, [&](std::string& rest) { return luckRow(rest, marker); });
+        }
+        dropEmptyRows(result.draws);
+        return result;
+    }
+
+    PollResult poll(Http& http, const SiteContext& site) override {
+        PollResult result;
+        std::string page =
+            removeAll(gbkPage(http, site.url(gamePath(site)), result.error), " bjcolor");
+        cutAfter(page, "userAccess.php\">");
+        result.balance = removeAll(cutBetween(page, ">", "<"), ",");
+        result.balanceRead = true;  // no balance check on this site
+        if (isSixteen(site)) {
+            result.newest = happyRow(page);
+        } else {
+            const std::string marker = luckMarker(site, page);
+            result.newest = luckRow(page, marker);
+        }
+        return result;
+    }
+
+    CountdownResult countdown(Http& http, const SiteContext& site) override {
+        CountdownResult result;
+        std::string page = gbkPage(http, site.url(gamePath(site)), result.error);
+        result.seconds = cutBetween(page, "parseInt(\"", "\"");
+        return result;
+    }
+
+    SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        return isSixteen(site) ? submitSixteen(http, site, slip) : submitLuck(http, site, slip);
+    }
+
+    RecordResult betRecord(Http& http, const SiteContext& site) override {
+        RecordResult result;
+        const std::string path =
+            isSixteen(site) ? std::string("/happyMyList.php") : "/" + site.gameCode + "MyList.php";
+        std::string page = gbkPage(http, site.url(path), result.error);
+        result.record.issue = cutBetween(page, "<li class=\"mylist1\">", "<");
+        result.record.bet = removeAll(cutBetween(page, "<li class=\"mylist4\">", "<"), ",");
+        result.record.won = removeAll(cutBetween(page, "<li class=\"mylist5\">", "<"), ",");
+        result.record.status = "-";
+        return result;
+    }
+
+  private:
+    // Fetches the bet page for its hidden value, then posts `items` to `postUrl`.
+    static SubmitResult send(Http& http, const std::string& betUrl, const std::string& postUrl,
+                             const std::string& fixed, const std::string& items) {
+        SubmitResult result;
+        const std::string form = gbkPage(http, betUrl, result.error);
+        const std::string hidden = textBetween(form, kHiddenMarker, "'");
+        const std::string body = "hearchen=" + formValue(hidden) + fixed + items +
+                                 "&x=" + std::to_string(randomBetween(20, 60)) +
+                                 "&y=" + std::to_string(randomBetween(10, 21));
+        std::string sendError;
+        gbkPage(http, postUrl, sendError, HttpMethod::Post, body);
+        result.requestMade = sendError.empty();
+        if (!sendError.empty()) result.error = sendError;
+        return result;
+    }
+
+    static SubmitResult submitLuck(Http& http, const SiteContext& site, const BetSlip& slip) {
+        const std::string betUrl =
+            site.url("/" + site.gameCode + "Insert.php?luckNO=" + formValue(slip.issue));
+        std::string items;
+        for (int n = 0; n < 28; ++n) {
+            const long long stake = slip.stakes[static_cast<std::size_t>(n)];
+            items += bracketItem(n, stake == 0 ? std::string() : stakeText(stake));
+        }
+        return send(http, betUrl, betUrl + "&act=invest",
+                    "&hearyessss=hearyessss&tbCodeJiuji=&select2=1&payType=1", items);
+    }
+
+    // The "16" form lists the numbers 3 to 10 and then 18 down to 11, with the box texts
+    // as typed.
+    static SubmitResult submitSixteen(Http& http, const SiteContext& site, const BetSlip& slip) {
+        const std::string betUrl = site.url("/happyInsert.php?happyNO=" + formValue(slip.issue));
+        std::string items;
+        auto add = [&](int n) {
+            items += bracketItem(n, formValue(slip.boxes[static_cast<std::size_t>(n)]));
+        };
+        for (int n = 3; n <= 10; ++n) add(n);
+        for (int n = 18; n >= 11; --n) add(n);
+        return send(http, betUrl, betUrl,
+                    "&hearchen1=33&hearnew=old&hearyes=bbb&tbCodeJiuji=&select2=1&payType=1",
+                    items);
+    }
 };
 
 }  // namespace

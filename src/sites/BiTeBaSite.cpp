@@ -1,17 +1,128 @@
-// Scaffold: replaced by the site's adapter.
+// 比特吧97游 ("btb" games): plain http, GBK pages. The game pages answer Base64 text whose
+// decoded form lists blocks split by "@": "@-@" between the header blocks, and after each
+// row's issue its digit text closed by "@".
+#include "core/Text.h"
 #include "sites/SiteAdapter.h"
+#include "sites/SiteForms.h"
+#include "sites/SiteText.h"
 
 namespace brennix {
 namespace {
 
+// A Base64 answer decoded and taken as GBK text.
+std::string base64Page(Http& http, const std::string& url, std::string& error) {
+    HttpResponse response = http.request(url, HttpMethod::Get);
+    if (response.failed()) error = response.error;
+    return pageText(base64Decode(response.body, true));
+}
+
+std::string gameUrl(const SiteContext& site, const std::string& page) {
+    return site.url("/game/" + site.gameCode + "/" + page);
+}
+
+constexpr std::string_view kIssueMarker = "\"I\":\"";
+
+// One row: the issue after the marker, then the digit text between the next two "@"
+// (characters 1, 3 and the last); the page goes on after the second "@".
+SiteDraw cutRow(std::string& page) {
+    std::string issue = cutBetween(page, kIssueMarker, "\"");
+    std::string digits = cutBetween(page, "@", "@");
+    cutAfter(page, "@");
+    return checkedDrawAt(std::move(issue), digits, 1, 3, -1);
+}
+
+// The row whose issue is "pageinf" ends the page: nothing from it on is a draw.
+void endAtPageInfo(std::string& page) {
+    const std::size_t end = page.find(std::string(kIssueMarker) + "pageinf\"");
+    if (end != std::string::npos) page.erase(end);
+}
+
 class BiTeBaSite final : public SiteAdapter {
   public:
-    LoginResult login(Http&, const SiteContext&, const LoginInput&) override { return {}; }
-    HistoryPage historyPage(Http&, const SiteContext&, int) override { return {}; }
-    PollResult poll(Http&, const SiteContext&) override { return {}; }
-    CountdownResult countdown(Http&, const SiteContext&) override { return {}; }
-    SubmitResult submit(Http&, const SiteContext&, const BetSlip&) override { return {}; }
-    RecordResult betRecord(Http&, const SiteContext&) override { return {}; }
+    LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
+        LoginResult result;
+        // The last field is the GBK percent-encoding of "登陆", sent with an empty value.
+        const std::string body = "tbUserAccount=" + formValue(input.account) +
+                                 "&tbUserPwd=" + formValue(input.password) +
+                                 "&tbSafeCode=" + formValue(input.captcha) + "&%B5%C7%C2%BD=";
+        gbkPage(http, site.url("/login.php?act=login"), result.error, HttpMethod::Post, body);
+        std::string account = gbkPage(http, site.url("/useraccount.php"), result.error);
+        std::string id = cutBetween(account, "ID:", "<");
+        if (readNumber(id) > 0) {
+            result.outcome = LoginResult::Outcome::Success;
+            result.userId = id;
+        }
+        return result;
+    }
+
+    HistoryPage historyPage(Http& http, const SiteContext& site, int page) override {
+        HistoryPage result;
+        std::string text = base64Page(
+            http, gameUrl(site, "getgameinfo.php?p=" + std::to_string(page)), result.error);
+        // Page 1 opens with five header blocks, the rounds still open among them.
+        if (page == 1)
+            for (int i = 0; i < 5; ++i) cutAfter(text, "@-@");
+        else
+            cutAfter(text, "gameinf");
+        endAtPageInfo(text);
+        result.draws = readRows(text, kIssueMarker, cutRow);
+        dropEmptyRows(result.draws);
+        return result;
+    }
+
+    PollResult poll(Http& http, const SiteContext& site) override {
+        PollResult result;
+        std::string account = gbkPage(http, site.url("/useraccount.php"), result.error);
+        result.balance = removeAll(textBetween(account, "<font class=i_b>", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
+        if (!result.balanceRead) return result;
+        std::string page = base64Page(http, gameUrl(site, "getgameinfo.php"), result.error);
+        while (page.find("@-@") != std::string::npos) cutAfter(page, "@-@");
+        endAtPageInfo(page);
+        SiteDraw newest = cutRow(page);
+        if (!newest.issue.empty()) result.newest = newest;
+        return result;
+    }
+
+    CountdownResult countdown(Http& http, const SiteContext& site) override {
+        CountdownResult result;
+        std::string page = base64Page(http, gameUrl(site, "getgameinfo.php"), result.error);
+        if (page.find("gameinf") == std::string::npos) return result;
+        cutAfter(page, "gameinf");
+        result.seconds = textBetween(page, "@", "@");
+        return result;
+    }
+
+    SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        SubmitResult result;
+        const std::string issue = formValue(slip.issue);
+        std::string pageError;  // a bet page that failed still sends the form, values empty
+        std::string form = base64Page(http, gameUrl(site, "getinser.php?g=" + issue), pageError);
+        const std::string mode = cutBetween(form, "@0@27@", "@");
+        const std::string list = cutBetween(form, "value=", " ");
+        std::string body = "umod=" + formValue(mode) + "&list5=" + formValue(list) +
+                           "&tbTotalG1=" + formattedTotal(slip.total);
+        for (int n = 0; n < 28; ++n) {
+            const std::string i = std::to_string(n);
+            const long long stake = slip.stakes[static_cast<std::size_t>(n)];
+            body += checkboxItem("tbChk" + i + "=on", "tbNum" + i + "=",
+                                 stake == 0 ? std::string() : stakeText(stake));
+        }
+        gbkPage(http, gameUrl(site, "insert.php?gameno=" + issue + "&act=invest"), result.error,
+                HttpMethod::Post, body);
+        result.requestMade = result.error.empty();
+        return result;
+    }
+
+    RecordResult betRecord(Http& http, const SiteContext& site) override {
+        RecordResult result;
+        std::string page = gbkPage(http, gameUrl(site, "mylist.php"), result.error);
+        result.record.issue = cutBetween(page, "<td class=\"blue\">", "<");
+        result.record.bet = removeAll(cutBetween(page, "<i class=\"gold\">", "<"), ",");
+        result.record.won = removeAll(cutBetween(page, "<i class=\"gold\">", "<"), ",");
+        result.record.status = "-";
+        return result;
+    }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ struct HttpLimits {
     long lowSpeedSeconds = 15;      // less than one byte a second for this long ends it
     long totalTimeoutMs = 60000;    // the whole transfer
     long maxRedirects = 10;
+    std::size_t maxBodyBytes = 64u << 20;  // a larger page ends the request
 };
 
 class HttpSession final : public Http {
@@ -30,7 +31,11 @@ class HttpSession final : public Http {
     // body stays empty.
     using Sink = std::function<bool(const char* data, std::size_t size)>;
     using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+    // An error status fails the download (the sink never sees an error page).
     HttpResponse download(const std::string& url, const Sink& sink, const Progress& progress);
+
+    // Empties the process-wide cookie store, so that a test starts without a session.
+    static void forgetCookies();
 
   private:
     HttpLimits m_limits;

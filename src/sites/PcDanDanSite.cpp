@@ -1,17 +1,202 @@
-// Scaffold: replaced by the site's adapter.
+// PC蛋蛋 ("pc28"): a login form with the page's three hidden values, the result page
+// "/play/pgl.aspx" for history, poll and countdown, and the two-step bet form with its
+// withdraw count. The GET of the result page comes as UTF-8; every other page is GBK.
+#include "core/Text.h"
 #include "sites/SiteAdapter.h"
+#include "sites/SiteForms.h"
+#include "sites/SiteText.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 
 namespace brennix {
 namespace {
 
+constexpr const char* kRowMarker = "chkResult('";
+
+std::string twoDigits(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u", value % 100);
+    return text;
+}
+
+// The round open for bets: the newest draw's time ("12-31 23:58", no year) in `year`, five
+// minutes on, written "2017-01-01+00%3A03"; "" when the text is no date.
+std::string pcRoundTime(const std::string& drawTime, int year) {
+    using namespace std::chrono;
+    int month = 0, day = 0, hour = 0, minute = 0;
+    const int read = std::sscanf(drawTime.c_str(), "%d-%d %d:%d", &month, &day, &hour, &minute);
+    if (read < 2 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return {};
+    const year_month_day date{std::chrono::year{year},
+                              std::chrono::month{static_cast<unsigned>(month)},
+                              std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) return {};
+    const auto at = sys_days{date} + hours{hour} + minutes{minute + 5};
+    const sys_days midnight = floor<days>(at);
+    const year_month_day round{midnight};
+    const hh_mm_ss clock{at - midnight};
+    return std::to_string(static_cast<int>(round.year())) + "-" +
+           twoDigits(static_cast<unsigned>(round.month())) + "-" +
+           twoDigits(static_cast<unsigned>(round.day())) + "+" +
+           twoDigits(static_cast<unsigned>(clock.hours().count())) + "%3A" +
+           twoDigits(static_cast<unsigned>(clock.minutes().count()));
+}
+
+int localYear() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+bool cutAfterFound(std::string& page, std::string_view marker) {
+    const std::size_t at = page.find(marker);
+    if (at == std::string::npos) return false;
+    page.erase(0, at + marker.size());
+    return true;
+}
+
+// The text from `skip` bytes after the end of `marker` up to the next "<"; the page
+// continues from that "<". "" when the marker is missing.
+std::string afterMarker(std::string& page, std::string_view marker, std::size_t skip) {
+    if (!cutAfterFound(page, marker)) return {};
+    skipGbkBytes(page, skip);
+    const std::size_t end = std::min(page.find('<'), page.size());
+    std::string value = page.substr(0, end);
+    page.erase(0, end);
+    return value;
+}
+
+// The digits of a result text "3 + 5 + 8 ": characters 1, 2 and the last once the pluses
+// and spaces are gone.
+SiteDraw resultDraw(std::string issue, const std::string& result) {
+    const std::string digits = removeAll(removeAll(result, "+"), " ");
+    return checkedDrawAt(std::move(issue), digits, 1, 2, -1);
+}
+
 class PcDanDanSite final : public SiteAdapter {
   public:
-    LoginResult login(Http&, const SiteContext&, const LoginInput&) override { return {}; }
-    HistoryPage historyPage(Http&, const SiteContext&, int) override { return {}; }
-    PollResult poll(Http&, const SiteContext&) override { return {}; }
-    CountdownResult countdown(Http&, const SiteContext&) override { return {}; }
-    SubmitResult submit(Http&, const SiteContext&, const BetSlip&) override { return {}; }
-    RecordResult betRecord(Http&, const SiteContext&) override { return {}; }
+    LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
+        LoginResult result;
+        std::string form = gbkPage(http, site.url("/nologin.aspx"), result.error);
+        // The first three value attributes: page state, its generator, the withdraw count.
+        const std::string state = cutBetween(form, "value=\"", "\"");
+        const std::string generator = cutBetween(form, "value=\"", "\"");
+        const std::string withdraw = cutBetween(form, "value=\"", "\"");
+        const std::string body =
+            "__VIEWSTATE=" + formValue(state) + "&__VIEWSTATEGENERATOR=" + formValue(generator) +
+            "&Head2%24WithdrawCount=" + formValue(withdraw) +
+            "&txt_UserName=" + formValue(input.account) + "&txt_PWD=" + formValue(input.password) +
+            "&txt_VerifyCode=" + formValue(input.captcha) + "&FromUrl=http%3A%2F%2F" + site.host +
+            "%2F&SMONEY=ABC&Login_Submit.x=" + std::to_string(randomBetween(20, 54)) +
+            "&Login_Submit.y=" + std::to_string(randomBetween(10, 25));
+        gbkPage(http, site.url("/nologin.aspx"), result.error, HttpMethod::Post, body);
+        const std::string page = utf8Page(http, site.url("/play/pgl.aspx"), result.error);
+        const std::string id = textBetween(page, "USERID=", "\"");
+        if (readNumber(id) > 0) {
+            result.outcome = LoginResult::Outcome::Success;
+            result.userId = id;
+        }
+        return result;
+    }
+
+    HistoryPage historyPage(Http& http, const SiteContext& site, int page) override {
+        HistoryPage result;
+        const std::string body =
+            "__VIEWSTATE=" + formValue(site.pageState) +
+            "&soundshow=&reloadshow=2&CurrentPageIndex=" + std::to_string(page);
+        std::string text =
+            gbkPage(http, site.url("/play/pgl.aspx"), result.error, HttpMethod::Post, body);
+        if (text.find("nologin.aspx") != std::string::npos) {
+            result.stop = true;
+            result.stopMessage = "不具备双IP登录条件,请登录";
+            return result;
+        }
+        // Rows without a result lose their marker.
+        for (const char* pending :
+             {"chkStatus('0', '", "chkStatus('', '", "chkResult('0', '", "chkResult('', '"})
+            text = removeAll(text, pending);
+        result.draws = readRows(text, kRowMarker, [](std::string& rest) {
+            // The issue cell stands 219 bytes before the result link.
+            cutBytesBefore(rest, kRowMarker, 219);
+            std::string issue = cutBetween(rest, ">", "<");
+            return resultDraw(std::move(issue), cutBetween(rest, kRowMarker, "="));
+        });
+        dropEmptyRows(result.draws);
+        return result;
+    }
+
+    PollResult poll(Http& http, const SiteContext& site) override {
+        PollResult result;
+        std::string page = utf8Page(http, site.url("/play/pgl.aspx"), result.error);
+        cutBetween(page, "金蛋", "<");
+        result.balance = removeAll(cutBetween(page, ">", "<"), ",");
+        result.balanceRead = balancePasses(result.balance);
+        if (!result.balanceRead) return result;
+        // Rounds still open come first and carry no result.
+        while (page.find("chkResult('', '-1')") != std::string::npos)
+            cutBetween(page, "chkResult('', '-1')", "<");
+        result.pcRoundId = cutBetween(page, "chkwin('0', '", "'");
+        std::string issue = cutBetween(page, "#FFFaC7\">", "<");
+        cutBetween(page, "bgcolor=", "\"");
+        const std::string drawTime = cutBetween(page, ">", "<");
+        result.newest = resultDraw(std::move(issue), cutBetween(page, kRowMarker, "="));
+        result.pcRoundTime =
+            pcRoundTime(drawTime, site.networkYear ? site.networkYear : localYear());
+        return result;
+    }
+
+    CountdownResult countdown(Http& http, const SiteContext& site) override {
+        CountdownResult result;
+        std::string page = utf8Page(http, site.url("/play/pgl.aspx"), result.error);
+        const std::size_t at = page.find(",1000)");
+        if (at == std::string::npos) return result;
+        page.erase(0, at + 6);
+        result.seconds = cutBetween(page, "GetRTime(", ")");
+        return result;
+    }
+
+    SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
+        SubmitResult result;
+        const std::string roundId = formValue(site.pcRoundId);
+        const std::string betUrl = site.url("/play/pg28Insert.aspx?LID=" + roundId);
+        const std::string form = gbkPage(http, betUrl, result.error);
+        const std::string withdraw = textBetween(form, "Head2_WithdrawCount\" value=\"", "\"");
+        const std::string body = "LID=" + roundId + "&CTIME=" + site.pcRoundTime +
+                                 "&Cheat=CAE&isdb_p=0&ALLSMONEY=" + separatedAmounts(slip.stakes) +
+                                 "&SMONEYSUM=" + formattedTotal(slip.total) +
+                                 "&lastgain=&_issue=" + formValue(slip.issue) +
+                                 "&isdb=1&Head2%24WithdrawCount=" + formValue(withdraw) +
+                                 "&SMONEYY=ALD" + checkboxMarks(slip.stakes);
+        std::string sendError;
+        const std::string answer =
+            utf8Page(http, site.url("/play/pg28InsertDo.aspx"), sendError, HttpMethod::Post, body);
+        result.requestMade = sendError.empty();
+        if (!sendError.empty()) result.error = sendError;
+        result.message = textBetween(answer, "msg=\"", "\"");
+        return result;
+    }
+
+    RecordResult betRecord(Http& http, const SiteContext& site) override {
+        RecordResult result;
+        std::string page = gbkPage(http, site.url("/play/pgMy28.aspx"), result.error);
+        BetRecord& record = result.record;
+        // Values start three characters after their colour marker.
+        record.issue = removeAll(afterMarker(page, "FFFaC7", 3), " ");
+        // The status: after "chkStatus(" and its quote, up to the closing quote; "0" is none.
+        if (cutAfterFound(page, "chkStatus(")) {
+            skipGbkBytes(page, 1);
+            std::string status = page.substr(0, page.find(')'));
+            if (!status.empty()) status.pop_back();
+            page.erase(0, status.size());
+            record.status = status == "0" ? std::string() : status;
+        }
+        record.bet = removeAll(afterMarker(page, "FFFFFF", 3), ",");
+        record.won = removeAll(cutBetween(page, "<td>", "<"), ",");
+        return result;
+    }
 };
 
 }  // namespace

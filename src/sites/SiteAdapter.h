@@ -21,7 +21,8 @@ struct SiteContext {
     std::string pcRoundId;    // PC蛋蛋's open round, from its last poll
     std::string pcRoundTime;  // PC蛋蛋's round time, "%3A" already written
     int networkYear = 0;      // the network clock's year (PcRoundTime)
-    std::string pageState;    // PC蛋蛋's fixed result-page state (a setting; empty by default)
+    std::string pageState;    // PC蛋蛋's fixed result-page state as the page writes it (a setting,
+                              // empty by default); the adapter encodes it for the form
     int variant() const;      // 28, 16 or 10 from the GameId
     std::string url(const std::string& path) const { return "http://" + host + path; }
     std::string httpsUrl(const std::string& path) const { return "https://" + host + path; }

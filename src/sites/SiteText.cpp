@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -22,7 +22,10 @@ std::size_t validSequence(std::string_view s) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char lead = byte(0);
     if (lead < 0x80) return 1;
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                        : 0;  // 0xF5.. start nothing
     if (length == 0 || s.size() < length) return 0;
     for (std::size_t i = 1; i < length; ++i)
         if ((byte(i) & 0xC0) != 0x80) return 0;
@@ -122,9 +125,8 @@ std::string timestampText(bool secondsOnly) {
     long long millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::string text = std::to_string(sinceBase);
     if (secondsOnly) return text.substr(0, 10);
-    char three[4];
-    std::snprintf(three, sizeof three, "%03lld", millis);
-    return text + three;
+    std::string three = std::to_string(millis);
+    return text + std::string(3 - three.size(), '0') + three;
 }
 
 std::string randomDigits(int count) {
@@ -169,9 +171,9 @@ std::string base64Decode(std::string_view text, bool trimZeros) {
 std::string groupThousands(std::string_view digits) {
     if (digits.size() < 4) return std::string(digits);
     std::string out;
-    std::size_t head = digits.size() % 3;
+    // A comma goes before every digit that has a multiple of three digits after it.
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (i - head) % 3 == 0) out += ',';
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
         out += digits[i];
     }
     return out;

@@ -1,12 +1,14 @@
 #pragma once
 // A fake game site on 127.0.0.1 for the tests: a cpp-httplib server on its own thread that
-// answers the pages a test registers and records every request it receives.
+// answers the pages a test registers and records every request it receives. Given a
+// certificate and key (see TestCertificates.h) it serves https instead of http.
 
 #include "core/Text.h"
 
+#include <chrono>
 #include <httplib.h>
-
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,7 +21,7 @@ struct SentRequest {
     std::string target;  // path with query, as sent
     std::string path;    // without query
     std::multimap<std::string, std::string> headers;
-    std::string body;    // raw bytes
+    std::string body;  // raw bytes
     std::string header(const std::string& name) const {
         for (const auto& [key, value] : headers)
             if (equalsIgnoreCase(key, name)) return value;
@@ -29,19 +31,12 @@ struct SentRequest {
 
 class FakeSite {
   public:
-    FakeSite() {
-        m_server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-            SentRequest sent{req.method, req.target, req.path, {}, req.body};
-            for (const auto& [key, value] : req.headers) sent.headers.emplace(key, value);
-            std::lock_guard lock(m_mutex);
-            m_requests.push_back(std::move(sent));
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        m_server.wait_until_ready();
-    }
+    FakeSite() : FakeSite(std::make_unique<httplib::Server>(), false) {}
+    // An https site with the PEM certificate (chain) and key files given.
+    FakeSite(const std::string& certFile, const std::string& keyFile)
+        : FakeSite(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()), true) {}
     ~FakeSite() {
-        m_server.stop();
+        m_server->stop();
         if (m_thread.joinable()) m_thread.join();
     }
     FakeSite(const FakeSite&) = delete;
@@ -50,7 +45,11 @@ class FakeSite {
     // "127.0.0.1:PORT", the SiteHost of this fake.
     std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
     int port() const { return m_port; }
-    httplib::Server& server() { return m_server; }
+    // "http://127.0.0.1:PORT" + path, or "https://..." for a TLS fake.
+    std::string url(const std::string& path) const {
+        return (m_tls ? "https://" : "http://") + host() + path;
+    }
+    httplib::Server& server() { return *m_server; }
 
     // Serves `utf8Page` as GBK bytes (the sites' pages are GBK).
     static void sendGbk(httplib::Response& res, const std::string& utf8Page) {
@@ -74,7 +73,25 @@ class FakeSite {
     }
 
   private:
-    httplib::Server m_server;
+    FakeSite(std::unique_ptr<httplib::Server> server, bool tls)
+        : m_server(std::move(server)), m_tls(tls) {
+        // Recorded before the answer is written (the logger runs after it), so a test that
+        // has its answer always finds the request.
+        m_server->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            SentRequest sent{req.method, req.target, req.path, {}, req.body};
+            for (const auto& [key, value] : req.headers) sent.headers.emplace(key, value);
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(std::move(sent));
+        });
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        if (m_port <= 0) return;  // no port (or an unusable certificate): requests fail
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // Debian's cpp-httplib 0.11 has no wait_until_ready; stop() only ends a running loop.
+        while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::unique_ptr<httplib::Server> m_server;
+    bool m_tls = false;
     int m_port = 0;
     std::thread m_thread;
     mutable std::mutex m_mutex;

@@ -1,0 +1,107 @@
+#include "sites/HttpRequestParts.h"
+
+#include "core/Text.h"
+
+#include <cctype>
+
+namespace brennix {
+namespace {
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// A port text of 1 to 5 digits naming 1..65535, else 0.
+int portNumber(std::string_view text) {
+    if (text.empty() || text.size() > 5) return 0;
+    int port = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        port = port * 10 + (c - '0');
+    }
+    return port <= 65535 ? port : 0;
+}
+
+bool isAgentLine(std::string_view line) {
+    constexpr std::string_view name = "user-agent:";
+    return line.size() >= name.size() && equalsIgnoreCase(line.substr(0, name.size()), name);
+}
+
+}  // namespace
+
+UrlParts splitUrl(std::string_view url) {
+    // Lower-casing ASCII keeps every position, so the path can be taken from the URL as given.
+    std::string lower = lowerAscii(url);
+    UrlParts parts;
+    std::size_t prefix = 0;
+    if (startsWith(lower, "https://")) {
+        parts.https = true;
+        prefix = 8;
+    } else if (startsWith(lower, "http://")) {
+        prefix = 7;
+    }
+    // The host part ends at the path or, for a URL such as "host?x=1", at the query.
+    std::size_t end = lower.find_first_of("/?", prefix);
+    if (end == std::string::npos) end = lower.size();
+    std::string hostAndPort = lower.substr(prefix, end - prefix);
+    parts.host = hostAndPort.substr(0, hostAndPort.find(':'));
+    std::size_t colon = hostAndPort.rfind(':');
+    parts.port = colon == std::string::npos
+                     ? (parts.https ? 443 : 80)
+                     : portNumber(std::string_view(hostAndPort).substr(colon + 1));
+    parts.path = std::string(url.substr(end));
+    if (parts.path.empty() || parts.path.front() != '/') parts.path.insert(0, "/");
+    return parts;
+}
+
+std::string UrlParts::requestUrl() const {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = (https ? "https://" : "http://") + host + ":" + std::to_string(port);
+    for (unsigned char c : path) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string userAgentOf(std::string_view extraHeaders) {
+    for (const std::string& line : splitText(extraHeaders, "\r\n")) {
+        std::string start = trimmed(line);
+        if (isAgentLine(start)) return trimmed(std::string_view(start).substr(11));
+    }
+    return kDefaultUserAgent;
+}
+
+std::string headerBlock(std::string_view extraHeaders, std::string_view url) {
+    std::string block(extraHeaders);
+    auto addMissing = [&](std::string_view name, std::string_view value) {
+        if (block.find(name) != std::string::npos) return;
+        if (!block.empty() && !block.ends_with("\r\n")) block += "\r\n";
+        block.append(name).append(" ").append(value);
+    };
+    addMissing("Accept:", "*/*");
+    addMissing("Referer:", url);
+    addMissing("Accept-Language:", "zh-cn");
+    addMissing("Content-Type:", "application/x-www-form-urlencoded");
+    return block;
+}
+
+std::vector<std::string> headerLines(std::string_view block) {
+    std::vector<std::string> lines;
+    for (const std::string& line : splitText(block, "\r\n"))
+        if (!trimmed(line).empty() && !isAgentLine(trimmed(line))) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace brennix

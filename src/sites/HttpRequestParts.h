@@ -1,0 +1,43 @@
+#pragma once
+// The pure parts of a request: how a URL splits into scheme, host, port and path, and
+// which header lines go with it. Kept apart from libcurl so that the rules are testable.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brennix {
+
+inline constexpr const char* kDefaultUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+struct UrlParts {
+    bool https = false;
+    std::string host;  // lower-cased, without port
+    int port = 0;      // 0 when the URL names a port that is not a number from 1 to 65535
+    std::string path;  // from the first "/" after the host, case and query kept; "/" if none
+    // The URL libcurl is given: scheme, host, port and path (bytes that cannot travel in a
+    // request line, such as spaces, percent-encoded).
+    std::string requestUrl() const;
+};
+
+// Splits a URL as the request operation reads it: a URL without "http://" or "https://"
+// is an http URL; the host is lower-cased; the port follows the last ":" of the host part,
+// else 443 for https and 80 for http.
+UrlParts splitUrl(std::string_view url);
+
+// The user agent: the rest of the caller's "User-Agent:" line (name without regard to
+// case), trimmed; else kDefaultUserAgent.
+std::string userAgentOf(std::string_view extraHeaders);
+
+// The header block: the caller's lines, then "Accept: */*", "Referer: <url>",
+// "Accept-Language: zh-cn" and "Content-Type: application/x-www-form-urlencoded", each
+// only when its name with the colon (case-sensitive) is absent; joined by "\r\n", no
+// trailing "\r\n".
+std::string headerBlock(std::string_view extraHeaders, std::string_view url);
+
+// The lines of a header block as libcurl takes them: empty lines and the agent line
+// (given to libcurl separately) left out.
+std::vector<std::string> headerLines(std::string_view block);
+
+}  // namespace brennix

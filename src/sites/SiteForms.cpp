@@ -1,0 +1,171 @@
+#include "sites/SiteForms.h"
+
+#include "core/Text.h"
+#include "sites/SiteText.h"
+
+namespace brennix {
+namespace {
+
+std::string fetch(Http& http, const std::string& url, std::string& error, HttpMethod method,
+                  const std::string& body, const std::string& headers, bool utf8) {
+    HttpResponse response = http.request(url, method, body, headers);
+    if (response.failed()) error = response.error;
+    return utf8 ? utf8PageText(response.body) : pageText(response.body);
+}
+
+bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+}  // namespace
+
+std::string gbkPage(Http& http, const std::string& url, std::string& error, HttpMethod method,
+                    const std::string& body, const std::string& headers) {
+    return fetch(http, url, error, method, body, headers, false);
+}
+
+std::string utf8Page(Http& http, const std::string& url, std::string& error, HttpMethod method,
+                     const std::string& body, const std::string& headers) {
+    return fetch(http, url, error, method, body, headers, true);
+}
+
+std::string stakeText(long long stake) { return std::to_string(stake); }
+
+std::string separatedAmounts(const std::array<long long, 28>& stakes) {
+    std::string out;
+    for (std::size_t n = 0; n < stakes.size(); ++n) {
+        if (stakes[n] == 0) {
+            out += "%2C";
+        } else {
+            out += stakeText(stakes[n]);
+            if (n + 1 < stakes.size()) out += "%2C";
+        }
+    }
+    return out;
+}
+
+std::string pressList(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += item + "%2C";
+    return out;
+}
+
+std::string pressList(const std::array<long long, 28>& stakes) {
+    std::vector<std::string> items;
+    for (long long stake : stakes) items.push_back(stake == 0 ? std::string() : stakeText(stake));
+    return pressList(items);
+}
+
+std::string checkboxItem(std::string_view check, std::string_view field, std::string_view amount) {
+    std::string out;
+    if (!amount.empty()) out.append("&").append(check);
+    out.append("&").append(field).append(amount);
+    return out;
+}
+
+std::string bracketItem(int n, std::string_view amount) {
+    const std::string index = std::to_string(n);
+    return checkboxItem("tbChk%5B" + index + "%5D=on", "tbNum%5B" + index + "%5D=", amount);
+}
+
+std::string checkboxMarks(const std::array<long long, 28>& stakes) {
+    std::string out;
+    for (long long stake : stakes)
+        if (stake != 0) out += "&checkboxd=checkbox";
+    return out;
+}
+
+std::string formattedTotal(std::string_view total) {
+    const std::size_t point = total.find('.');
+    std::string_view whole = total.substr(0, point);
+    std::string out = formattedAmount(whole);
+    if (point != std::string_view::npos) out.append(total.substr(point));
+    return out;
+}
+
+std::string gbkCharAt(std::string_view text, int index) {
+    const std::string bytes = utf8ToGbk(text);
+    const int size = static_cast<int>(bytes.size());
+    const int at = index > 0 ? index - 1 : size + index;
+    if (index == 0 || at < 0 || at >= size) return {};
+    // Walk whole characters from the start: a lead byte and its trail byte are one.
+    int start = 0;
+    while (start < size) {
+        const int length =
+            isLeadByte(static_cast<unsigned char>(bytes[static_cast<std::size_t>(start)])) &&
+                    start + 1 < size
+                ? 2
+                : 1;
+        if (at < start + length)
+            return gbkToUtf8(std::string_view(bytes).substr(static_cast<std::size_t>(start),
+                                                            static_cast<std::size_t>(length)));
+        start += length;
+    }
+    return {};
+}
+
+void skipGbkBytes(std::string& text, std::size_t gbkBytes) {
+    std::size_t at = 0;
+    for (std::size_t counted = 0; at < text.size() && counted < gbkBytes;) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        counted += lead < 0x80 ? 1 : 2;
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    text.erase(0, at);
+}
+
+SiteDraw makeDraw(std::string issue, std::string d1, std::string d2, std::string d3) {
+    const long long sum = readWhole(d1) + readWhole(d2) + readWhole(d3);
+    return {std::move(issue), std::move(d1), std::move(d2), std::move(d3), std::to_string(sum)};
+}
+
+SiteDraw drawAt(std::string issue, std::string_view text, int a, int b, int c) {
+    return makeDraw(std::move(issue), gbkCharAt(text, a), gbkCharAt(text, b), gbkCharAt(text, c));
+}
+
+std::array<std::string, 3> cutThree(std::string& page, std::string_view start,
+                                    std::string_view end) {
+    std::array<std::string, 3> digits;
+    for (std::string& digit : digits) digit = cutBetween(page, start, end);
+    return digits;
+}
+
+std::vector<SiteDraw> readRows(std::string& page, std::string_view marker,
+                               const std::function<SiteDraw(std::string&)>& row) {
+    std::vector<SiteDraw> draws;
+    while (!marker.empty() && page.find(marker) != std::string::npos) {
+        const std::size_t before = page.size();
+        SiteDraw draw = row(page);
+        if (page.size() >= before) break;
+        draws.push_back(std::move(draw));
+    }
+    return draws;
+}
+
+SiteDraw checkedDraw(std::string issue, std::string d1, std::string d2, std::string d3) {
+    auto isNumber = [](const std::string& text) {
+        return !text.empty() && digitsOnly(text).size() == text.size();
+    };
+    if (!isNumber(issue) || d1.empty() || d2.empty() || d3.empty()) return {};
+    auto oneDigit = [](std::string& digit) {
+        if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') digit.assign(1, '0');
+    };
+    oneDigit(d1);
+    oneDigit(d2);
+    oneDigit(d3);
+    return makeDraw(std::move(issue), std::move(d1), std::move(d2), std::move(d3));
+}
+
+SiteDraw checkedDrawAt(std::string issue, std::string_view text, int a, int b, int c) {
+    return checkedDraw(std::move(issue), gbkCharAt(text, a), gbkCharAt(text, b),
+                       gbkCharAt(text, c));
+}
+
+void dropEmptyRows(std::vector<SiteDraw>& draws) {
+    std::erase_if(draws, [](const SiteDraw& draw) { return draw.issue.empty(); });
+}
+
+bool balancePasses(std::string_view balance) {
+    return balance == "0" || readNumber(balance) != 0;
+}
+
+}  // namespace brennix

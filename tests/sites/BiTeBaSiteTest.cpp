@@ -1,0 +1,229 @@
+#include "fakesites/BiTeBaFake.h"
+#include "sites/HttpSession.h"
+#include "sites/RecordedHttp.h"
+#include "sites/SiteAdapter.h"
+#include "sites/SiteInputs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace brennix {
+namespace {
+
+using test::base64Encode;
+using test::BiTeBaFake;
+using test::RecordedHttp;
+using test::slipOf;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+struct Game {
+    const char* gameId;
+    const char* code;
+};
+
+std::string handOverOf(const test::FakeDraw& d) {
+    return std::to_string(d.issue) + "|" + std::to_string(d.d1) + std::to_string(d.d2) +
+           std::to_string(d.d3) + "|" + std::to_string(d.result) + "/";
+}
+
+class BiTeBaTest : public ::testing::TestWithParam<Game> {
+  protected:
+    BiTeBaTest() { HttpSession::forgetCookies(); }
+
+    BiTeBaFake fake{GetParam().code};
+    HttpSession http;
+    SiteContext site = test::contextOf(GetParam().gameId, GetParam().code, fake.host());
+    SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
+    const LoginInput good{BiTeBaFake::kAccount, BiTeBaFake::kPassword, BiTeBaFake::kCaptcha};
+    const std::string game = "/game/" + std::string(GetParam().code);
+
+    void logIn() {
+        ASSERT_EQ(adapter.login(http, site, good).outcome, LoginResult::Outcome::Success);
+        fake.site().clearRequests();
+    }
+    std::vector<std::string> paths() const {
+        std::vector<std::string> out;
+        for (const auto& r : fake.site().requests()) out.push_back(r.method + " " + r.target);
+        return out;
+    }
+};
+
+TEST_P(BiTeBaTest, LoginSendsTheGbkButtonFieldAndReadsTheId) {
+    LoginResult result = adapter.login(http, site, good);
+    EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
+    EXPECT_EQ(result.userId, BiTeBaFake::kUserId);
+    EXPECT_THAT(paths(), ElementsAre("POST /login.php?act=login", "GET /useraccount.php"));
+    const auto post = fake.site().requestsTo("/login.php").at(0);
+    EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(post.header("Referer"), fake.site().url("/login.php?act=login"));
+    EXPECT_EQ(post.body,
+              "tbUserAccount=bit%40bar.cn&tbUserPwd=b%26t%3D97%2B%25%B0%C9&tbSafeCode=5m2q"
+              "&%B5%C7%C2%BD=");
+}
+
+TEST_P(BiTeBaTest, WrongPasswordOrCaptchaFails) {
+    for (LoginInput wrong : {LoginInput{good.account, "b&t=97+%", good.captcha},
+                             LoginInput{good.account, good.password, "5m2Q"}}) {
+        LoginResult result = adapter.login(http, site, wrong);
+        EXPECT_EQ(result.outcome, LoginResult::Outcome::Failure);
+    }
+}
+
+TEST_P(BiTeBaTest, HistoryPagesGiveTheFakesDrawsNewestFirst) {
+    logIn();
+    std::vector<std::string> read;
+    for (int page = 1; page <= 3; ++page)
+        for (const SiteDraw& d : adapter.historyPage(http, site, page).draws)
+            read.push_back(d.handOver());
+    std::vector<std::string> expected;
+    for (const auto& d : fake.game().draws()) expected.push_back(handOverOf(d));
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(fake.site().requests().at(0).target, game + "/getgameinfo.php?p=1");
+    EXPECT_TRUE(adapter.historyPage(http, site, 4).draws.empty());
+}
+
+TEST_P(BiTeBaTest, PollGivesBalanceAndTheNewestDrawAfterTheHeaderBlocks) {
+    logIn();
+    PollResult result = adapter.poll(http, site);
+    EXPECT_TRUE(result.balanceRead);
+    EXPECT_EQ(result.balance, std::to_string(fake.game().balance()));
+    ASSERT_TRUE(result.newest);
+    EXPECT_EQ(result.newest->handOver(), handOverOf(fake.game().newest()));
+    EXPECT_THAT(paths(), ElementsAre("GET /useraccount.php", "GET " + game + "/getgameinfo.php"));
+}
+
+TEST_P(BiTeBaTest, CountdownGivesTheSecondsLeft) {
+    logIn();
+    EXPECT_EQ(adapter.countdown(http, site).seconds, std::to_string(fake.game().secondsLeft()));
+}
+
+TEST_P(BiTeBaTest, BetSendsTheModeAndListValuesOfTheBetPage) {
+    logIn();
+    const std::string issue = std::to_string(fake.game().nextIssue());
+    const long long balance = fake.game().balance();
+    BetSlip slip = slipOf(issue, {{3, 1000}, {13, 250000}, {14, 60}, {27, 9}});
+    EXPECT_TRUE(adapter.submit(http, site, slip).requestMade);
+    EXPECT_THAT(paths(),
+                ElementsAre("GET " + game + "/getinser.php?g=" + issue,
+                            "POST " + game + "/insert.php?gameno=" + issue + "&act=invest"));
+    const auto post = fake.site().requestsTo(game + "/insert.php").at(0);
+    EXPECT_THAT(post.body, MatchesRegex("umod=4&list5=" + BiTeBaFake::listValue(issue) +
+                                        "&tbTotalG1=251%2C069&tbNum0=&tbNum1=&tbNum2=&tbChk3=on"
+                                        "&tbNum3=1000&tbNum4=.*&tbChk27=on&tbNum27=9"));
+    EXPECT_EQ(BiTeBaFake::stakesOf(post.body), slip.stakes);
+    EXPECT_EQ(fake.game().balance(), balance - 251069);
+
+    RecordResult pending = adapter.betRecord(http, site);
+    EXPECT_EQ(pending.record.issue, issue);
+    EXPECT_EQ(pending.record.bet, "251069");
+    fake.game().advance(60);
+    RecordResult settled = adapter.betRecord(http, site);
+    EXPECT_EQ(settled.record.issue, issue);
+    EXPECT_EQ(settled.record.bet, "251069");
+    EXPECT_EQ(settled.record.won, std::to_string(fake.game().lastBet().won));
+    EXPECT_EQ(settled.record.status, "-");
+}
+
+TEST_P(BiTeBaTest, AnEndedSessionGivesNothing) {
+    logIn();
+    fake.endSessions();
+    EXPECT_FALSE(adapter.poll(http, site).balanceRead);
+    EXPECT_TRUE(adapter.historyPage(http, site, 1).draws.empty());
+    EXPECT_EQ(adapter.countdown(http, site).seconds, "");
+    EXPECT_EQ(adapter.betRecord(http, site).record.issue, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, BiTeBaTest,
+                         ::testing::Values(Game{"btbxy28", "luck"}, Game{"btbkx28", "jj28"},
+                                           Game{"btbkl28", "bb28"}),
+                         [](const auto& info) { return std::string(info.param.code); });
+
+// Recorded pages.
+
+class BiTeBaRecorded : public ::testing::Test {
+  protected:
+    RecordedHttp http;
+    SiteContext site = test::contextOf("btbkx28", "jj28", "bt.example.com");
+    SiteAdapter& adapter = *siteAdapterFor("btbkx28");
+
+    void answerInfo(const std::string& query, const std::string& text) {
+        http.answer("http://bt.example.com/game/jj28/getgameinfo.php" + query,
+                    base64Encode(utf8ToGbk(text)));
+    }
+};
+
+TEST_F(BiTeBaRecorded, PageinfEndsThePage) {
+    answerInfo("?p=2",
+               "gameinf@20@301@{\"I\":\"300\"}@1+2+3@{\"I\":\"299\"}@4+5+6@"
+               "{\"I\":\"pageinf\"}@7+7+7@{\"I\":\"298\"}@0+0+0@");
+    HistoryPage page = adapter.historyPage(http, site, 2);
+    ASSERT_EQ(page.draws.size(), 2u);
+    EXPECT_EQ(page.draws[0].handOver(), "300|123|6/");
+    EXPECT_EQ(page.draws[1].handOver(), "299|456|15/");
+}
+
+TEST_F(BiTeBaRecorded, FirstPageStartsAfterItsFifthHeaderBlock) {
+    const std::string header = "gameinf@20@302@-@{\"I\":\"302\"}@-@{\"I\":\"301\"}@-@a@-@b@-@";
+    const std::string rows = "{\"I\":\"300\",\"T\":\"x\"}@9+1+5@{\"I\":\"pageinf\"}";
+    answerInfo("?p=1", header + rows);
+    HistoryPage page = adapter.historyPage(http, site, 1);
+    ASSERT_EQ(page.draws.size(), 1u);
+    EXPECT_EQ(page.draws[0].handOver(), "300|915|15/");
+    // The last character is the third digit, whatever stands between.
+    answerInfo("?p=2", "gameinf@@{\"I\":\"12\"}@7,8, 9@");
+    EXPECT_EQ(adapter.historyPage(http, site, 2).draws.at(0).handOver(), "12|789|24/");
+}
+
+TEST_F(BiTeBaRecorded, CountdownAndPollReadTheUnnumberedGameInfo) {
+    answerInfo("", "gameinf@37@302@-@{\"I\":\"302\"}@-@{\"I\":\"301\"}@-@{\"I\":\"300\"}@3+3+4@");
+    http.answer("http://bt.example.com/useraccount.php",
+                utf8ToGbk("<font class=i_b>1,000,001</font>"));
+    EXPECT_EQ(adapter.countdown(http, site).seconds, "37");
+    PollResult poll = adapter.poll(http, site);
+    EXPECT_EQ(poll.balance, "1000001");
+    ASSERT_TRUE(poll.newest);
+    EXPECT_EQ(poll.newest->handOver(), "300|334|10/");
+}
+
+TEST_F(BiTeBaRecorded, BrokenBase64AndRandomBytesGiveNothing) {
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 613 + 3) % 256);
+    const std::string good = base64Encode("gameinf@9@1@{\"I\":\"5\"}@1+2+3@{\"I\":\"4\"}@4+4+4@");
+    for (const std::string& answer : {noise, good.substr(0, good.size() / 2), good.substr(0, 27)}) {
+        http.answer("http://bt.example.com/game/jj28/getgameinfo.php?p=2", answer);
+        http.answer("http://bt.example.com/game/jj28/getgameinfo.php", answer);
+        HistoryPage page = adapter.historyPage(http, site, 2);
+        EXPECT_LE(page.draws.size(), 1u);
+        for (const SiteDraw& d : page.draws) EXPECT_EQ(d.handOver(), "5|123|6/");
+        adapter.countdown(http, site);
+    }
+    http.answer("http://bt.example.com/useraccount.php", noise);
+    http.answer("http://bt.example.com/game/jj28/mylist.php", noise);
+    EXPECT_FALSE(adapter.poll(http, site).balanceRead);
+    EXPECT_EQ(adapter.betRecord(http, site).record.issue, "");
+}
+
+TEST_F(BiTeBaRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
+    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
+    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
+    EXPECT_NE(login.error, "");
+    EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
+    EXPECT_NE(adapter.poll(http, site).error, "");
+    EXPECT_NE(adapter.countdown(http, site).error, "");
+    SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
+    EXPECT_FALSE(bet.requestMade);
+    EXPECT_NE(bet.error, "");
+    EXPECT_NE(adapter.betRecord(http, site).error, "");
+}
+
+TEST_F(BiTeBaRecorded, ABetPageWithoutItsValuesSendsThemEmpty) {
+    adapter.submit(http, site, slipOf("88", {{0, 1}}));
+    ASSERT_EQ(http.calls.size(), 2u);
+    EXPECT_EQ(http.calls[1].url, "http://bt.example.com/game/jj28/insert.php?gameno=88&act=invest");
+    EXPECT_THAT(http.calls[1].body,
+                ::testing::StartsWith("umod=&list5=&tbTotalG1=1&tbChk0=on&tbNum0=1&tbNum1=&"));
+}
+
+}  // namespace
+}  // namespace brennix

@@ -1,0 +1,87 @@
+#include "sites/HttpRequestParts.h"
+
+#include <gtest/gtest.h>
+
+namespace brennix {
+namespace {
+
+struct UrlCase {
+    const char* url;
+    bool https;
+    const char* host;
+    int port;
+    const char* path;
+    const char* requestUrl;
+};
+
+TEST(HttpRequestParts, SplitsUrls) {
+    const UrlCase cases[] = {
+        {"www.example.com/a.php?x=1", false, "www.example.com", 80, "/a.php?x=1",
+         "http://www.example.com:80/a.php?x=1"},
+        {"HTTPS://WWW.Example.COM:8443/Game/Bet.ASPX?Id=A1", true, "www.example.com", 8443,
+         "/Game/Bet.ASPX?Id=A1", "https://www.example.com:8443/Game/Bet.ASPX?Id=A1"},
+        {"http://Host.cn", false, "host.cn", 80, "/", "http://host.cn:80/"},
+        {"https://host.cn", true, "host.cn", 443, "/", "https://host.cn:443/"},
+        {"Http://host.cn:81", false, "host.cn", 81, "/", "http://host.cn:81/"},
+        {"host.cn:8080", false, "host.cn", 8080, "/", "http://host.cn:8080/"},
+        {"http://host.cn?q=A", false, "host.cn", 80, "/?q=A", "http://host.cn:80/?q=A"},
+        {"http://host.cn/a b/中", false, "host.cn", 80, "/a b/中",
+         "http://host.cn:80/a%20b/%E4%B8%AD"},
+        {"http://host.cn/r?u=http://other.cn:99/", false, "host.cn", 80, "/r?u=http://other.cn:99/",
+         "http://host.cn:80/r?u=http://other.cn:99/"},
+        {"http://host.cn:x/", false, "host.cn", 0, "/", "http://host.cn:0/"},
+        {"http://host.cn:70000/", false, "host.cn", 0, "/", "http://host.cn:0/"},
+        {"http://host.cn:/", false, "host.cn", 0, "/", "http://host.cn:0/"},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        UrlParts parts = splitUrl(c.url);
+        EXPECT_EQ(parts.https, c.https);
+        EXPECT_EQ(parts.host, c.host);
+        EXPECT_EQ(parts.port, c.port);
+        EXPECT_EQ(parts.path, c.path);
+        EXPECT_EQ(parts.requestUrl(), c.requestUrl);
+    }
+}
+
+TEST(HttpRequestParts, AddsOnlyTheMissingDefaultHeaders) {
+    const std::string url = "http://h.cn/p";
+    struct Case {
+        const char* extra;
+        const char* block;
+    } cases[] = {
+        {"",
+         "Accept: */*\r\nReferer: http://h.cn/p\r\nAccept-Language: zh-cn\r\n"
+         "Content-Type: application/x-www-form-urlencoded"},
+        {"Referer: http://h.cn/login\r\nAccept: text/html",
+         "Referer: http://h.cn/login\r\nAccept: text/html\r\nAccept-Language: zh-cn\r\n"
+         "Content-Type: application/x-www-form-urlencoded"},
+        {"X-Requested-With: XMLHttpRequest\r\n",
+         "X-Requested-With: XMLHttpRequest\r\nAccept: */*\r\nReferer: http://h.cn/p\r\n"
+         "Accept-Language: zh-cn\r\nContent-Type: application/x-www-form-urlencoded"},
+        // The names are compared with their case: "accept:" does not count as "Accept:".
+        {"accept: text/html\r\nContent-Type: text/plain\r\nAccept-Language: en",
+         "accept: text/html\r\nContent-Type: text/plain\r\nAccept-Language: en\r\n"
+         "Accept: */*\r\nReferer: http://h.cn/p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        EXPECT_EQ(headerBlock(c.extra, url), c.block);
+    }
+}
+
+TEST(HttpRequestParts, TakesTheAgentFromTheCallersLine) {
+    EXPECT_EQ(userAgentOf(""), "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
+    EXPECT_EQ(userAgentOf("Accept: */*\r\nuser-agent:  Agent/2.0 (X11) \r\nReferer: r"),
+              "Agent/2.0 (X11)");
+    EXPECT_EQ(userAgentOf("X-Not-User-Agent: no"), kDefaultUserAgent);
+}
+
+TEST(HttpRequestParts, LinesForLibcurlLeaveOutTheAgentAndEmptyLines) {
+    std::vector<std::string> lines =
+        headerLines("Accept: */*\r\n\r\nUser-Agent: A\r\nReferer: r\r\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Accept: */*", "Referer: r"}));
+}
+
+}  // namespace
+}  // namespace brennix
