@@ -3,8 +3,9 @@
 // runs. The load should stay under a second and grow linearly in draws and in scripts.
 
 #include "BenchSupport.h"
-#include "engine/Engine.h"
 #include "core/Text.h"
+#include "engine/Engine.h"
+#include "script/ScriptContext.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptStore.h"
 
@@ -92,5 +93,33 @@ void runOneScript(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine.scriptEngine().run("s100"));
 }
 BENCHMARK(runOneScript);
+
+// One line of many value calls whose arguments hold parentheses ("号码((1))"): it should cost
+// about as much as the same calls without them, growing linearly in the calls. `distinct`
+// gives every call its own argument (most beyond the history, so their values are empty).
+std::string parenthesisedCallsLine(int calls, bool withParentheses, bool distinct) {
+    std::string line = "[]\r\n压号(";
+    for (int k = 0; k < calls; ++k) {
+        const std::string position = std::to_string(distinct ? k : 1);
+        line += withParentheses ? "号码((" + position + "))" : "号码(" + position + ")";
+    }
+    return line + ")\r\n";
+}
+
+void parenthesisedValueCalls(benchmark::State& state) {
+    const int calls = static_cast<int>(state.range(0));
+    const bool withParentheses = state.range(1) != 0;
+    const bool distinct = state.range(2) != 0;
+    brennix::DrawHistory history;
+    history.setGameId("pc28");
+    history.loadHistory(handOver(100));
+    const brennix::TablesScriptContext context(history);
+    const brennix::CompiledScript script(parenthesisedCallsLine(calls, withParentheses, distinct));
+    for (auto _ : state) benchmark::DoNotOptimize(script.run(context));
+    state.SetComplexityN(calls);
+}
+BENCHMARK(parenthesisedValueCalls)
+    ->ArgsProduct({{3000, 30000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

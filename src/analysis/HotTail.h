@@ -43,6 +43,8 @@ inline constexpr int kBlue = 16711680;
 inline constexpr int kPurple = 8388736;
 inline constexpr int kLightGrey = 12632256;
 
+// Each count is 15 pixels high. When a count above 18 would leave the picture, each grid step
+// stands for several counts instead, so the tallest bar and its label fit.
 ChartPicture hotTailPicture(const TailCounts& counts);
 
 }  // namespace brennix::analysis

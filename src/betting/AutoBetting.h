@@ -122,6 +122,7 @@ class AutoBetting {
     // stakes
     void removeByRemovalModes();
     void scrambleStakes();
+    std::string negativeTotalReason() const;
     void countPause(long long& counter, int row, const std::string& streak);
     double balance() const;
     // submission

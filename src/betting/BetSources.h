@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace brennix {
@@ -38,6 +39,19 @@ class BetSubmitter {
     // Sends the slip in the site's form, on a worker of the adapter's own.
     virtual void submit(const BetSlip& slip) = 0;
 };
+
+// The prediction service's codes (T and YTC) of a game; only two games have them, and
+// "三余平压" works on no other.
+struct RemainderCodes {
+    std::string t;
+    std::string ytc;
+};
+
+inline std::optional<RemainderCodes> remainderPredictionCodes(const std::string& gameId) {
+    if (gameId == "mdpjs28") return RemainderCodes{"62", "13"};
+    if (gameId == "jxyfk28") return RemainderCodes{"154", "13"};
+    return std::nullopt;
+}
 
 // The remainder-3 prediction page. The adapter fetches on a worker and calls `done` on the
 // engine's thread with "30", "31" or "32", or with "" when the page refuses the round.

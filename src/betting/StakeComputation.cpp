@@ -5,6 +5,7 @@
 #include "betting/AutoBetting.h"
 #include "board/BetBoard.h"
 #include "core/GameRules.h"
+#include "core/MessageLog.h"
 #include "core/Random.h"
 #include "core/RoundCycle.h"
 #include "core/RoundParameters.h"
@@ -49,7 +50,23 @@ void AutoBetting::computeStakes() {
     }
     countPause(m_lossPause, aux::LossPause, m_c.parameters.value(param::LossStreak));
     countPause(m_winPause, aux::WinPause, m_c.parameters.value(param::WinStreak));
-    if (board.boardTotal() > 0 && m_lossPause == 0 && m_winPause == 0) submitBet();
+    if (m_lossPause != 0 || m_winPause != 0) return;
+    if (board.boardTotal() > 0) {
+        submitBet();
+    } else if (board.boardTotal() < 0) {
+        // Nothing can be sent; without this line the round would look like a bet.
+        m_c.log.log(
+            "本轮投注总额为" + board.totalText() + "，小于0，未投注：" + negativeTotalReason(),
+            colour::kRed);
+    }
+}
+
+// Why the stakes came out negative: a negative multiplier, or a balance below the reserve.
+std::string AutoBetting::negativeTotalReason() const {
+    if (m_c.parameters.number(param::Multiplier) < 0) return "当前倍数为负数";
+    if (!m_c.settings.reserve().empty() && balance() < readNumber(m_c.settings.reserve()))
+        return "余额少于保留数量";
+    return "投注数量或比例为负数";
 }
 
 // "系统去号": every ticked removal mode that passes the task gate removes its numbers; with

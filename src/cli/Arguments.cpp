@@ -5,9 +5,11 @@
 namespace brennix::cli {
 
 Arguments::Arguments(int argc, char** argv, int first, const std::vector<std::string>& flags) {
+    bool optionsEnded = false;  // after "--" every word is positional ("eval -- --1")
     for (int i = first; i < argc; ++i) {
         std::string word = argv[i];
-        if (word.rfind("--", 0) != 0 || word.size() == 2) {
+        if (optionsEnded || word.rfind("--", 0) != 0 || word.size() == 2) {
+            optionsEnded = optionsEnded || word == "--";
             m_positional.push_back(word);
             continue;
         }

@@ -3,6 +3,7 @@
 // (after one line on standard error).
 
 #include "cli/Arguments.h"
+#include "core/FileIo.h"
 
 #include <iostream>
 
@@ -11,6 +12,8 @@ namespace brennix::cli {
 inline constexpr int kUsageError = 2;
 
 int usageError(const std::string& message);
+// "cannot read WHAT PATH: REASON", the message for a file that could not be read.
+std::string cannotRead(const std::string& what, const std::string& path, FileProblem problem);
 
 int runTables(const Arguments& args);
 int runCheck(const Arguments& args);          // check FILE

@@ -1,5 +1,7 @@
 #include "cli/HeadlessSession.h"
 
+#include "cli/Commands.h"
+#include "core/DefaultConfig.h"
 #include "core/FileIo.h"
 #include "core/Paths.h"
 #include "core/Text.h"
@@ -8,9 +10,10 @@ namespace brennix::cli {
 namespace {
 
 bool readText(const std::string& path, std::string& text, std::string& error) {
-    auto bytes = readFileBytes(path);
+    FileProblem problem = FileProblem::None;
+    auto bytes = readFileBytes(std::filesystem::u8path(path), &problem);
     if (!bytes) {
-        error = "cannot read history file " + path;
+        error = cannotRead("history file", path, problem);
         return false;
     }
     text = *bytes;
@@ -21,9 +24,13 @@ bool readText(const std::string& path, std::string& text, std::string& error) {
 
 HeadlessSession::HeadlessSession(const std::string& programDir, const std::string& gameId) {
     setProgramDir(programDir);
-    m_engine = std::make_unique<Engine>(programDir);
+    installDefaultConfig(std::filesystem::u8path(programDir));
+    m_engine = std::make_unique<Engine>(std::filesystem::u8path(programDir));
     m_engine->setGameId(gameId);
     m_engine->loadSettings();
+    if (m_engine->settingsProblem() != FileProblem::None)
+        m_problem = cannotRead("settings file", m_engine->configPath().string(),
+                               m_engine->settingsProblem());
 }
 
 void HeadlessSession::recordLog() {

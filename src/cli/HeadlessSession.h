@@ -14,6 +14,9 @@ class HeadlessSession {
     HeadlessSession(const std::string& programDir, const std::string& gameId);
 
     Engine& engine() { return *m_engine; }
+    // Why the program folder's config.ini cannot be used (a folder, too large), or empty.
+    // A folder without config.ini first gets the default settings shipped with the program.
+    const std::string& problem() const { return m_problem; }
     // Keeps every log line written from now on (without time stamps).
     void recordLog();
     const std::vector<LogLine>& recordedLog() const { return m_recorded; }
@@ -26,6 +29,7 @@ class HeadlessSession {
   private:
     std::unique_ptr<Engine> m_engine;
     std::vector<LogLine> m_recorded;
+    std::string m_problem;
     std::vector<Subscription> m_subscriptions;
 };
 

@@ -166,6 +166,7 @@ int runPlay(const Arguments& args) {
     std::string error;
     if (!readOptions(args, options, error)) return usageError(error);
     HeadlessSession session(options.dir, options.game);
+    if (!session.problem().empty()) return usageError(session.problem());
     Engine& engine = session.engine();
     if (auto seed = args.value("seed"))
         engine.random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));

@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
+#include "script/ScriptStore.h"
 
 #include <iostream>
 
@@ -16,10 +17,19 @@ int runScriptCommand(const Arguments& args) {
     auto dir = args.value("dir");
     if (!history || !dir || args.positional().size() != 1)
         return usageError("script needs --history H, --dir PROGDIR and one script NAME");
+    const std::string& name = args.positional().front();
+    if (auto refused = ScriptStore::refusal(name))
+        return usageError("script name refused: " + *refused);
     HeadlessSession session(*dir, args.value("game").value_or("qz28"));
+    if (!session.problem().empty()) return usageError(session.problem());
+    // A missing script selects nothing; one that is there but cannot be read is an error.
+    const auto path = session.engine().scriptStore().pathOf(name);
+    FileProblem problem = FileProblem::None;
+    if (!readFileBytes(*path, &problem) && problem != FileProblem::Missing)
+        return usageError(cannotRead("script file", path->string(), problem));
     std::string error;
     if (!session.loadHistoryFile(*history, error)) return usageError(error);
-    std::cout << session.engine().scriptEngine().runScript(args.positional().front()) << '\n';
+    std::cout << session.engine().scriptEngine().runScript(name) << '\n';
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <iostream>
 
@@ -25,6 +26,14 @@ extern "C" void stopSearchOnSignal(int) { g_stopSearch = true; }
 
 bool isWhole(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A whole number that an int holds; larger ones would wrap or read as 0.
+bool isSmallWhole(const std::string& text) {
+    if (!isWhole(text)) return false;
+    const auto digits = text.find_first_not_of('0');
+    if (digits == std::string::npos) return true;
+    return text.size() - digits <= 10 && std::stoll(text.substr(digits)) <= INT_MAX;
 }
 
 // "NAME:OP:VALUE", NAME one of the four statistic captions, OP 0 大于, 1 小于, 2 等于.
@@ -54,8 +63,8 @@ bool parseRequest(const Arguments& args, SearchRequest& request, std::string& er
         error = "search needs --history H --n N --m M --category K";
         return false;
     }
-    if (!isWhole(*n) || !isWhole(*m)) {
-        error = "--n and --m take whole numbers";
+    if (!isSmallWhole(*n) || !isSmallWhole(*m)) {
+        error = "--n and --m take whole numbers from 0 to 2147483647";
         return false;
     }
     if (!isWhole(*category) || readWhole(*category) >= SearchCategoryCount) {
@@ -83,8 +92,9 @@ int runSearch(const Arguments& args) {
     std::string error;
     if (!parseRequest(args, request, error)) return usageError(error);
     const std::string historyPath = *args.value("history");
-    const auto text = readFileBytes(historyPath);
-    if (!text) return usageError("cannot read history file " + historyPath);
+    FileProblem problem = FileProblem::None;
+    const auto text = readFileBytes(std::filesystem::u8path(historyPath), &problem);
+    if (!text) return usageError(cannotRead("history file", historyPath, problem));
 
     DrawHistory history;
     history.setGameId(args.value("game").value_or(kTestGameId));

@@ -13,12 +13,32 @@ int usageError(const std::string& message) {
     return kUsageError;
 }
 
+std::string cannotRead(const std::string& what, const std::string& path, FileProblem problem) {
+    std::string reason;
+    switch (problem) {
+        case FileProblem::Missing:
+            reason = "no such file";
+            break;
+        case FileProblem::Folder:
+            reason = "it is a folder, not a file";
+            break;
+        case FileProblem::TooLarge:
+            reason = "it is larger than " + std::to_string(kFileSizeLimit / 1024 / 1024) + " MB";
+            break;
+        default:
+            reason = "it cannot be read";
+            break;
+    }
+    return "cannot read " + what + " " + path + ": " + reason;
+}
+
 int runTables(const Arguments& args) {
     if (!args.ok()) return usageError(args.error());
     auto history = args.value("history");
     auto dir = args.value("dir");
     if (!history || !dir) return usageError("tables needs --history H and --dir PROGDIR");
     HeadlessSession session(*dir, args.value("game").value_or("qz28"));
+    if (!session.problem().empty()) return usageError(session.problem());
     session.recordLog();
     // The random removal modes repeat their picks with a fixed seed.
     if (auto seed = args.value("seed"))
@@ -36,7 +56,7 @@ int runTables(const Arguments& args) {
     printTable(std::cout, "history", engine.history());
     std::cout << "# log\n";
     for (const auto& line : session.recordedLog())
-        std::cout << line.colour << '\t' << line.text << '\n';
+        std::cout << line.colour << '\t' << printableCell(line.text) << '\n';
     return 0;
 }
 

@@ -2,33 +2,70 @@
 
 #include "cli/Commands.h"
 
+#include <cstring>
 #include <iostream>
 #include <string>
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: brennix-cli COMMAND [options]\n"
-    "  tables --history H --dir PROGDIR [--game ID] [--append H2] [--seed S]\n"
-    "  check FILE\n"
-    "  eval FORMULA\n"
-    "  script --history H --dir PROGDIR [--game ID] NAME\n"
-    "  play --dir PROGDIR [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
-    "       [--set KEY=VALUE]... [--aux ROW:C1[:C2]]... [--method ROW:C1]\n"
-    "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"
-    "  backtest --history H --dir PROGDIR [--game ID] [--balance B] [--warmup W] [--seed S]\n"
-    "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"
-    "  search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n";
+struct CommandUsage {
+    const char* name;
+    const char* usage;  // the lines after "usage: brennix-cli"
+};
+
+constexpr CommandUsage kCommands[] = {
+    {"tables", "tables --history H --dir PROGDIR [--game ID] [--append H2] [--seed S]\n"},
+    {"check", "check FILE\n"},
+    {"eval", "eval FORMULA\n"},
+    {"script", "script --history H --dir PROGDIR [--game ID] NAME\n"},
+    {"play",
+     "play --dir PROGDIR [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
+     "       [--set KEY=VALUE]... [--aux ROW:C1[:C2]]... [--method ROW:C1]\n"
+     "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"},
+    {"backtest",
+     "backtest --history H --dir PROGDIR [--game ID] [--balance B] [--warmup W] [--seed S]\n"
+     "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"},
+    {"search",
+     "search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n"
+     "       [--game ID]\n"},
+};
+
+void printUsage() {
+    std::cout << "usage: brennix-cli COMMAND [options]\n";
+    for (const auto& command : kCommands) std::cout << "  " << command.usage;
+    std::cout << "brennix-cli COMMAND --help shows one command.\n";
+}
+
+const CommandUsage* findCommand(const std::string& name) {
+    for (const auto& command : kCommands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+// "--help" or "-h" among the options (a formula after "--" is no option).
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) return false;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace brennix::cli;
-    if (argc < 2)
-        return usageError("no command given; try: brennix-cli tables --history H --dir D");
+    if (argc < 2) return usageError("no command given; try: brennix-cli --help");
     const std::string command = argv[1];
-    if (command == "--help" || command == "help") {
-        std::cout << kUsage;
+    if (command == "--help" || command == "-h" || command == "help") {
+        if (argc > 2 && findCommand(argv[2]))
+            std::cout << "usage: brennix-cli " << findCommand(argv[2])->usage;
+        else
+            printUsage();
+        return 0;
+    }
+    if (const CommandUsage* known = findCommand(command); known && asksForHelp(argc, argv)) {
+        std::cout << "usage: brennix-cli " << known->usage;
         return 0;
     }
     if (command == "tables") return runTables(Arguments(argc, argv, 2, {}));
@@ -40,5 +77,5 @@ int main(int argc, char** argv) {
     if (command == "backtest")
         return runBacktest(Arguments(argc, argv, 2, {"use-custom", "custom-reverse"}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
-    return usageError("unknown command: " + command);
+    return usageError("unknown command: " + command + "; try: brennix-cli --help");
 }

@@ -1,17 +1,37 @@
 #pragma once
 // Whole-file reads and crash-safe writes.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace brennix {
 
-// The file's bytes, or nothing when it cannot be read.
-std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+// Why a file could not be read.
+enum class FileProblem { None, Missing, Folder, TooLarge, Unreadable };
 
-// Writes the bytes to a temporary file beside the target and renames it over the target,
-// so a failed write never leaves a half-written or lost file. False when it failed.
+// Every file the program reads (settings, scripts, histories) is far below this; a larger
+// one, or an endless device, is refused rather than read into memory.
+inline constexpr std::uintmax_t kFileSizeLimit = 16u * 1024 * 1024;
+
+// The file's bytes, or nothing when it cannot be read: missing, a folder, larger than
+// `limit` bytes, or a read error. `problem`, when given, says which.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path,
+                                         FileProblem* problem = nullptr,
+                                         std::uintmax_t limit = kFileSizeLimit);
+
+// The reason in words, for a message ("是一个文件夹" ...); empty for None.
+std::string fileProblemText(FileProblem problem);
+
+// Writes the bytes to a new temporary file beside the target (created exclusively under a
+// unique name, so nothing placed there beforehand is followed or overwritten) and renames
+// it over the target, so a failed write never leaves a half-written or lost file. False
+// when it failed.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+
+// Creates the file with these bytes only when no file of that name exists (nor a link,
+// nor a folder); never replaces anything. False when the name was taken or the write failed.
+bool createFileExclusively(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace brennix

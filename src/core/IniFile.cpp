@@ -46,8 +46,8 @@ std::string oneLine(std::string_view utf8) {
 
 IniFile::IniFile(std::filesystem::path path) : m_path(std::move(path)) {}
 
-IniFile IniFile::load(const std::filesystem::path& path) {
-    auto bytes = readFileBytes(path);
+IniFile IniFile::load(const std::filesystem::path& path, FileProblem* problem) {
+    auto bytes = readFileBytes(path, problem);
     return bytes ? fromBytes(*bytes, path) : IniFile(path);
 }
 

@@ -3,6 +3,8 @@
 // section and key names compared without regard to ASCII case. Every line that is not
 // changed is written back byte for byte, comments and unknown keys included.
 
+#include "core/FileIo.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,8 +17,9 @@ class IniFile {
     IniFile() = default;
     explicit IniFile(std::filesystem::path path);
 
-    // Reads the file; a missing or unreadable file is a file without keys.
-    static IniFile load(const std::filesystem::path& path);
+    // Reads the file; a missing or unreadable file (a folder, a file above the size limit)
+    // is a file without keys. `problem`, when given, says why it could not be read.
+    static IniFile load(const std::filesystem::path& path, FileProblem* problem = nullptr);
     // The file of these GBK bytes (CR LF or LF lines, an optional UTF-8 byte order mark).
     static IniFile fromBytes(std::string_view bytes, std::filesystem::path path = {});
 

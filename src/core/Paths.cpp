@@ -12,14 +12,14 @@ std::optional<std::filesystem::path>& overrideDir() {
     return dir;
 }
 
+}  // namespace
+
 std::filesystem::path executableDir() {
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return std::filesystem::current_path(error);
     return exe.parent_path();
 }
-
-}  // namespace
 
 std::filesystem::path programDir() {
     if (overrideDir()) return *overrideDir();

@@ -10,6 +10,9 @@ namespace brennix {
 // variable BRENNIX_HOME names another folder (for installs whose folder is not writable).
 std::filesystem::path programDir();
 
+// The folder of the running executable, whatever the program directory is.
+std::filesystem::path executableDir();
+
 // Overrides the program directory for this process (the CLI's --dir, tests); an empty
 // path removes the override again.
 void setProgramDir(const std::filesystem::path& dir);

@@ -11,7 +11,41 @@ bool readSwitch(const IniFile& ini, const char* key) {
     return ini.get(kSettingSection, key) == "1";
 }
 
+// A whole number kept to 0 .. max; the text as written when it is in range.
+std::string wholeInRange(const std::string& text, long long max) {
+    const double value = readNumber(text);
+    if (value > static_cast<double>(max)) return std::to_string(max);
+    if (value < 0) return "0";
+    return text;
+}
+
+// "a-b" with both ends in range; a single number as above.
+std::string rangeInRange(const std::string& text, long long max) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) return wholeInRange(text, max);
+    const auto parts = splitText(text, "-");
+    const std::string low = wholeInRange(parts[0], max), high = wholeInRange(parts[1], max);
+    if (low == parts[0] && high == parts[1]) return text;
+    return (parts[0].empty() ? "" : low) + "-" + high;
+}
+
 }  // namespace
+
+std::string settingInRange(std::string_view key, const std::string& value) {
+    if (value.empty()) return value;
+    if (equalsIgnoreCase(key, "qz28") || equalsIgnoreCase(key, "plzq"))
+        return wholeInRange(value, kMaxSettingSeconds);
+    if (equalsIgnoreCase(key, "tzsj")) return rangeInRange(value, kMaxSettingSeconds);
+    if (equalsIgnoreCase(key, "download")) return wholeInRange(value, kMaxDownloadPages);
+    return value;
+}
+
+void Settings::keepInRange() {
+    download = settingInRange("download", download);
+    testSeconds = settingInRange("qz28", testSeconds);
+    betMoment = settingInRange("tzsj", betMoment);
+    oddsPeriod = settingInRange("plzq", oddsPeriod);
+}
 
 void Settings::setStakeAmount(const std::string& text) {
     m_stakeAmount = text;
@@ -75,6 +109,7 @@ void Settings::load(const IniFile& ini) {
     for (int i = 0; i < 5; ++i) ticks[i] = parseTicks(get(kTickKeys[i]));
     for (int n = 0; n < 28; ++n)
         advancedScripts[n] = ini.get(kAdvancedSection, "h" + std::to_string(n));
+    keepInRange();
 }
 
 void Settings::save(IniFile& ini) const {

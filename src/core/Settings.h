@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brennix {
@@ -51,13 +52,28 @@ class Settings {
     // The "损失多少算输" text: "N%" or empty when nothing is selected.
     std::string lossPercentText() const;
 
+    // Reads every key; seconds and counts out of range are brought into it (settingInRange),
+    // so the boxes show what is used.
     void load(const IniFile& ini);
+    // Brings the seconds and counts typed into the boxes into range, before a save.
+    void keepInRange();
     // Writes every key of section "setting" in table order.
     void save(IniFile& ini) const;
 
   private:
     std::string m_stakeAmount, m_stakeRatio, m_reserve;
 };
+
+// Seconds a countdown can run down: a day. Larger values would never reach 0, as the
+// countdown's number form cannot step below 10^13.
+inline constexpr long long kMaxSettingSeconds = 86400;
+// History pages a download reads at most (20 draws each): a million draws.
+inline constexpr long long kMaxDownloadPages = 50'000;
+
+// The value of a key of section "setting" as it is used: "qz28", "plzq" and both ends of
+// "tzsj" kept to 0 .. kMaxSettingSeconds, "download" to 0 .. kMaxDownloadPages. A value in
+// range, an empty value and every other key come back unchanged.
+std::string settingInRange(std::string_view key, const std::string& value);
 
 // "1,0,1," <-> tick flags.
 std::vector<bool> parseTicks(const std::string& value);

@@ -121,7 +121,8 @@ double readNumber(std::string_view text) {
     }
     if (intDigits + fracDigits == 0) return 0;
     std::string number(text.substr(start, i - start));
-    return std::strtod(number.c_str(), nullptr);
+    const double value = std::strtod(number.c_str(), nullptr);
+    return value == 0 ? 0.0 : value;  // "-0" reads as 0, not as a negative zero
 }
 
 long long readWhole(std::string_view text) {

@@ -19,7 +19,7 @@ std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 
 // The reading rule: the leading decimal number of the text (optional blanks, sign,
-// digits, point, fraction). Empty or non-numeric text reads as 0.
+// digits, point, fraction). Empty or non-numeric text reads as 0; "-0" reads as 0 too.
 double readNumber(std::string_view text);
 
 // readNumber truncated toward zero, for whole-number fields.

@@ -3,6 +3,7 @@
 #include "FontColourDialog.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace brennix::editor {
@@ -11,6 +12,10 @@ namespace {
 QString scriptFilter() { return QStringLiteral("Tavlo脚本文件(*.ini);;所有文件(*)"); }
 
 }  // namespace
+
+// Qt puts the program's name into an empty title unless a display name is set; an empty one
+// leaves every title as it is.
+void allowEmptyWindowTitles() { QGuiApplication::setApplicationDisplayName(QStringLiteral("")); }
 
 QString QtEditorDialogs::fileToOpen(QWidget* parent, const QString& folder) {
     return QFileDialog::getOpenFileName(parent, QString(), folder, scriptFilter());

@@ -32,6 +32,10 @@ class EditorDialogs {
     virtual std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& current) = 0;
 };
 
+// Lets a window whose title is empty show no title: Qt otherwise puts the program's name
+// there, and Lintaro's message boxes have an empty title.
+void allowEmptyWindowTitles();
+
 // The real dialogs.
 class QtEditorDialogs : public EditorDialogs {
   public:

@@ -1,12 +1,18 @@
 // Lintaro: the script editor.
 
+#include "EditorDialogs.h"
 #include "LintaroWindow.h"
 #include "Screenshot.h"
+#include "platform/QtChinese.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The window class that Brennix's hot keys recognise: keys typed here stay here.
+    QApplication::setApplicationName(QStringLiteral("Lintaro"));
+    brennix::editor::allowEmptyWindowTitles();
+    brennix::platform::installQtChinese(app);
     brennix::editor::useCjkFontWhereNeeded();
     brennix::editor::LintaroWindow window;
     window.show();

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "core/DefaultConfig.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "modes/SystemModes.h"
@@ -17,6 +18,7 @@ Engine::Engine(std::filesystem::path programDir)
       m_scriptEngine(m_scriptStore, m_scriptContext, &m_scriptTable),
       m_scriptLibrary({m_scriptStore, m_scriptEngine, m_scriptTable, m_systemModes, m_removalModes,
                        m_history, m_log}),
+      m_config(m_programDir / "config.ini"),
       m_roundCycle(m_roundParameters, m_settings, m_statusBar, m_log, m_random),
       m_autoBetting({m_board, m_betMethods, m_auxSettings, m_roundParameters, m_roundCycle,
                      m_history, m_settings, m_statusBar, m_log, m_random,
@@ -33,6 +35,8 @@ Engine::Engine(std::filesystem::path programDir)
     m_scriptContext.setTable(ModeTableKind::Removal, &m_removalModes);
     m_scriptContext.setTable(ModeTableKind::Scripts, &m_scriptTable);
     m_scriptContext.setHotWindowSource([this] { return readInt(m_settings.hot); });
+    m_scriptStore.setRefusalReporter(
+        [this](const std::string& text) { m_log.log(text, colour::kRed); });
     m_scriptLibrary.listScripts(true);  // the script list and table are filled at start
     deleteMissRecords();
     m_history.setMessageLog(&m_log);
@@ -52,7 +56,11 @@ void Engine::setGameId(const std::string& gameId) {
 }
 
 void Engine::loadSettings() {
-    IniFile ini = IniFile::load(configPath());
+    IniFile ini = m_config.current();
+    if (m_config.problem() != FileProblem::None)
+        m_log.log("无法读取设置文件 " + configPath().string() + ": " +
+                      fileProblemText(m_config.problem()) + "，使用空白设置",
+                  colour::kRed);
     for (const auto& [key, value] : m_settingOverrides) ini.set(kSettingSection, key, value);
     m_settings.load(ini);
     m_betMethods.setTicks(m_settings.ticks[3]);
@@ -60,9 +68,11 @@ void Engine::loadSettings() {
     m_systemModes.setTicks(m_settings.ticks[0]);
     m_removalModes.setTicks(m_settings.ticks[1]);
     m_scriptTable.setTicks(m_settings.ticks[2]);
-    for (int row = 0; row < AdvancedCheck::kRows; ++row)
-        m_advancedCheck.setScriptName(row,
-                                      m_settings.advancedScripts[static_cast<std::size_t>(row)]);
+    for (int row = 0; row < AdvancedCheck::kRows; ++row) {
+        std::string& name = m_settings.advancedScripts[static_cast<std::size_t>(row)];
+        if (ScriptStore::refusal(name)) name.clear();  // no file may be run under it
+        m_advancedCheck.setScriptName(row, name);
+    }
 }
 
 void Engine::saveSettings() {
@@ -72,15 +82,17 @@ void Engine::saveSettings() {
     m_settings.ticks[2] = m_scriptTable.ticks();
     m_settings.ticks[3] = m_betMethods.ticks();
     m_settings.ticks[4] = m_auxSettings.ticks();
+    m_settings.keepInRange();
     m_settings.save(ini);
     ini.save();  // a failed write is not reported; the line below is logged regardless
+    m_config.invalidate();
     m_log.log("保存配置", colour::kRed);
 }
 
 std::string Engine::readSettingNow(const std::string& key) const {
     if (auto found = m_settingOverrides.find(key); found != m_settingOverrides.end())
-        return found->second;
-    return readIniValue(configPath(), kSettingSection, key);
+        return settingInRange(key, found->second);
+    return settingInRange(key, m_config.value(kSettingSection, key));
 }
 
 void Engine::overrideSetting(const std::string& key, const std::string& value) {
@@ -184,11 +196,14 @@ void Engine::scoreAndPredictModes() {
     predictRemovalModes(m_removalModes, m_systemModes, m_history, m_removalSettings, m_random);
 }
 
-// One read of config.ini for the six keys, with the in-memory overrides on top.
+// The six keys as they are now, with the in-memory overrides on top.
 RemovalSettings Engine::readRemovalSettingsNow() const {
-    IniFile ini = IniFile::load(configPath());
-    for (const auto& [key, value] : m_settingOverrides) ini.set(kSettingSection, key, value);
-    return removalSettingsFrom(ini);
+    RemovalSettings settings;
+    for (int m = 3; m <= 7; ++m)
+        settings.coldDepth[static_cast<std::size_t>(m - 3)] =
+            readWhole(readSettingNow("lys" + std::to_string(m)));
+    settings.hot = readWhole(readSettingNow("hot"));
+    return settings;
 }
 
 void Engine::runAdvancedCheck() {
@@ -198,12 +213,17 @@ void Engine::runAdvancedCheck() {
 
 void Engine::assignAdvancedScript(int row, const std::string& name) {
     if (row < 0 || row >= AdvancedCheck::kRows) return;
+    if (!name.empty() && ScriptStore::refusal(name)) return;
     m_advancedCheck.setScriptName(row, name);
     m_settings.advancedScripts[static_cast<std::size_t>(row)] = name;
     writeIniValue(configPath(), kAdvancedSection, "h" + std::to_string(row), name);
+    m_config.invalidate();
 }
 
-void Engine::startUp() { deleteMissRecords(); }
+void Engine::startUp() {
+    installDefaultConfig(m_programDir);
+    deleteMissRecords();
+}
 
 void Engine::shutDown() { deleteMissRecords(); }
 

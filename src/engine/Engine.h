@@ -7,6 +7,7 @@
 #include "betting/BettingLists.h"
 #include "board/BetBoard.h"
 #include "board/BoardButtons.h"
+#include "core/CachedIniFile.h"
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
 #include "core/Random.h"
@@ -51,10 +52,14 @@ class Engine {
     const std::string& siteHost() const { return m_siteHost; }
     void setSiteHost(const std::string& host) { m_siteHost = host; }
 
-    // Settings: loadSettings at start, saveSettings for "保存设置".
+    // Settings: loadSettings at start, saveSettings for "保存设置". A config.ini that cannot
+    // be read (a folder, too large) leaves the settings empty and says so in the log.
     void loadSettings();
     void saveSettings();
-    // A key of section "setting" read from config.ini at the moment of use.
+    // Why config.ini could not be read when it was last read (None: read, or no file).
+    FileProblem settingsProblem() const { return m_config.problem(); }
+    // A key of section "setting" read from config.ini at the moment of use (from a parsed
+    // copy kept until the file changes), brought into range as loadSettings does.
     std::string readSettingNow(const std::string& key) const;
     // A value that stands in for a key of section "setting" in memory, for loadSettings and
     // readSettingNow alike, without touching config.ini (brennix-cli play --set).
@@ -112,7 +117,8 @@ class Engine {
     void setTestDrawSource(std::function<void()> source) { m_testDrawSource = std::move(source); }
 
     // Start-up and shutdown of the program: the miss records of the previous run (or of
-    // this one) are deleted.
+    // this one) are deleted. Start-up first gives a program folder without config.ini the
+    // default settings shipped beside the program (call it before loadSettings).
     void startUp();
     void shutDown();
 
@@ -152,6 +158,7 @@ class Engine {
     AdvancedCheck m_advancedCheck;
     RemovalSettings m_removalSettings;  // "lys3" .. "lys7" and "hot", read per computation
     std::map<std::string, std::string> m_settingOverrides;
+    mutable CachedIniFile m_config;  // config.ini as last read, for the keys read at use
     const OddsSource* m_oddsSource = nullptr;
     BetBoard m_board;
     RoundParameters m_roundParameters;

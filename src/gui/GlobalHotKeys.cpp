@@ -1,9 +1,11 @@
 #include "GlobalHotKeys.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <xcb/xcb.h>
 
 namespace brennix::gui {
@@ -14,6 +16,11 @@ constexpr uint32_t kKeysymLowerZ = 0x007a;
 constexpr uint16_t kLockBits = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;  // Caps Lock, Num Lock
 constexpr uint16_t kModifierBits =
     XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+// The window class of the script editor: keys typed there stay there.
+constexpr const char* kEditorClass = "Lintaro";
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&free)>;
 
 xcb_connection_t* x11Connection() {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -67,6 +74,38 @@ void ungrab(xcb_connection_t* connection, const GrabbedKey& key) {
     xcb_flush(connection);
 }
 
+// Line edits, text editors, spin boxes and editable combo boxes; read-only ones do not count.
+bool takesText(const QWidget* widget) {
+    return widget && widget->isEnabled() && widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+// The class part of WM_CLASS ("instance\0class\0") of the window or of its nearest ancestor
+// that has one.
+std::string windowClass(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_window_t root = rootWindow(connection);
+    for (int depth = 0; window != XCB_NONE && window != root && depth < 16; ++depth) {
+        Reply<xcb_get_property_reply_t> property(
+            xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+                nullptr),
+            &free);
+        if (property && xcb_get_property_value_length(property.get()) > 0) {
+            const auto* bytes = static_cast<const char*>(xcb_get_property_value(property.get()));
+            const std::string value(
+                bytes, static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
+            const std::size_t instanceEnd = value.find('\0');
+            if (instanceEnd == std::string::npos) return {};
+            return std::string(value.c_str() + instanceEnd + 1);
+        }
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &free);
+        if (!tree) return {};
+        window = tree->parent;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool matchesGrabbedKey(const std::vector<GrabbedKey>& keys, uint8_t keycode, uint16_t state) {
@@ -105,12 +144,58 @@ void GlobalHotKeys::release() {
     m_keys.clear();
 }
 
+// A grabbed key goes to the window that has the keyboard focus when that is a text field of
+// this program or a window of the script editor; anywhere else it is the hot key.
+uint32_t GlobalHotKeys::windowKeepingKeys() const {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return 0;
+    Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &free);
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return 0;
+    if (const QWidget* window = QWidget::find(focus->focus))
+        return takesText(window->focusWidget()) ? focus->focus : 0;
+    return windowClass(connection, focus->focus) == kEditorClass ? focus->focus : 0;
+}
+
+// The key event as the window would have had it without the grab (marked as sent).
+void GlobalHotKeys::forwardKey(const void* event, uint32_t window) const {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return;
+    xcb_key_press_event_t copy;
+    std::memcpy(&copy, event, sizeof copy);
+    copy.event = window;
+    copy.child = XCB_NONE;
+    copy.same_screen = 1;
+    const bool press = (copy.response_type & 0x7f) == XCB_KEY_PRESS;
+    xcb_send_event(connection, 0, window,
+                   press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                   reinterpret_cast<const char*>(&copy));
+    xcb_flush(connection);
+}
+
 bool GlobalHotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || m_keys.empty()) return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
-    auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
-    if (!matchesGrabbedKey(m_keys, press->detail, press->state)) return false;
+    // Sent events (the high bit) are the keys handed on here: they go their normal way.
+    const uint8_t type = event->response_type;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    if (type == XCB_KEY_RELEASE) {
+        // The release of a handed-on key follows it, whatever modifiers are still held.
+        if (m_forwardedTo == 0 || key->detail != m_forwardedKey) return false;
+        forwardKey(key, m_forwardedTo);
+        m_forwardedTo = 0;
+        return true;
+    }
+    if (!matchesGrabbedKey(m_keys, key->detail, key->state)) return false;
+    if (const uint32_t window = windowKeepingKeys()) {
+        m_forwardedKey = key->detail;
+        m_forwardedTo = window;
+        forwardKey(key, window);
+        return true;
+    }
+    m_forwardedTo = 0;
     Q_EMIT activated();
     return true;
 }

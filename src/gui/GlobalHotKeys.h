@@ -2,6 +2,8 @@
 // System-wide hot keys on an X11 display: the keys are grabbed on the root window, so
 // they reach the program while another window has the focus. Other display servers
 // (Wayland, the offscreen platform) offer no such grab; `available` then stays false.
+// A grabbed key typed into our own text fields (or into Lintaro) is handed on to them, so
+// Home moves the cursor there instead of hiding the window.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -38,7 +40,14 @@ class GlobalHotKeys : public QObject, public QAbstractNativeEventFilter {
 
   private:
     void release();
+    // The window that a key typed now belongs to, or 0 when the key is a hot key.
+    uint32_t windowKeepingKeys() const;
+    void forwardKey(const void* event, uint32_t window) const;
+
     std::vector<GrabbedKey> m_keys;
+    // The key now held whose press was handed on, and where to.
+    uint8_t m_forwardedKey = 0;
+    uint32_t m_forwardedTo = 0;
 };
 
 }  // namespace brennix::gui

@@ -286,25 +286,17 @@ void MainWindow::connectEngine() {
         m_engine->statusBar().changed.connect([this](int index) { showStatusField(index); }));
 }
 
-// Start-up: layout is done; the loss list has its 100 entries; then scripts, settings,
-// the odds grid header, the leftover temporary files, the hot keys and a fresh seed.
+// Start-up: layout is done; the loss list has its 100 entries; then the engine's start-up
+// (the default config.ini for a folder without one, the leftover temporary files), scripts,
+// settings, the odds grid header, the hot keys and a fresh seed.
 void MainWindow::startUp() {
     m_topBars->setCurrentIndex(0);
+    m_engine->startUp();
     m_engine->loadSettings();
     showSettings();
-    m_engine->startUp();
     registerHotKeys();
     m_engine->random().reseed();
     showSummary();
-    selectTestGameWhileNoSiteWorks();
-}
-
-// Site logins are not available yet, so the window starts on the test game: pressing
-// "登陆" plays it at once. The game menu still offers every game.
-void MainWindow::selectTestGameWhileNoSiteWorks() {
-    if (!m_engine->gameId().empty()) return;
-    m_engine->setGameId(kTestGameId);
-    m_engine->log().log("已选择游戏模式测试,直接点登陆即可开始", colour::kGrey);
 }
 
 void MainWindow::showSettings() { m_autoBetPage->showSettings(m_engine->settings()); }
@@ -314,6 +306,7 @@ void MainWindow::collectSettings() { m_autoBetPage->collectSettings(m_engine->se
 void MainWindow::saveSettings() {
     collectSettings();
     m_engine->saveSettings();
+    showSettings();  // seconds beyond a day were saved as a day: the boxes show that
 }
 
 // Home and Shift+Z toggle the window. Where the display server allows a system-wide grab

@@ -53,11 +53,12 @@ class MainWindow : public QMainWindow {
     void setPrompter(std::unique_ptr<Prompter> prompter);
 
     // User commands, callable from tests as from the controls.
-    bool chooseGame(const QString& itemText);  // a game-menu item by its text
-    void login();                              // "登陆"
-    void saveSettings();                       // either "保存设置"
-    void pressTabButton(int tab);              // the row of tab buttons
-    void toggleVisibility();                   // Home / Shift+Z
+    bool chooseGame(const QString& itemText);    // a game-menu item by its text
+    bool chooseGameById(const QString& gameId);  // the first game-menu item of a GameId
+    void login();                                // "登陆"
+    void saveSettings();                         // either "保存设置"
+    void pressTabButton(int tab);                // the row of tab buttons
+    void toggleVisibility();                     // Home / Shift+Z
     QMenu* gameMenu() const { return m_gameMenu; }
     BetBoardPanel* boardPanel() const { return m_boardPanel; }
     BettingListsPanel* listsPanel() const { return m_listsPanel; }
@@ -113,7 +114,6 @@ class MainWindow : public QMainWindow {
     void buildAutoBetPage();
     void buildStatusBar();
     void buildProgressPanel(QWidget* parent);
-    void selectTestGameWhileNoSiteWorks();
     void registerHotKeys();
     void connectEngine();
     ModePanelHost modePanelHost();

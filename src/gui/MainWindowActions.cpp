@@ -9,7 +9,6 @@
 #include "TextTableModel.h"
 #include "analysis/HotTail.h"
 #include "core/IniFile.h"
-#include "platform/Process.h"
 #include "engine/GameSelection.h"
 
 #include <QApplication>
@@ -65,6 +64,15 @@ void MainWindow::buildGameMenu(QMenu* menu) {
     menu->addAction(QString::fromUtf8(kServerFileItem2), this, &MainWindow::openServerFile);
 }
 
+// A game given on the command line: the test game's item, or the first item of the GameId.
+bool MainWindow::chooseGameById(const QString& gameId) {
+    const std::string id = gameId.toStdString();
+    if (id == kTestGameId) return chooseGame(QString::fromUtf8(kTestGameItem));
+    for (const GameChoice& game : gameCatalogue())
+        if (game.gameId == id) return chooseGame(QString::fromStdString(game.item));
+    return false;
+}
+
 bool MainWindow::chooseGame(const QString& itemText) {
     std::vector<QMenu*> menus{m_gameMenu};
     while (!menus.empty()) {
@@ -93,8 +101,7 @@ void MainWindow::openServerFile() {
             ini.set(section, "sever", "");
         ini.save();
     }
-    if (!platform::openInEditor(file))
-        m_prompter->inform("提示", "无法打开文本编辑器: " + file.string());
+    openInEditorOrSayWhere(*m_prompter, file);
 }
 
 // "登陆": the test game logs in at once; site logins come with the site adapters.

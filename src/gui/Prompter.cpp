@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "platform/OpenInEditor.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
@@ -11,6 +13,11 @@
 #include <QVBoxLayout>
 
 namespace brennix::gui {
+
+void openInEditorOrSayWhere(Prompter& prompter, const std::filesystem::path& file) {
+    if (platform::openInEditor(file)) return;
+    prompter.inform("提示", "找不到可用的文本编辑器,请手动打开此文件:\r\n" + file.string());
+}
 
 QString dialogText(const std::string& utf8) {
     return QString::fromStdString(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,10 @@ class DialogPrompter : public Prompter {
   private:
     QWidget* m_parent;
 };
+
+// Opens a file in the user's editor; when no editor can be started, a box titled "提示" names
+// the file, so the user can open it by hand.
+void openInEditorOrSayWhere(Prompter& prompter, const std::filesystem::path& file);
 
 // "\r\n" line breaks of the program's texts as the dialogs show them.
 QString dialogText(const std::string& utf8);

@@ -2,7 +2,6 @@
 
 #include "Prompter.h"
 #include "engine/Engine.h"
-#include "platform/Process.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -101,7 +100,7 @@ void ScriptPanel::testScript() {
 }
 
 void ScriptPanel::openExample() {
-    platform::openInEditor(m_engine.scriptStore().folder() / "例程.txt");
+    openInEditorOrSayWhere(m_prompter(), m_engine.scriptStore().folder() / "例程.txt");
 }
 
 TemplatePanel::TemplatePanel(Engine& engine, std::function<Prompter&()> prompter, QWidget* parent)

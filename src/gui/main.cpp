@@ -2,29 +2,36 @@
 
 #include "MainWindow.h"
 #include "MarkIcons.h"
-#include "sites/GameCatalogue.h"
+#include "ScreenshotRun.h"
+#include "StartOptions.h"
+#include "platform/QtChinese.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    brennix::platform::installQtChinese(app);
     app.setFont(brennix::gui::chineseFont(9));
+    const brennix::gui::StartOptions options = brennix::gui::readStartOptions(app.arguments());
+    if (!options.error.isEmpty() || options.help) {
+        const QString text = options.help ? brennix::gui::startUsage()
+                                          : options.error + '\n' + brennix::gui::startUsage();
+        std::fputs(text.toLocal8Bit().constData(), options.help ? stdout : stderr);
+        return options.help ? 0 : 2;
+    }
     brennix::gui::MainWindow window;
+    if (QString error; !brennix::gui::applyStartOptions(window, options, error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
     window.show();
     // BRENNIX_SCREENSHOTS=<folder>: save a picture of every page and end.
-    const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
-    if (!shots.isEmpty()) {
-        QTimer::singleShot(500, &window, [&] {
-            QDir().mkpath(shots);
-            window.grab().save(shots + QStringLiteral("/login.png"));  // before the login
-            // A test game with a history and a few rounds, so every page shows data.
-            window.chooseGame(QString::fromUtf8(brennix::kTestGameItem));
-            window.login();
-            window.startAutoBetting();
-            for (int i = 0; i < 64; ++i) window.countdownTick();
-            window.saveScreenshots(shots);
+    if (const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS"); !shots.isEmpty()) {
+        QTimer::singleShot(500, &window, [&window, &app, shots] {
+            brennix::gui::takeScreenshots(window, shots);
             app.quit();
         });
     }

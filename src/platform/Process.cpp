@@ -1,7 +1,6 @@
 #include "platform/Process.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -59,14 +58,6 @@ bool startProgram(const std::filesystem::path& program, const std::vector<std::s
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-bool openInEditor(const std::filesystem::path& file) {
-    for (const char* variable : {"VISUAL", "EDITOR"}) {
-        if (const char* editor = std::getenv(variable); editor && *editor)
-            return spawn(editor, {file.string()}) > 0;
-    }
-    return spawn("xdg-open", {file.string()}) > 0;
 }
 
 }  // namespace brennix::platform

@@ -1,6 +1,6 @@
 #pragma once
 // Process services: find a running program by name, start a program and wait until it
-// is ready, open a file with the desktop's default editor.
+// is ready.
 
 #include <filesystem>
 #include <string>
@@ -16,8 +16,5 @@ bool isProcessRunning(const std::string& name);
 // it could not be started.
 bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                   int readyWaitMs = 1000);
-
-// Opens the file in the user's editor (xdg-open, or $VISUAL / $EDITOR). False on failure.
-bool openInEditor(const std::filesystem::path& file);
 
 }  // namespace brennix::platform

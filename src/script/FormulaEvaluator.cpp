@@ -31,9 +31,11 @@ std::size_t numberEnd(const std::string& text, std::size_t from) {
 // The number form of a value, or false when the value has none: no real value (a
 // negative base with a fractional exponent) or beyond the largest number. The number form
 // lays out very large and very small magnitudes positionally, so they need no exponent.
+// As printf "%.13g" writes it, a negative zero (-11*0) is "-0", which joins the text
+// around it like every value; reading "-0" gives 0 again.
 bool numberForm(double value, std::string& out) {
     if (!std::isfinite(value)) return false;
-    out = script::numberText(value);
+    out = value == 0 && std::signbit(value) ? "-0" : script::numberText(value);
     return true;
 }
 

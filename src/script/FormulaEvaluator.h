@@ -10,7 +10,8 @@ namespace brennix {
 
 class FormulaEvaluator {
   public:
-    // The value of the formula in the number form of formatNumber ("%.13g"); the cleaned
+    // The value of the formula in the number form of formatNumber ("%.13g", which writes a
+    // negative zero "-0"); the cleaned
     // formula unchanged when it holds no operation ("007" stays "007"); the empty text
     // when there is no value (division by zero, an empty "()", a power without a real
     // value, an infinite value).

@@ -22,7 +22,7 @@ inline double readValue(std::string_view text) {
     const bool plainWhole =
         i > start && (i == text.size() || (text[i] != '.' && (text[i] < '0' || text[i] > '9')));
     if (!plainWhole) return readNumber(text);
-    return negative ? -static_cast<double>(value) : static_cast<double>(value);
+    return negative && value != 0 ? -static_cast<double>(value) : static_cast<double>(value);
 }
 
 inline std::string numberText(double value) {

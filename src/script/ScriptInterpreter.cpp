@@ -139,11 +139,15 @@ void substituteStepwise(std::string& line, const ValueFunctionName& f, const Scr
     }
 }
 
-// The same in one pass from left to right, for the common line whose calls hold no "(" in
-// their arguments: then every call stands apart, identical calls get identical values, and
-// the step-by-step rewriting differs only where a value joins the text around it into a
-// new call, which leaves the function's name in the text before the first unclosed call.
-// False, with the line untouched, when the line needs the step-by-step rewriting.
+// The same in one pass from left to right, for the common line whose call arguments do not
+// hold the function's name. A call text is the name, an argument without ")" and one ")";
+// so every occurrence of a call text starts at a name, and a name outside every argument
+// starts a call: each call stands apart (parentheses inside arguments, as in "号码((1))",
+// change nothing), identical calls get identical values, and the step-by-step rewriting
+// differs only where a value joins the text around it into a new call, which leaves the
+// function's name in the text before the first unclosed call. A name inside an argument
+// could be the start of another call's text, which the step-by-step rewriting would replace
+// there. False, with the line untouched, when the line needs the step-by-step rewriting.
 bool substituteInOnePass(std::string& line, const ValueFunctionName& f,
                          const ScriptContext& context, bool& plain) {
     std::string out;
@@ -157,7 +161,7 @@ bool substituteInOnePass(std::string& line, const ValueFunctionName& f,
         if (close == npos) break;
         const std::string_view argument =
             std::string_view(line).substr(argumentStart, close - argumentStart);
-        if (argument.find('(') != npos) return false;
+        if (argument.find(f.name) != npos) return false;
         const std::string value = valueOf(f.function, argument, context);
         allPlain = allPlain && isValueText(value);
         out.append(line, from, at - from);

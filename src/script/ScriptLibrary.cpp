@@ -75,15 +75,19 @@ std::string ScriptLibrary::templateText(const BetBoard& board) {
 ScriptLibrary::ReadOutcome ScriptLibrary::readScript(std::string_view name) const {
     ReadOutcome outcome;
     if (name.empty()) return {false, {}, {"请先设定脚本名"}};
-    if (!m_.store.pathOf(name)) return {false, {}, {*ScriptStore::nameProblem(name)}};
-    auto text = m_.store.readText(name);
+    if (auto refused = ScriptStore::refusal(name)) return {false, {}, {*refused}};
+    FileProblem problem = FileProblem::None;
+    auto text = m_.store.readText(name, &problem);
+    if (problem == FileProblem::TooLarge) return {false, {}, {"脚本" + fileProblemText(problem)}};
     if (!text) return {false, {}, {"脚本文件不存在或无法读取"}};
     return {true, std::move(*text), {}};
 }
 
 Notices ScriptLibrary::deleteScript(std::string_view name) {
     // A name that would leave the script folder deletes nothing at all.
-    if (!name.empty() && !m_.store.pathOf(name)) return {*ScriptStore::nameProblem(name)};
+    if (!name.empty()) {
+        if (auto refused = ScriptStore::refusal(name)) return {*refused};
+    }
     if (!name.empty()) m_.store.remove(name);
     m_.scripts.removeRowsNamed(name);
     afterChange();

@@ -21,6 +21,18 @@ bool leavesFolder(std::string_view name) {
     return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos;
 }
 
+// C0 controls, DEL, and the C1 controls U+0080 .. U+009F (UTF-8 C2 80 .. C2 9F).
+bool holdsControlCharacter(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0 &&
+            static_cast<unsigned char>(name[i + 1]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 bool isReservedDeviceName(std::string_view name) {
     const std::string base(name.substr(0, name.find('.')));
     for (const char* reserved : {"CON", "PRN", "AUX", "NUL"})
@@ -59,17 +71,22 @@ ScriptStore::ScriptStore(const std::filesystem::path& programDir)
 ScriptStore::~ScriptStore() = default;
 
 std::optional<std::filesystem::path> ScriptStore::pathOf(std::string_view name) const {
-    if (name.empty() || leavesFolder(name)) return std::nullopt;
+    if (refusal(name)) return std::nullopt;
     return m_folder / pathFromUtf8(std::string(name) + std::string(kExtension));
 }
 
-std::optional<std::string> ScriptStore::nameProblem(std::string_view name) {
+std::optional<std::string> ScriptStore::refusal(std::string_view name) {
     if (name.empty()) return "请先设定脚本名";
-    if (leavesFolder(name) || name.find("..") != std::string_view::npos)
-        return "脚本名不能含有路径符号 / \\ 或 ..";
+    if (leavesFolder(name)) return "脚本名不能含有路径符号 / \\ 或 ..";
+    if (holdsControlCharacter(name)) return "脚本名不能含有控制字符";
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptStore::nameProblem(std::string_view name) {
+    if (auto refused = refusal(name)) return refused;
+    if (name.find("..") != std::string_view::npos) return "脚本名不能含有路径符号 / \\ 或 ..";
     for (unsigned char c : name)
-        if (c < 0x20 ||
-            std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+        if (std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
             return "脚本名不能含有控制字符或 : * ? \" < > |";
     if (name.back() == '.' || name.back() == ' ') return "脚本名不能以点或空格结尾";
     if (isReservedDeviceName(name)) return "脚本名不能使用系统保留名";
@@ -85,6 +102,7 @@ std::vector<std::string> ScriptStore::listing() const {
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string fileName = utf8FromPath(it->path().filename());
+        if (holdsControlCharacter(fileName)) continue;  // a name no script may be run under
         if (fileName.size() >= kExtension.size() &&
             fileName.compare(fileName.size() - kExtension.size(), kExtension.size(), kExtension) ==
                 0)
@@ -114,18 +132,25 @@ std::shared_ptr<const CompiledScript> ScriptStore::compiled(std::string_view nam
     entry.modified = modified;
     entry.script = m_empty;
     if (present) {
-        if (auto bytes = readFileBytes(*path))
+        FileProblem problem = FileProblem::None;
+        if (auto bytes = readFileBytes(*path, &problem)) {
             entry.script = std::make_shared<CompiledScript>(gbkToUtf8(*bytes));
-        else
+        } else if (problem == FileProblem::TooLarge) {
+            // Kept refused until the file changes.
+            if (m_reportRefusal)
+                m_reportRefusal("脚本" + std::string(name) + "未运行: " + fileProblemText(problem));
+        } else {
             entry.present = false;  // unreadable now: ask again next time
+        }
     }
     return entry.script;
 }
 
-std::optional<std::string> ScriptStore::readText(std::string_view name) const {
+std::optional<std::string> ScriptStore::readText(std::string_view name,
+                                                 FileProblem* problem) const {
     const auto path = pathOf(name);
     if (!path) return std::nullopt;
-    auto bytes = readFileBytes(*path);
+    auto bytes = readFileBytes(*path, problem);
     if (!bytes) return std::nullopt;
     return gbkToUtf8(*bytes);
 }

@@ -9,8 +9,11 @@
 // modification time changed. It is not shared between threads: a worker that runs
 // scripts uses a store of its own.
 
+#include "core/FileIo.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,12 +32,16 @@ class ScriptStore {
 
     const std::filesystem::path& folder() const { return m_folder; }
 
-    // The path of the script's file; nothing when the name is empty or would leave the
-    // folder (a path separator).
+    // The path of the script's file; nothing when the name is refused (refusal).
     std::optional<std::filesystem::path> pathOf(std::string_view name) const;
 
+    // Why no file may be looked up under this name (the message for the user), or nothing
+    // when it may: an empty name, a path separator (it would leave the folder) or a control
+    // character (a NUL would cut the file name short and name another file).
+    static std::optional<std::string> refusal(std::string_view name);
+
     // Why a new script may not have this name (the message for the user), or nothing
-    // when it may. Stricter than pathOf: it also refuses what no file system of the
+    // when it may. Stricter than refusal: it also refuses what no file system of the
     // program's platforms can hold as a file name, and names holding ".ini", which
     // would not be listed back under the same name.
     static std::optional<std::string> nameProblem(std::string_view name);
@@ -47,8 +54,10 @@ class ScriptStore {
     // script. Never null.
     std::shared_ptr<const CompiledScript> compiled(std::string_view name);
 
-    // The file's text as UTF-8, as stored (CR LF line ends); nothing when it cannot be read.
-    std::optional<std::string> readText(std::string_view name) const;
+    // The file's text as UTF-8, as stored (CR LF line ends); nothing when it cannot be read
+    // (`problem`, when given, says why).
+    std::optional<std::string> readText(std::string_view name,
+                                        FileProblem* problem = nullptr) const;
     // Writes the UTF-8 text as GBK; a bare line feed becomes CR LF, the line end of
     // script files. Creates the folder when needed. False when the name is refused or
     // the write failed.
@@ -59,6 +68,12 @@ class ScriptStore {
     // While held (a history load, which runs every script once per loaded draw), a file
     // already read is trusted without asking the file system again.
     void setHeld(bool held) { m_held = held; }
+
+    // Told once per change of the file when a script file is refused (larger than the size
+    // limit), so the host can say why the script selects nothing.
+    void setRefusalReporter(std::function<void(const std::string&)> report) {
+        m_reportRefusal = std::move(report);
+    }
 
   private:
     struct Entry {
@@ -72,6 +87,7 @@ class ScriptStore {
     std::unordered_map<std::string, Entry> m_cache;
     std::shared_ptr<const CompiledScript> m_empty;
     bool m_held = false;
+    std::function<void(const std::string&)> m_reportRefusal;
 };
 
 // A UTF-8 text as a path, and a path's file name as UTF-8.

@@ -41,7 +41,8 @@ TEST(HotTailPicture, BarsLabelsAndGridFollowTheCounts) {
     counts[0] = 9;
     counts[1] = 10;
     counts[2] = 0;
-    counts[9] = 81;
+    counts[3] = 18;
+    counts[9] = 17;  // up to 18 every count is 15 pixels high
     const ChartPicture picture = hotTailPicture(counts);
 
     auto barLines = [&](int x) {
@@ -68,9 +69,11 @@ TEST(HotTailPicture, BarsLabelsAndGridFollowTheCounts) {
     EXPECT_EQ(textAt("0尾"), (std::pair{57, 285}));
     EXPECT_EQ(textAt("9次"), (std::pair{57, 265 - 135}));
     EXPECT_EQ(textAt("0次"), (std::pair{157, 265}));
-    EXPECT_EQ(textAt("81次"), (std::pair{507, 265 - 15 * 81}));
+    EXPECT_EQ(textAt("18次"), (std::pair{207, 265 - 15 * 18}));
+    EXPECT_EQ(barLines(200).front().y2, 280 - 15 * 18);
+    EXPECT_EQ(barLines(500).front().y2, 280 - 15 * 17);
 
-    EXPECT_EQ(picture.bars.size(), 30u * 3);
+    EXPECT_EQ(picture.bars.size(), 30u * 4);
     // The 19 grid lines go across the whole width.
     ASSERT_EQ(picture.grid.size(), 19u);
     for (int i = 0; i <= 18; ++i) {
@@ -79,6 +82,46 @@ TEST(HotTailPicture, BarsLabelsAndGridFollowTheCounts) {
         EXPECT_EQ(grid.y1, 280 - 15 * i);
         EXPECT_EQ(grid.x1, 0);
         EXPECT_EQ(grid.x2, 600);
+    }
+}
+
+// Above 18 the grid steps stand for several counts: the tallest bar and its label stay inside
+// the picture, and every bar keeps its share of the grid.
+TEST(HotTailPicture, CountsAboveEighteenAreScaledToFit) {
+    struct Case {
+        TailCounts counts;
+        int perStep;  // counts per 15-pixel grid step
+    };
+    const Case cases[] = {
+        {{19, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 2},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 19, 81}, 5},
+        {{100, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 6},
+        {{10, 10, 10, 10, 10, 10, 10, 10, 1, 19}, 2},
+    };
+    for (const Case& c : cases) {
+        const ChartPicture picture = hotTailPicture(c.counts);
+        for (int t = 0; t < 10; ++t) {
+            const int x = 50 * (t + 1);
+            const double height = 15.0 * c.counts[t] / c.perStep;
+            const std::string label = std::to_string(c.counts[t]) + "次";
+            bool found = false;
+            for (const auto& text : picture.texts) {
+                if (text.x != x + 7 || text.y == 285) continue;
+                EXPECT_EQ(text.text, label);
+                EXPECT_GE(text.y, 0) << label;
+                EXPECT_NEAR(text.y, 265 - height, 0.5) << label;
+                found = true;
+            }
+            EXPECT_TRUE(found) << label;
+            for (const auto& line : picture.bars) {
+                if (line.x1 <= x || line.x1 > x + 30) continue;
+                EXPECT_GE(line.y2, 0);
+                EXPECT_NEAR(line.y2, 280 - height, 0.5) << label;
+                EXPECT_EQ(line.colour, c.counts[t] < 10 ? kBlue : kPurple);
+            }
+        }
+        ASSERT_EQ(picture.grid.size(), 19u);  // the grid stays where it was
+        EXPECT_EQ(picture.grid.back().y1, 10);
     }
 }
 

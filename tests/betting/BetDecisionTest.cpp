@@ -261,6 +261,7 @@ class InstantPage : public RemainderPredictionSource {
 };
 
 TEST_F(DecisionTest, RemainderRoundIsSubmittedOnceWithTheGroup) {
+    engine->setGameId("mdpjs28");
     config({"tzsl=1000"});
     engine->roundCycle().setAutoBetCaption("30");
     LatePage page;
@@ -282,6 +283,7 @@ TEST_F(DecisionTest, RemainderRoundIsSubmittedOnceWithTheGroup) {
 }
 
 TEST_F(DecisionTest, RemainderAnswersThatComeTooLateOrRefuseAreHandled) {
+    engine->setGameId("jxyfk28");
     config({"tzsl=1000"});
     engine->roundCycle().setAutoBetCaption("30");
     LatePage page;
@@ -307,6 +309,47 @@ TEST_F(DecisionTest, RemainderAnswersThatComeTooLateOrRefuseAreHandled) {
     system.setTicked(0, true);
     betting().decideBet();
     EXPECT_EQ(slips.size(), 2u);
+}
+
+// Only "mdpjs28" and "jxyfk28" have a prediction: every other game says so in a box and
+// stakes what the other methods chose, at once and without asking the page.
+TEST_F(DecisionTest, RemainderOnAGameWithoutPredictionOnlyShowsTheBox) {
+    config({"tzsl=1000"});
+    engine->roundCycle().setAutoBetCaption("30");
+    std::vector<std::string> boxes;
+    const Subscription shown =
+        betting().messageBox.connect([&](const std::string& text) { boxes.push_back(text); });
+    LatePage page;
+    betting().setRemainderSource(&page);
+    tickMethod(method::Remainder3);
+    tickMethod(method::System);
+    system.setPredictionText(0, ",1,");
+    system.setTicked(0, true);
+    struct Case {
+        const char* game;
+        bool predicted;
+    };
+    for (const Case c : {Case{"qz28", false}, Case{"pc28", false}, Case{"mdpjnd28", false},
+                         Case{"jxypc28", false}, Case{"mdpjs28", true}, Case{"jxyfk28", true}}) {
+        engine->setGameId(c.game);
+        boxes.clear();
+        slips.clear();
+        page.issues.clear();
+        board().clearBoard();
+        betting().decideBet();
+        if (c.predicted) {
+            EXPECT_TRUE(boxes.empty()) << c.game;
+            EXPECT_EQ(page.issues.size(), 1u) << c.game;
+            EXPECT_TRUE(slips.empty()) << c.game;  // waits for the page
+            page.answer("");
+        } else {
+            EXPECT_EQ(boxes, (std::vector<std::string>{"此游戏暂不支持3余平压"})) << c.game;
+            EXPECT_TRUE(page.issues.empty()) << c.game;
+        }
+        ASSERT_EQ(slips.size(), 1u) << c.game;
+        EXPECT_GT(slips[0].stakes[1], 0) << c.game;
+        EXPECT_EQ(slips[0].stakes[4], 0) << c.game;
+    }
 }
 
 }  // namespace

@@ -103,12 +103,32 @@ TEST_F(PlayCommand, WithoutAutoOnlyDrawsAreMade) {
     EXPECT_EQ(count(result.out, R"(\nbalance=500000000 profit=0 multiplier=1\n$)"), 1);
 }
 
-TEST_F(PlayCommand, FreshFolderPlaysWithDemoSettings) {
+TEST_F(PlayCommand, FreshFolderPlaysWithTheShippedDefaults) {
     const CliRun result = run("--fast --auto --rounds 40 --seed 2");
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out.rfind("# no config.ini in ", 0), 0u);
+    EXPECT_EQ(brennix::clitest::fileText(m_root / "config.ini"),
+              brennix::clitest::fileText(fs::path(BRENNIX_BIN_DIR) / "config.default.ini"));
     EXPECT_GT(count(result.out, R"(# bet)"), 0);
-    EXPECT_FALSE(fs::exists(m_root / "config.ini"));  // the demo settings stay in memory
+}
+
+TEST_F(PlayCommand, WithoutShippedDefaultsAFreshFolderPlaysWithDemoSettings) {
+    // A brennix-cli with no config.default.ini beside it.
+    const fs::path bin = m_dir.path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(fs::path(BRENNIX_BIN_DIR) / "brennix-cli", bin / "brennix-cli");
+    const fs::path prog = m_dir.path() / "prog";
+    fs::create_directories(prog);
+    const std::string command = "'" + (bin / "brennix-cli").string() + "' play --dir '" +
+                                prog.string() + "' --fast --auto --rounds 40 --seed 2 2>/dev/null";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out.rfind("# no config.ini in ", 0), 0u);
+    EXPECT_GT(count(out, R"(# bet)"), 0);
+    EXPECT_FALSE(fs::exists(prog / "config.ini"));  // the demo settings stay in memory
 }
 
 TEST_F(PlayCommand, UnusableArgumentsExitWithTwo) {

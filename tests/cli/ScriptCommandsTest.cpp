@@ -86,7 +86,9 @@ TEST_F(ScriptCommands, ScriptRunsAgainstTheLoadedHistory) {
     EXPECT_EQ(run("script " + loadArguments() + " 尾数").out,
               resultText({5, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}));
     EXPECT_EQ(run("script " + loadArguments() + " 无此脚本").out, resultText({}));
-    EXPECT_EQ(run("script " + loadArguments() + " ../x").out, resultText({}));
+    const CliRun refused = run("script " + loadArguments() + " ../x");  // says why on stderr
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
     EXPECT_EQ(run("script " + loadArguments()).exitCode, 2);
 }
 

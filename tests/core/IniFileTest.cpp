@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace brennix {
@@ -135,17 +138,26 @@ TEST_F(Ini, FailedWriteLeavesTheOldFile) {
     writeBytes(config(), original);
     IniFile ini = IniFile::load(config());
     ini.set("setting", "hot", "99");
-    // The write goes to a temporary file first; a directory in its place makes it fail.
-    std::filesystem::path blocker = config();
-    blocker += ".tmp";
-    std::filesystem::create_directory(blocker);
-    EXPECT_FALSE(ini.save());
+    // The write goes to a temporary file first; a file-size limit makes that write fail.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 16;
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = ini.save();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(readBytes(config()), original);
-    EXPECT_TRUE(std::filesystem::is_directory(blocker));
-    std::filesystem::remove(blocker);
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir.path()),
+                             std::filesystem::directory_iterator());
+    };
+    EXPECT_EQ(entries(), 1);  // no temporary file is left behind
     EXPECT_TRUE(ini.save());
     EXPECT_EQ(IniFile::load(config()).get("setting", "hot"), "99");
-    EXPECT_FALSE(std::filesystem::exists(blocker));
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(Ini, ReadOnlyFolderLeavesTheOldFile) {

@@ -31,6 +31,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brennix;
@@ -84,7 +85,7 @@ class MainWindowTest : public QObject {
   private Q_SLOTS:
     void gameMenuHasEveryItemInOrder();
     void choosingASiteGameSetsItsValues();
-    void startsOnTheTestGame();
+    void filesWithoutAnEditorAreNamed();
     void testGameLoginLoadsHistoryAndRunsRounds();
     void settingsSurviveARestartOnlyWhenSaved();
     void helpBoxesShowOnceAfterOk();
@@ -151,15 +152,31 @@ void MainWindowTest::choosingASiteGameSetsItsValues() {
     QVERIFY(w->loginBarShown());
 }
 
-void MainWindowTest::startsOnTheTestGame() {
+// "例程" and the sever.ini items open their file in an editor; where none can be started,
+// a box names the file so that the user can open it by hand.
+void MainWindowTest::filesWithoutAnEditorAreNamed() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}});
+    QTemporaryDir emptyBin;
+    const QByteArray path = qgetenv("PATH"), visual = qgetenv("VISUAL"), editor = qgetenv("EDITOR");
+    qputenv("PATH", emptyBin.path().toLocal8Bit());
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
     Window w;
-    QCOMPARE(w->engine().gameId(), std::string("qz28"));
-    QVERIFY(logHas(w->engine(), "已选择游戏模式测试"));
-    w->login();  // no game menu needed
-    QVERIFY(!w->loginBarShown());
-    QCOMPARE(w->engine().history().rowCount(), 20);
+    w->findChild<ScriptPanel*>()->findChild<QPushButton*>(QStringLiteral("例程"))->click();
+    QVERIFY(w->chooseGame(QString::fromUtf8(kServerFileItem)));
+    qputenv("PATH", path);
+    if (!visual.isEmpty()) qputenv("VISUAL", visual);
+    if (!editor.isEmpty()) qputenv("EDITOR", editor);
+    const std::string example = (folder.path() / "Script" / "例程.txt").string();
+    const std::string server = (folder.path() / "sever.ini").string();
+    QCOMPARE(w.prompter->asked.size(), std::size_t(2));
+    for (const auto& [box, file] :
+         {std::pair{w.prompter->asked[0], example}, std::pair{w.prompter->asked[1], server}}) {
+        QCOMPARE(box.title, std::string("提示"));
+        QVERIFY2(box.text.size() > file.size() &&
+                     box.text.compare(box.text.size() - file.size(), file.size(), file) == 0,
+                 box.text.c_str());
+    }
 }
 
 void MainWindowTest::testGameLoginLoadsHistoryAndRunsRounds() {
@@ -199,27 +216,29 @@ void MainWindowTest::settingsSurviveARestartOnlyWhenSaved() {
     ProgramFolder folder;
     {
         Window w;
-        QCOMPARE(w->autoBetPage()->lossPercent()->currentIndex(), -1);  // no config.ini
+        // A fresh folder starts with the default settings shipped beside the program.
+        QCOMPARE(w->autoBetPage()->lossPercent()->currentIndex(), 29);
+        QCOMPARE(w->autoBetPage()->box("模式测试开奖")->text(), QStringLiteral("60"));
         QCOMPARE(w->autoBetPage()->lossPercent()->count(), 100);
         w->autoBetPage()->box("热号统计标准")->setText(QStringLiteral("7"));
         w->autoBetPage()->box("投注比列")->setText(QStringLiteral("10-20"));
         w->autoBetPage()->check("打开语音报号功能")->setChecked(true);
-        w->autoBetPage()->lossPercent()->setCurrentIndex(29);
+        w->autoBetPage()->lossPercent()->setCurrentIndex(49);
         QAbstractItemModel* model = w->systemPanel()->view()->model();
         QVERIFY(model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(configValue(folder.path(), "hot"), std::string());  // not saved yet
+        QCOMPARE(configValue(folder.path(), "hot"), std::string("10"));  // not saved yet
         w->saveSettings();
         QVERIFY(logHas(w->engine(), "保存配置"));
     }
     QCOMPARE(configValue(folder.path(), "hot"), std::string("7"));
-    QCOMPARE(configValue(folder.path(), "ss"), std::string("30"));
+    QCOMPARE(configValue(folder.path(), "ss"), std::string("50"));
     QCOMPARE(configValue(folder.path(), "yybh"), std::string("1"));
     QVERIFY(configValue(folder.path(), "lb1").rfind("0,1,0,", 0) == 0);
     {
         Window w;
         QCOMPARE(w->autoBetPage()->box("热号统计标准")->text(), QStringLiteral("7"));
         QCOMPARE(w->autoBetPage()->box("投注比列")->text(), QStringLiteral("10-20"));
-        QCOMPARE(w->autoBetPage()->lossPercent()->currentText(), QStringLiteral("30%"));
+        QCOMPARE(w->autoBetPage()->lossPercent()->currentText(), QStringLiteral("50%"));
         QVERIFY(w->autoBetPage()->check("打开语音报号功能")->isChecked());
         QVERIFY(w->engine().systemModes().ticked(1));
         QVERIFY(!w->engine().systemModes().ticked(0));

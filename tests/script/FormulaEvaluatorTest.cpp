@@ -49,6 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"99999999999999999999", "99999999999999999999"},
                     Case{"9999999999999", "9999999999999"}, Case{"1/10000", "0.0001"}));
 
+// "%.13g" writes a negative zero "-0"; the text joins what stands before it, and reading
+// "-0" gives 0 again.
+TEST(EvaluatorNegativeZero, IsWrittenAsPrintfWritesIt) {
+    const Case cases[] = {{"-11*0", "-0"},   {"0*-5", "-0"},   {"(-5(*-1^3)*2", "-5"},
+                          {"-0*5", "0"},     {"-0.0*5", "0"},  {"-0+0", "0"},
+                          {"5*(0*-1)", "0"}, {"1(0*-1)", "1"}, {"(0*-1)+3", "3"},
+                          {"-0", "-0"},      {"0/-5", "0"},    {"-11*0*2", "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormulaEvaluator::evaluate(c.formula), c.expected) << c.formula;
+    EXPECT_FALSE(std::signbit(readNumber("-0")));
+    EXPECT_FALSE(std::signbit(readNumber("-0.000")));
+    EXPECT_EQ(formatNumber(readNumber(FormulaEvaluator::evaluate("-11*0"))), "0");
+}
+
 TEST(EvaluatorRemainder, FollowsTheDividendAndRefusesZero) {
     EXPECT_EQ(FormulaEvaluator::remainder("17", "5"), "2");
     EXPECT_EQ(FormulaEvaluator::remainder("0-7", "3"), "-1");
