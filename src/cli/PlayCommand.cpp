@@ -6,6 +6,8 @@
 #include "cli/HeadlessSession.h"
 #include "cli/PlaySetup.h"
 #include "core/Text.h"
+#include "engine/OutsideFeatures.h"
+#include "sites/HttpSession.h"
 
 #include <chrono>
 #include <cstdio>
@@ -184,12 +186,22 @@ int runPlay(const Arguments& args) {
     long long draws = 0;
     subscriptions.push_back(engine.history().drawAppended.connect([&draws] { ++draws; }));
 
+    // The outside features' requests run in order on this thread; the odds timer and the
+    // network clock go by the play's own clock.
+    HttpSession http;
+    OutsideFeatures& outside = engine.outside();
+    outside.setRunner(inlineRunner(http));
+    outside.recomputeOddsPeriod();
+    if (!engine.isTestGame()) outside.startNetworkClock();
+
     engine.loginTestGame();
     if (options.autoBet) engine.autoBetting().startAutoBetting();
     RoundCycle& cycle = engine.roundCycle();
     while (draws < options.rounds) {
         if (!options.fast) std::this_thread::sleep_for(std::chrono::seconds(1));
         ++simulated;
+        outside.secondPassed();
+        outside.odds().advance(1000);
         cycle.countdownTick();
         if (simulated % kPollPeriod == 0) cycle.pollTick();
     }

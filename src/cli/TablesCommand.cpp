@@ -1,7 +1,9 @@
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
+#include "cli/OddsSection.h"
 #include "cli/TablePrinter.h"
 #include "core/Text.h"
+#include "engine/OutsideFeatures.h"
 
 #include <filesystem>
 #include <iostream>
@@ -57,6 +59,7 @@ int runTables(const Arguments& args) {
     std::cout << "# log\n";
     for (const auto& line : session.recordedLog())
         std::cout << line.colour << '\t' << printableCell(line.text) << '\n';
+    printOddsSection(std::cout, engine.outside().oddsGrid());
     return 0;
 }
 

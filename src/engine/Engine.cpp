@@ -3,6 +3,7 @@
 #include "core/DefaultConfig.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "engine/OutsideFeatures.h"
 #include "modes/SystemModes.h"
 
 namespace brennix {
@@ -45,6 +46,7 @@ Engine::Engine(std::filesystem::path programDir)
     m_subscriptions.push_back(
         m_history.loadFinished.connect([this](int items) { onLoadFinished(items); }));
     m_subscriptions.push_back(m_history.drawAppended.connect([this] { onDrawAppended(); }));
+    m_outside = std::make_unique<OutsideFeatures>(*this);
 }
 
 Engine::~Engine() = default;

@@ -27,10 +27,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace brennix {
+
+class OutsideFeatures;
 
 class Engine {
   public:
@@ -94,6 +97,9 @@ class Engine {
         m_scriptContext.setOddsSource(odds);
         m_oddsSource = odds;
     }
+
+    // The odds statistics, the prediction service, the network clock and the relief tools.
+    OutsideFeatures& outside() { return *m_outside; }
 
     // The advanced number check; assigning a script to a row also writes "h" + row of
     // section "对号配置".
@@ -168,6 +174,7 @@ class Engine {
     AutoBetting m_autoBetting;
     BoardButtons m_boardButtons;
     std::function<void()> m_testDrawSource;
+    std::unique_ptr<OutsideFeatures> m_outside;
     bool m_loadRunning = false;  // between the first loaded draw and the end of the load
     std::vector<Subscription> m_subscriptions;
 };

@@ -6,6 +6,7 @@
 #include "GlobalHotKeys.h"
 #include "MarkIcons.h"
 #include "MessageLogView.h"
+#include "OutsideView.h"
 #include "PollWorker.h"
 #include "Prompter.h"
 #include "SearchWindow.h"
@@ -14,6 +15,7 @@
 #include "core/Paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
@@ -59,6 +61,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_pollTimer->setObjectName(QStringLiteral("时钟1"));
     m_pollTimer->setInterval(8000);
     connect(m_pollTimer, &QTimer::timeout, this, &MainWindow::pollTick);
+    m_outside = new OutsideView(
+        *m_engine, [this]() -> Prompter& { return *m_prompter; }, this);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -79,6 +83,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_autoBetPage->startButton(), &QPushButton::clicked, this,
             &MainWindow::startAutoBetting);
     connect(m_autoBetPage->stopButton(), &QPushButton::clicked, this, &MainWindow::stopAutoBetting);
+    m_outside->watchOddsSettings(
+        m_autoBetPage->findChild<QCheckBox*>(QStringLiteral("是否开启赔率分析")),
+        m_autoBetPage->findChild<QLineEdit*>(QStringLiteral("赔率刷新周期")));
     m_tabs->addWidget(m_logView);
     m_tabs->addWidget(buildChartPage());
     m_tabs->addWidget(buildOddsPage());
@@ -97,6 +104,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 // The views go before the engine they show.
 MainWindow::~MainWindow() {
+    delete m_outside;
     delete m_searchWindow;
     delete m_pollWorker;
     m_subscriptions.clear();
@@ -297,6 +305,7 @@ void MainWindow::startUp() {
     registerHotKeys();
     m_engine->random().reseed();
     showSummary();
+    m_outside->start();
 }
 
 void MainWindow::showSettings() { m_autoBetPage->showSettings(m_engine->settings()); }

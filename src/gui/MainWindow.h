@@ -33,6 +33,7 @@ class BetBoardPanel;
 class BettingListsPanel;
 class ModeTablePanel;
 class MessageLogView;
+class OutsideView;
 class PollWorker;
 class Prompter;
 class SumAnnouncer;
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow {
     SumAnnouncer* announcer() const { return m_announcer; }
     PollWorker* pollWorker() const { return m_pollWorker; }
     QLabel* countdownLabel() const { return m_countdownLabel; }
+    OutsideView* outsideView() const { return m_outside; }
     QLabel* statusField(int index) const {
         return m_statusFields.at(static_cast<std::size_t>(index));
     }
@@ -162,6 +164,7 @@ class MainWindow : public QMainWindow {
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;
     PollWorker* m_pollWorker = nullptr;
+    OutsideView* m_outside = nullptr;  // odds timer, network clock, relief tools
     GlobalHotKeys* m_hotKeys = nullptr;
     QTimer* m_countdownTimer = nullptr;  // "时钟倒计时"
     QTimer* m_pollTimer = nullptr;       // "时钟1"

@@ -3,6 +3,7 @@
 #include "DoublingCalculator.h"
 #include "HotTailChart.h"
 #include "MainWindow.h"
+#include "OutsideView.h"
 #include "ProfitCalculator.h"
 #include "Prompter.h"
 #include "SearchWindow.h"
@@ -10,6 +11,7 @@
 #include "analysis/HotTail.h"
 #include "core/IniFile.h"
 #include "engine/GameSelection.h"
+#include "platform/Process.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +31,7 @@ void MainWindow::buildMenus() {
     m_gameMenu = menuBar()->addMenu(QStringLiteral("(&C)选择游戏"));
     buildGameMenu(m_gameMenu);
     buildToolsMenu(menuBar()->addMenu(QStringLiteral("(&T)工具插件")));
+    m_outside->addReliefMenu(menuBar());
     QMenu* hide = menuBar()->addMenu(QStringLiteral("(&H)隐藏"));
     hide->addAction(QStringLiteral("Shift+Z或HOME键(隐藏程序)"), this,
                     &MainWindow::toggleVisibility);

@@ -6,6 +6,8 @@
 #include "BettingListsPanel.h"
 #include "MainWindow.h"
 #include "ModeTablePanel.h"
+#include "OddsGridModel.h"
+#include "OutsideView.h"
 #include "Prompter.h"
 #include "ScriptPanel.h"
 
@@ -17,10 +19,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace brennix::gui {
 
@@ -35,27 +35,15 @@ ModePanelHost MainWindow::modePanelHost() {
     return host;
 }
 
-// "赔率统计分析": the odds grid's header as start-up lays it out. Filling it needs the odds
-// statistics of the core, which this build does not have yet, so the page says so.
+// "赔率统计分析": the odds grid, newest issue on top, each cell coloured by its mark.
 QWidget* MainWindow::buildOddsPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("赔率统计分析"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto* grid = new QTableWidget(0, 29);
+    auto* grid = new QTableView;
     grid->setObjectName(QStringLiteral("赔率表格"));
-    grid->verticalHeader()->hide();
-    QStringList headers{QStringLiteral("期号")};
-    for (int k = 0; k <= 27; ++k) headers << QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-    grid->setHorizontalHeaderLabels(headers);
-    grid->setColumnWidth(0, 70);
-    for (int k = 0; k <= 27; ++k) {
-        const int edge = std::min(k, 27 - k);
-        grid->setColumnWidth(k + 1, edge == 0 ? 50 : edge == 1 ? 45 : edge <= 4 ? 42 : 36);
-    }
-    auto* note = new QLabel(QStringLiteral("赔率统计功能尚未提供(需要PC蛋蛋赔率数据)"));
-    note->setEnabled(false);
-    layout->addWidget(note);
+    setUpReportView(grid, m_outside->oddsModel());
     layout->addWidget(grid, 1);
     return page;
 }

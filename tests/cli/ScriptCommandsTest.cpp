@@ -99,8 +99,9 @@ TEST_F(ScriptCommands, TablesShowScriptsAndTheAdvancedCheck) {
     config("[对号配置]\r\nh15=b\r\n");
     const CliRun result = run("tables " + loadArguments());
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(sectionNames(result.out), (std::vector<std::string>{"system", "removal", "scripts",
-                                                                  "advanced", "history", "log"}));
+    EXPECT_EQ(sectionNames(result.out),
+              (std::vector<std::string>{"system", "removal", "scripts", "advanced", "history",
+                                        "log", "odds"}));
     const auto scripts = section(result.out, "scripts");
     ASSERT_EQ(scripts.size(), 3u);
     // Rows in byte order of the file names; a, predicting big after 6 and 24, lost on 24

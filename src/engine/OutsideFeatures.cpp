@@ -1,0 +1,69 @@
+#include "engine/OutsideFeatures.h"
+
+#include "core/Text.h"
+#include "engine/Engine.h"
+#include "relief/ReliefTools.h"
+
+namespace brennix {
+
+OutsideFeatures::OutsideFeatures(Engine& engine)
+    : m_engine(engine),
+      m_odds({engine.history(), [&engine] { return engine.gameId(); },
+              [&engine] { return engine.siteHost(); },
+              [&engine] { engine.scriptLibrary().refreshScriptPredictions(); }}),
+      m_remainder(
+          {engine.history(), engine.log(), [&engine] { return engine.gameId(); },
+           [&engine] { return engine.readSettingNow(kPredictionSiteKey); },
+           [&engine](const std::string& text) { engine.autoBetting().messageBox.emit(text); }}) {
+    engine.setOddsSource(&m_odds.grid());
+    engine.autoBetting().setRemainderSource(&m_remainder);
+}
+
+void OutsideFeatures::setRunner(BackgroundRunner runner) {
+    m_runner = runner;
+    m_odds.setRunner(runner);
+    m_remainder.setRunner(runner);
+}
+
+void OutsideFeatures::startNetworkClock() {
+    m_clock.setTime(localWallTime());
+    const std::string base = outsideBase(m_engine.readSettingNow(kTimeSiteKey));
+    if (base.empty() || !m_runner) {
+        m_engine.log().log("网络时间未读取: config.ini 的 [setting] timesite 未设置，使用本机时间",
+                           colour::kGrey);
+        return;
+    }
+    m_runner([this, base](Http& http) -> BackgroundStep {
+        std::string text = readNetworkTime(http, base);
+        return [this, text] {
+            if (!m_clock.set(text))
+                m_engine.log().log("网络时间读取失败，使用本机时间", colour::kGrey);
+        };
+    });
+}
+
+void OutsideFeatures::recomputeOddsPeriod() {
+    m_odds.timer().setPeriod(OddsTimer::periodFor(m_engine.settings()));
+}
+
+void OutsideFeatures::oddsPeriodEdited() {
+    if (readNumber(m_engine.roundParameters().value(param::Countdown)) > 0) recomputeOddsPeriod();
+}
+
+std::string OutsideFeatures::partnerBase() const {
+    return outsideBase(m_engine.readSettingNow(kPartnerSiteKey));
+}
+
+void OutsideFeatures::sendLotteryRequest() {
+    const std::string host = m_engine.siteHost();
+    if (host.empty() || !m_runner) {
+        m_engine.log().log("芝麻西西抽奖未发送: 请先选择游戏", colour::kGrey);
+        return;
+    }
+    m_runner([host](Http& http) -> BackgroundStep {
+        sendLottery(http, host);
+        return {};
+    });
+}
+
+}  // namespace brennix
