@@ -21,5 +21,6 @@ int runEval(const Arguments& args);           // eval FORMULA
 int runScriptCommand(const Arguments& args);  // script --history H --dir PROGDIR NAME
 int runSearch(const Arguments& args);         // search --history H --n N --m M --category K
 int runPlay(const Arguments& args);           // play --dir PROGDIR [--rounds N] [--fast] [--auto]
+int runBacktest(const Arguments& args);       // backtest --history H --dir PROGDIR
 
 }  // namespace brennix::cli

@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
+#include "cli/PlaySetup.h"
 #include "cli/SitePlay.h"
 #include "cli/TablePrinter.h"
 #include "core/Text.h"
@@ -45,12 +46,16 @@ const std::vector<std::pair<std::string, std::string>> kDemoSettings = {
     {"lb4", "0,1,0,0,0,0,0,0,"},          // "系统算法"
 };
 
+}  // namespace
+
 std::string clockText(long long seconds) {
     char text[16];
     const long long day = seconds % 86400;
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", day / 3600, day / 60 % 60, day % 60);
     return text;
 }
+
+namespace {
 
 struct PlayOptions {
     std::string dir;
@@ -63,8 +68,10 @@ struct PlayOptions {
     bool tables = false;
 };
 
+}  // namespace
+
 // "ROW:配置1[:配置2]" into the list's cells.
-bool applyConfigCells(TickedList& list, const std::vector<std::string>& cells, std::string& error) {
+static bool applyConfigCells(TickedList& list, const std::vector<std::string>& cells, std::string& error) {
     for (const auto& cell : cells) {
         const auto parts = splitText(cell, ":");
         const long long row = readWhole(parts[0]);
@@ -117,7 +124,7 @@ bool applyBettingOptions(Engine& engine, const Arguments& args, std::string& err
 
 // Item n is the amount sent for result n, empty for a result the game does not have: the
 // "28" sender's whole numbers, the box texts as typed for the "16" and "10" senders.
-std::string stakesText(const BetSlip& slip) {
+static std::string stakesText(const BetSlip& slip) {
     const ResultRange range = resultRange(static_cast<GameVariant>(slip.variant));
     std::string text;
     for (int n = 0; n < BetBoard::kBoxes; ++n) {
@@ -154,6 +161,8 @@ std::vector<Subscription> traceBetting(Engine& engine) {
     subscriptions.push_back(engine.siteSession().messageBox.connect(box));
     return subscriptions;
 }
+
+namespace {
 
 bool readOptions(const Arguments& args, PlayOptions& options, std::string& error) {
     if (!args.ok()) {

@@ -22,6 +22,9 @@ constexpr CommandUsage kCommands[] = {
      "play --dir PROGDIR [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
      "       [--set KEY=VALUE]... [--aux ROW:C1[:C2]]... [--method ROW:C1]\n"
      "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"},
+    {"backtest",
+     "backtest --history H --dir PROGDIR [--game ID] [--balance B] [--warmup W] [--seed S]\n"
+     "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"},
     {"search",
      "search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n"
      "       [--game ID]\n"},
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
     if (command == "play")
         return runPlay(
             Arguments(argc, argv, 2, {"fast", "auto", "tables", "use-custom", "custom-reverse"}));
+    if (command == "backtest")
+        return runBacktest(Arguments(argc, argv, 2, {"use-custom", "custom-reverse"}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command + "; try: brennix-cli --help");
 }

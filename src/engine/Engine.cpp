@@ -111,7 +111,7 @@ void Engine::overrideSetting(const std::string& key, const std::string& value) {
 void Engine::wireBetting() {
     m_roundCycle.setHooks(
         {[this] { return isTestGame(); }, [this] { return readSettingNow("qz28"); },
-         [this] { m_history.makeTestDraw(m_random); }, [this] { m_autoBetting.settle(); },
+         [this] { makeTestDraw(); }, [this] { m_autoBetting.settle(); },
          [this] {
              if (m_siteSession.allowBetMoment()) m_autoBetting.decideBet();
          },
@@ -145,6 +145,13 @@ void Engine::wireBetting() {
     services.submit = [this] { m_autoBetting.submitBet(); };
     services.random = &m_random;
     m_boardButtons.setServices(std::move(services));
+}
+
+void Engine::makeTestDraw() {
+    if (m_testDrawSource)
+        m_testDrawSource();
+    else
+        m_history.makeTestDraw(m_random);
 }
 
 std::vector<std::string> Engine::summaryCaptions() const {

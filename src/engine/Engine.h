@@ -26,6 +26,7 @@
 #include "script/ScriptStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +122,9 @@ class Engine {
     // The selected site: captcha, login, history download, polls and bets as jobs for the
     // host's workers.
     SiteSession& siteSession() { return m_siteSession; }
+    // Where the test game's draws come from: random draws unless a source is set (a
+    // backtest hands the draws of a real history).
+    void setTestDrawSource(std::function<void()> source) { m_testDrawSource = std::move(source); }
 
     // Start-up and shutdown of the program: the miss records of the previous run (or of
     // this one) are deleted. Start-up first gives a program folder without config.ini the
@@ -142,6 +146,7 @@ class Engine {
     void runAdvancedCheck();
     void deleteMissRecords();
     void wireBetting();
+    void makeTestDraw();
 
     std::filesystem::path m_programDir;
     std::string m_gameId;
@@ -173,6 +178,7 @@ class Engine {
     AutoBetting m_autoBetting;
     BoardButtons m_boardButtons;
     SiteSession m_siteSession;
+    std::function<void()> m_testDrawSource;
     std::unique_ptr<OutsideFeatures> m_outside;
     bool m_loadRunning = false;  // between the first loaded draw and the end of the load
     std::vector<Subscription> m_subscriptions;

@@ -88,6 +88,8 @@ class MainWindow : public QMainWindow {
     bool loginBarShown() const;
     void openHotTailChart();  // "百期热尾分析"
     void openSearchWindow();  // "算法搜索"
+    void openBacktestWindow();  // "回测"
+    void exportHistoryCsv();    // "导出CSV" of the history's menu
     void startAutoBetting();  // "开始"
     void stopAutoBetting();   // "停止"
     int currentTab() const;

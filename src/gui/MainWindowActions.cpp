@@ -147,6 +147,7 @@ void MainWindow::pollTick() {
 void MainWindow::buildChartMenu(QMenu* menu) {
     menu->addAction(QStringLiteral("百期热尾分析"), this, &MainWindow::openHotTailChart);
     menu->addAction(QStringLiteral("算法搜索"), this, &MainWindow::openSearchWindow);
+    menu->addAction(QStringLiteral("导出CSV"), this, &MainWindow::exportHistoryCsv);
 }
 
 // "百期热尾分析": not modal; too short a history only says so.
@@ -188,6 +189,7 @@ void MainWindow::buildToolsMenu(QMenu* menu) {
         calculator->setAttribute(Qt::WA_DeleteOnClose);
         calculator->show();
     });
+    menu->addAction(QStringLiteral("回测"), this, &MainWindow::openBacktestWindow);
 }
 
 }  // namespace brennix::gui

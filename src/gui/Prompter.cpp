@@ -64,4 +64,12 @@ std::string DialogPrompter::openFile(const std::string& title, const std::string
         .toStdString();
 }
 
+std::string DialogPrompter::saveFile(const std::string& title, const std::string& suggested,
+                                     const std::string& filter) {
+    return QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title),
+                                        QString::fromStdString(suggested),
+                                        QString::fromStdString(filter))
+        .toStdString();
+}
+
 }  // namespace brennix::gui

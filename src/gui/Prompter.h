@@ -27,6 +27,9 @@ class Prompter {
     // An open-file dialog; empty when closed without a choice.
     virtual std::string openFile(const std::string& title, const std::string& folder,
                                  const std::string& filter) = 0;
+    // A save-file dialog; empty when closed without a choice.
+    virtual std::string saveFile(const std::string& title, const std::string& suggested,
+                                 const std::string& filter) = 0;
 };
 
 class DialogPrompter : public Prompter {
@@ -37,6 +40,8 @@ class DialogPrompter : public Prompter {
     void inform(const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text) override;
     std::string openFile(const std::string& title, const std::string& folder,
+                         const std::string& filter) override;
+    std::string saveFile(const std::string& title, const std::string& suggested,
                          const std::string& filter) override;
 
   private:

@@ -23,6 +23,7 @@ class ScriptedPrompter : public Prompter {
     std::deque<bool> confirmations;                  // for confirm(); none left: OK
     std::vector<Question> asked;
     std::string pickedFile;  // for openFile()
+    std::string savedFile;   // for saveFile()
 
     std::optional<std::string> ask(const std::string& title, const std::string& prompt,
                                    const std::string& initial, InputKind) override {
@@ -46,6 +47,11 @@ class ScriptedPrompter : public Prompter {
                          const std::string&) override {
         asked.push_back({"open", title, {}, {}});
         return pickedFile;
+    }
+    std::string saveFile(const std::string& title, const std::string&,
+                         const std::string&) override {
+        asked.push_back({"save", title, {}, {}});
+        return savedFile;
     }
 };
 

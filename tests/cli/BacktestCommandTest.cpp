@@ -1,0 +1,77 @@
+// brennix-cli backtest: the play trace, the summary block and the curve file, equal to the
+// core backtest with the same settings, and the usage errors.
+
+#include "CliRunner.h"
+#include "TempDir.h"
+#include "core/Text.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace brennix {
+namespace {
+
+class BacktestCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir() / "Script");
+        std::ofstream(dir() / "Script" / "B13.ini", std::ios::binary)
+            << utf8ToGbk("[]\r\n压号(13)\r\n");
+        std::ofstream(dir() / "config.ini", std::ios::binary)
+            << "[setting]\r\nqz28=10\r\ntzsj=3-3\r\ntzsl=1000\r\nshfb=2\r\ngjy=4\r\nlb3=1,\r\n"
+               "lb4=0,0,1,0,0,0,0,0,\r\n";
+        std::string text;
+        const int sums[] = {1, 2, 3, 5, 13, 7, 7, 13};
+        for (int i = 0; i < 8; ++i) {
+            const int s = sums[i], a = std::min(s, 9), b = s - a;
+            text += std::to_string(5000 + i) + "|" + std::to_string(a) + std::to_string(b) + "0|" +
+                    std::to_string(s) + "/";
+        }
+        std::ofstream(history(), std::ios::binary) << text << "\n";
+    }
+    std::filesystem::path dir() const { return m_temp.path() / "prog"; }
+    std::filesystem::path history() const { return m_temp.path() / "draws.txt"; }
+    std::string base() const {
+        return "backtest --history " + history().string() + " --dir " + dir().string();
+    }
+
+  private:
+    test::TempDir m_temp;
+};
+
+TEST_F(BacktestCommand, PrintsTheTraceTheSummaryAndTheCurve) {
+    const auto curve = dir() / "curve.csv";
+    const clitest::CliRun run =
+        clitest::runCli(base() + " --warmup 3 --balance 100000 --curve " + curve.string());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("# bet 5003 total=1000 multiplier=1"), std::string::npos);
+    EXPECT_NE(run.out.find("# multiplier 2 -> 4"), std::string::npos);
+    const std::string summary =
+        "balance=169980 profit=69980 multiplier=1\nrounds=5\nbets=5\nwins=2\nlosses=3\n"
+        "profit=69980\nbalance=169980\nmax_drawdown=3000\nlongest_losing_streak=2\n"
+        "max_multiplier=4\nstopped_by=\n";
+    EXPECT_EQ(run.out.substr(run.out.size() - std::min(run.out.size(), summary.size())), summary);
+    const std::string csv = clitest::fileText(curve);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "round,issue,sum,bet,won,profit,balance,multiplier");
+    EXPECT_NE(csv.find("2,5004,13,2000,26660,24660,123660,1\n"), std::string::npos);
+}
+
+TEST_F(BacktestCommand, StopRuleIsNamed) {
+    const clitest::CliRun run =
+        clitest::runCli(base() + " --warmup 3 --balance 100000 --set yxbsy=1 --set yxbsyn=99500");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("rounds=1\n"), std::string::npos);
+    EXPECT_NE(run.out.find("stopped_by=loss_limit\n"), std::string::npos);
+}
+
+TEST_F(BacktestCommand, UnusableArgumentsExitWithTwo) {
+    for (const std::string& args :
+         {std::string("backtest --dir ") + dir().string(), base() + " --warmup -1",
+          base() + " --balance 0", base() + " --game bbkx16",
+          "backtest --history /nonexistent --dir " + dir().string()}) {
+        EXPECT_EQ(clitest::runCli(args).exitCode, 2) << args;
+    }
+}
+
+}  // namespace
+}  // namespace brennix
