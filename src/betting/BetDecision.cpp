@@ -169,10 +169,11 @@ std::string AutoBetting::nextIssue() const {
 
 // "三余平压": the prediction page answers later; the stake computation of this round waits
 // for it, so that the round is staked and submitted once, with the chosen group. A game the
-// page does not predict only says so; the other methods' numbers are staked as usual.
+// page does not predict says so and stops the round: nothing is staked until the next one.
 void AutoBetting::startRemainderPrediction() {
     if (!remainderPredictionCodes(m_c.gameId())) {
         messageBox.emit("此游戏暂不支持3余平压");
+        m_computationWaits = true;  // no answer comes; the next decision starts afresh
         return;
     }
     if (!m_remainderSource) return;

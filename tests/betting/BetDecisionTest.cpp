@@ -345,6 +345,8 @@ TEST_F(DecisionTest, RemainderOnAGameWithoutPredictionOnlyShowsTheBox) {
         } else {
             EXPECT_EQ(boxes, (std::vector<std::string>{"此游戏暂不支持3余平压"})) << c.game;
             EXPECT_TRUE(page.issues.empty()) << c.game;
+            EXPECT_TRUE(slips.empty()) << c.game;  // the round stops at the box
+            continue;
         }
         ASSERT_EQ(slips.size(), 1u) << c.game;
         EXPECT_GT(slips[0].stakes[1], 0) << c.game;
