@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/HeadlessSession.h"
+#include "cli/OddsSection.h"
 #include "cli/PlaySetup.h"
 #include "cli/SitePlay.h"
 #include "cli/TablePrinter.h"
@@ -205,6 +206,7 @@ void printTables(Engine& engine, const std::vector<LogLine>& log) {
     printTable(std::cout, "history", engine.history());
     std::cout << "# log\n";
     for (const auto& line : log) std::cout << line.colour << '\t' << line.text << '\n';
+    printOddsSection(std::cout, engine.outside().oddsGrid());
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ OutsideFeatures::OutsideFeatures(Engine& engine)
            [&engine](const std::string& text) { engine.autoBetting().messageBox.emit(text); }}) {
     engine.setOddsSource(&m_odds.grid());
     engine.autoBetting().setRemainderSource(&m_remainder);
+    // The site session's PC蛋蛋 round feeds the odds page; its polls set the odds timer's
+    // period; its round time takes the network clock's year.
+    SiteSession& site = engine.siteSession();
+    m_odds.setRoundIdSource([&site] { return site.pcRoundId(); });
+    site.setNetworkYear([this] { return m_clock.year(); });
+    m_subscription = site.oddsPeriod.connect([this](int ms) { m_odds.timer().setPeriod(ms); });
 }
 
 void OutsideFeatures::setRunner(BackgroundRunner runner) {

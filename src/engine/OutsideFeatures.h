@@ -4,6 +4,7 @@
 // relief tools. The engine owns them; the host gives them its runner and its clock.
 
 #include "analysis/OddsStatistics.h"
+#include "core/Signal.h"
 #include "sites/BackgroundWork.h"
 #include "sites/OutsideClock.h"
 #include "sites/OutsidePrediction.h"
@@ -49,6 +50,7 @@ class OutsideFeatures {
     OddsStatistics m_odds;
     RemainderPredictionService m_remainder;
     NetworkClock m_clock;
+    Subscription m_subscription;
 };
 
 }  // namespace brennix
