@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "fakesites/FakeSites.h"
+#include "fakesites/SiteFolder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -26,22 +27,6 @@ using brennix::GameChoice;
 using brennix::clitest::CliRun;
 using brennix::test::FakeBet;
 using brennix::test::RunningFake;
-
-// The demo betting settings: stake 1000, doubling after a loss up to three times, the bet
-// moment 20 to 30 seconds before the draw, "系统算法大小" with the bet method "系统算法".
-void writeSettings(const fs::path& root) {
-    brennix::IniFile config(root / "config.ini");
-    for (const auto& [key, value] :
-         std::vector<std::pair<std::string, std::string>>{{"download", "2"},
-                                                          {"tzsl", "1000"},
-                                                          {"shfb", "2"},
-                                                          {"gjy", "3"},
-                                                          {"tzsj", "20-30"},
-                                                          {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                                          {"lb4", "0,1,0,0,0,0,0,0,"}})
-        config.set("setting", key, value);
-    config.save();
-}
 
 bool typesCaptcha(const GameChoice& choice) {
     return choice.captcha != brennix::CaptchaSource::None &&
@@ -80,10 +65,7 @@ class SitePlayAllGames : public ::testing::TestWithParam<GameChoice> {
     SitePlayAllGames() : m_root(m_dir.path()) {
         m_fake = brennix::test::startFake(GetParam(), m_root);
         if (!m_fake) return;
-        brennix::IniFile servers(m_root / "sever.ini");
-        servers.set(GetParam().section, "sever", m_fake->host());
-        servers.save();
-        writeSettings(m_root);
+        brennix::test::writeSiteFolder(m_root, GetParam().section, m_fake->host());
         ::setenv("BRENNIX_PASSWORD", m_fake->login().password.c_str(), 1);
         if (!m_fake->authorityFile.empty())
             ::setenv("BRENNIX_CA_FILE", m_fake->authorityFile.c_str(), 1);
