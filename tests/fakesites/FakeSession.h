@@ -1,6 +1,7 @@
 #pragma once
 // What the 得胜, 豆玩 and 聚享游 fakes share beyond FakeForm.h: the login session (a cookie
-// that may serve a whole domain), the bet forms read back and the rows of a result page.
+// that may serve a whole domain), the bet forms read back and kept, and the rows of a result
+// page.
 
 #include "core/Text.h"
 #include "fakesites/FakeForm.h"
@@ -55,6 +56,23 @@ struct ReceivedBet {
     std::string total;
     Stakes stakes{};  // by result, read as whole coins
     bool accepted = false;
+};
+
+// The bet forms a fake read back, in order: its server thread adds, the test reads.
+class ReceivedBets {
+  public:
+    void add(const ReceivedBet& bet) {
+        std::lock_guard lock(m_mutex);
+        m_bets.push_back(bet);
+    }
+    std::vector<ReceivedBet> all() const {
+        std::lock_guard lock(m_mutex);
+        return m_bets;
+    }
+
+  private:
+    mutable std::mutex m_mutex;
+    std::vector<ReceivedBet> m_bets;
 };
 
 // The savepress form of 得胜 and 豆玩: "press" holds the amounts of results

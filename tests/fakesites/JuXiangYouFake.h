@@ -54,10 +54,7 @@ class JuXiangYouFake {
                    bet.issue = req.get_param_value("a");
                    bet.accepted = bet.accepted && req.path == folder() + "/betting.php" &&
                                   m_game.placeBet(readWhole(bet.issue), bet.stakes);
-                   {
-                       std::lock_guard lock(m_mutex);
-                       m_bets.push_back(bet);
-                   }
+                   m_bets.add(bet);
                    FakeSite::sendGbk(res, bet.accepted ? "{\"status\":1,\"msg\":\"投注成功\"}"
                                                        : "{\"status\":0,\"msg\":\"投注失败\"}");
                });
@@ -71,10 +68,7 @@ class JuXiangYouFake {
     FakeSite& site() { return m_site; }
     FakeGame& game() { return m_game; }
     CookieSessions& sessions() { return m_sessions; }
-    std::vector<ReceivedBet> bets() const {
-        std::lock_guard lock(m_mutex);
-        return m_bets;
-    }
+    std::vector<ReceivedBet> bets() const { return m_bets.all(); }
     std::string folder() const { return m_code == "Speed28" ? "/speed28" : "/luck28"; }
 
     FakeAccount account;
@@ -178,8 +172,7 @@ class JuXiangYouFake {
     std::string m_code;
     FakeGame m_game;
     CookieSessions m_sessions{"jxy_sid"};
-    mutable std::mutex m_mutex;
-    std::vector<ReceivedBet> m_bets;
+    ReceivedBets m_bets;
     FakeSite m_site;  // last: its server thread stops before the members it uses go
 };
 

@@ -11,26 +11,12 @@ namespace {
 constexpr const char* kPassword = "p%26ss%3D1%2B2%25+%D7%D6";  // "p&ss=1+2% 字" in GBK
 constexpr const char* kXy = R"(&x=(2[0-9]|[345][0-9]|60)&y=(1[0-9]|2[01]))";
 
-struct Game {
-    const char* gameId;
-    const char* code;
-};
-void PrintTo(const Game& game, std::ostream* out) { *out << game.gameId << "/" << game.code; }
+using Game = SiteGame;
 
-class BengBengSiteTest : public ::testing::TestWithParam<Game> {
+class BengBengSiteTest : public LiveGameTest<BengBengFake> {
   protected:
-    BengBengSiteTest()
-        : fake(GetParam().code),
-          site(contextFor(GetParam().gameId, GetParam().code, fake.site().host())) {}
-
-    LoginResult logIn() { return adapter.login(*http, site, loginOf(fake.account())); }
-    std::string gamePath() const { return "/" + fake.code() + ".php"; }
-    bool sixteen() const { return fake.code() == "happy"; }
-
-    BengBengFake fake;
-    std::unique_ptr<Http> http = makeHttp();
-    SiteContext site;
-    SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
+    std::string gamePath() const { return "/" + code() + ".php"; }
+    bool sixteen() const { return code() == "happy"; }
 };
 
 TEST_P(BengBengSiteTest, LoginPostsTheFormAndReadsTheUserId) {
@@ -56,15 +42,14 @@ TEST_P(BengBengSiteTest, LoginPostsTheFormAndReadsTheUserId) {
 TEST_P(BengBengSiteTest, LoginFailsWithAWrongPasswordAndAsksNoFurther) {
     LoginInput input = loginOf(fake.account());
     input.password = "wrong";
-    LoginResult result = adapter.login(*http, site, input);
+    LoginResult result = adapter.login(http, site, input);
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Failure);
     EXPECT_EQ(fake.site().requests().size(), 1u);
 }
 
 TEST_P(BengBengSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
-    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
-    fake.site().clearRequests();
-    auto draws = readHistory(adapter, *http, site, 3);
+    logInAndClear();
+    auto draws = readHistory(adapter, http, site, 3);
     EXPECT_EQ(handOverOf(draws), handOverOf(fake.game().draws(), 60));
     auto sent = fake.site().requests();
     ASSERT_EQ(sent.size(), 3u);
@@ -76,7 +61,7 @@ TEST_P(BengBengSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
 TEST_P(BengBengSiteTest, PollGivesBalanceAndNewestDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().setBalance(7654321);
-    PollResult poll = adapter.poll(*http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_TRUE(poll.balanceRead);
     EXPECT_EQ(poll.balance, std::to_string(fake.game().balance()));
     ASSERT_TRUE(poll.newest);
@@ -87,7 +72,7 @@ TEST_P(BengBengSiteTest, PollGivesBalanceAndNewestDraw) {
 TEST_P(BengBengSiteTest, PollWithoutABalanceStillReadsTheDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.setBalanceShown(false);
-    PollResult poll = adapter.poll(*http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_TRUE(poll.balanceRead);  // this site has no balance check
     EXPECT_EQ(poll.balance, "");
     ASSERT_TRUE(poll.newest);
@@ -97,7 +82,7 @@ TEST_P(BengBengSiteTest, PollWithoutABalanceStillReadsTheDraw) {
 TEST_P(BengBengSiteTest, CountdownIsTheParsedNumber) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.setTickOnPoll(false);
-    CountdownResult countdown = adapter.countdown(*http, site);
+    CountdownResult countdown = adapter.countdown(http, site);
     EXPECT_EQ(countdown.seconds, std::to_string(fake.game().secondsLeft()));
     EXPECT_EQ(fake.site().requests().back().target, gamePath());
 }
@@ -110,7 +95,7 @@ TEST_P(BengBengSiteTest, SubmitAndRecordBeforeAndAfterTheDraw) {
     const long long before = fake.game().balance();
     BetSlip slip = sixteen() ? slipOf({{3, 50}, {10, 70}, {11, 80}, {18, 90}}, newest, 16)
                              : slipOf({{0, 50}, {13, 70}, {14, 80}, {27, 90}}, newest);
-    SubmitResult result = adapter.submit(*http, site, slip);
+    SubmitResult result = adapter.submit(http, site, slip);
     EXPECT_TRUE(result.requestMade);
     ASSERT_EQ(fake.game().bets().size(), 1u);
     EXPECT_EQ(fake.game().lastBet().stakes, slip.stakes);
@@ -120,12 +105,12 @@ TEST_P(BengBengSiteTest, SubmitAndRecordBeforeAndAfterTheDraw) {
     EXPECT_EQ(sent[0].method, "GET");
     EXPECT_EQ(sent[1].method, "POST");
 
-    RecordResult pending = adapter.betRecord(*http, site);
+    RecordResult pending = adapter.betRecord(http, site);
     EXPECT_EQ(pending.record.issue, std::to_string(newest + 1));
     EXPECT_EQ(pending.record.bet, "290");
     EXPECT_EQ(pending.record.status, "-");
     fake.game().advance(fake.game().secondsLeft());
-    RecordResult settled = adapter.betRecord(*http, site);
+    RecordResult settled = adapter.betRecord(http, site);
     EXPECT_EQ(settled.record.issue, std::to_string(newest + 1));
     EXPECT_EQ(settled.record.won, std::to_string(fake.game().lastBet().won));
     EXPECT_EQ(fake.site().requests().back().target,

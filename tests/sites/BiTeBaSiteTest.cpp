@@ -1,8 +1,7 @@
 #include "fakesites/BiTeBaFake.h"
-#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteInputs.h"
+#include "sites/SiteTestKit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,41 +11,16 @@ namespace {
 
 using test::base64Encode;
 using test::BiTeBaFake;
-using test::RecordedHttp;
+using test::handOverOf;
 using test::slipOf;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 
-struct Game {
-    const char* gameId;
-    const char* code;
-};
+using Game = test::SiteGame;
 
-std::string handOverOf(const test::FakeDraw& d) {
-    return std::to_string(d.issue) + "|" + std::to_string(d.d1) + std::to_string(d.d2) +
-           std::to_string(d.d3) + "|" + std::to_string(d.result) + "/";
-}
-
-class BiTeBaTest : public ::testing::TestWithParam<Game> {
+class BiTeBaTest : public test::LiveGameTest<BiTeBaFake> {
   protected:
-    BiTeBaTest() { HttpSession::forgetCookies(); }
-
-    BiTeBaFake fake{GetParam().code};
-    HttpSession http;
-    SiteContext site = test::contextOf(GetParam().gameId, GetParam().code, fake.host());
-    SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
-    const LoginInput good{BiTeBaFake::kAccount, BiTeBaFake::kPassword, BiTeBaFake::kCaptcha};
-    const std::string game = "/game/" + std::string(GetParam().code);
-
-    void logIn() {
-        ASSERT_EQ(adapter.login(http, site, good).outcome, LoginResult::Outcome::Success);
-        fake.site().clearRequests();
-    }
-    std::vector<std::string> paths() const {
-        std::vector<std::string> out;
-        for (const auto& r : fake.site().requests()) out.push_back(r.method + " " + r.target);
-        return out;
-    }
+    const std::string game = "/game/" + code();
 };
 
 TEST_P(BiTeBaTest, LoginSendsTheGbkButtonFieldAndReadsTheId) {
@@ -71,7 +45,7 @@ TEST_P(BiTeBaTest, WrongPasswordOrCaptchaFails) {
 }
 
 TEST_P(BiTeBaTest, HistoryPagesGiveTheFakesDrawsNewestFirst) {
-    logIn();
+    logInAndClear();
     std::vector<std::string> read;
     for (int page = 1; page <= 3; ++page)
         for (const SiteDraw& d : adapter.historyPage(http, site, page).draws)
@@ -84,7 +58,7 @@ TEST_P(BiTeBaTest, HistoryPagesGiveTheFakesDrawsNewestFirst) {
 }
 
 TEST_P(BiTeBaTest, PollGivesBalanceAndTheNewestDrawAfterTheHeaderBlocks) {
-    logIn();
+    logInAndClear();
     PollResult result = adapter.poll(http, site);
     EXPECT_TRUE(result.balanceRead);
     EXPECT_EQ(result.balance, std::to_string(fake.game().balance()));
@@ -94,12 +68,12 @@ TEST_P(BiTeBaTest, PollGivesBalanceAndTheNewestDrawAfterTheHeaderBlocks) {
 }
 
 TEST_P(BiTeBaTest, CountdownGivesTheSecondsLeft) {
-    logIn();
+    logInAndClear();
     EXPECT_EQ(adapter.countdown(http, site).seconds, std::to_string(fake.game().secondsLeft()));
 }
 
 TEST_P(BiTeBaTest, BetSendsTheModeAndListValuesOfTheBetPage) {
-    logIn();
+    logInAndClear();
     const std::string issue = std::to_string(fake.game().nextIssue());
     const long long balance = fake.game().balance();
     BetSlip slip = slipOf(issue, {{3, 1000}, {13, 250000}, {14, 60}, {27, 9}});
@@ -126,12 +100,10 @@ TEST_P(BiTeBaTest, BetSendsTheModeAndListValuesOfTheBetPage) {
 }
 
 TEST_P(BiTeBaTest, AnEndedSessionGivesNothing) {
-    logIn();
+    logInAndClear();
     fake.endSessions();
-    EXPECT_FALSE(adapter.poll(http, site).balanceRead);
-    EXPECT_TRUE(adapter.historyPage(http, site, 1).draws.empty());
+    expectSessionGone();
     EXPECT_EQ(adapter.countdown(http, site).seconds, "");
-    EXPECT_EQ(adapter.betRecord(http, site).record.issue, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, BiTeBaTest,
@@ -141,11 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Games, BiTeBaTest,
 
 // Recorded pages.
 
-class BiTeBaRecorded : public ::testing::Test {
+class BiTeBaRecorded : public test::RecordedSiteTest {
   protected:
-    RecordedHttp http;
-    SiteContext site = test::contextOf("btbkx28", "jj28", "bt.example.com");
-    SiteAdapter& adapter = *siteAdapterFor("btbkx28");
+    BiTeBaRecorded() : RecordedSiteTest("btbkx28", "jj28", "bt.example.com") {}
 
     void answerInfo(const std::string& query, const std::string& text) {
         http.answer("http://bt.example.com/game/jj28/getgameinfo.php" + query,
@@ -205,16 +175,7 @@ TEST_F(BiTeBaRecorded, BrokenBase64AndRandomBytesGiveNothing) {
 }
 
 TEST_F(BiTeBaRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
-    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
-    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
-    EXPECT_NE(login.error, "");
-    EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
-    EXPECT_NE(adapter.poll(http, site).error, "");
-    EXPECT_NE(adapter.countdown(http, site).error, "");
-    SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
-    EXPECT_FALSE(bet.requestMade);
-    EXPECT_NE(bet.error, "");
-    EXPECT_NE(adapter.betRecord(http, site).error, "");
+    expectFailedRequestsReported();
 }
 
 TEST_F(BiTeBaRecorded, ABetPageWithoutItsValuesSendsThemEmpty) {

@@ -12,29 +12,7 @@ namespace {
 constexpr const char* kLoginBody =
     "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=4821&iskeep=0";
 
-struct DeShengGame {
-    const char* gameId;
-    const char* code;
-};
-
-class DeShengSiteTest : public ::testing::TestWithParam<DeShengGame> {
-  protected:
-    DeShengSiteTest() : fake(GetParam().code) {
-        site.gameId = GetParam().gameId;
-        site.gameCode = GetParam().code;
-        site.host = fake.host();
-    }
-    SiteAdapter& adapter() { return *siteAdapterFor(site.gameId); }
-    LoginResult logIn(const std::string& password = FakeAccount{}.password) {
-        return adapter().login(http, site, {fake.account.account, password, fake.account.captcha});
-    }
-    std::string code() const { return GetParam().code; }
-
-    DeShengFake fake;
-    std::unique_ptr<Http> session = makeHttp();
-    Http& http = *session;
-    SiteContext site;
-};
+using DeShengSiteTest = LiveGameTest<DeShengFake>;
 
 TEST_P(DeShengSiteTest, LoginSendsTheFormAndReadsTheMemberId) {
     LoginResult result = logIn();
@@ -54,7 +32,7 @@ TEST_P(DeShengSiteTest, LoginSendsTheFormAndReadsTheMemberId) {
 TEST_P(DeShengSiteTest, WrongPasswordOrCaptchaFails) {
     EXPECT_EQ(logIn("wrong").outcome, LoginResult::Outcome::Failure);
     LoginResult badCaptcha =
-        adapter().login(http, site, {fake.account.account, fake.account.password, "0000"});
+        adapter.login(http, site, {fake.account.account, fake.account.password, "0000"});
     EXPECT_EQ(badCaptcha.outcome, LoginResult::Outcome::Failure);
     EXPECT_TRUE(badCaptcha.userId.empty());
     EXPECT_TRUE(fake.site().requestsTo("/default.php").empty());  // no member page asked
@@ -64,7 +42,7 @@ TEST_P(DeShengSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     std::vector<SiteDraw> all;
     for (int n = 1; n <= 4; ++n) {
-        HistoryPage page = adapter().historyPage(http, site, n);
+        HistoryPage page = adapter.historyPage(http, site, n);
         EXPECT_TRUE(page.error.empty());
         EXPECT_EQ(page.draws.size(), n <= 3 ? 20u : 0u) << "page " << n;
         all.insert(all.end(), page.draws.begin(), page.draws.end());
@@ -79,7 +57,7 @@ TEST_P(DeShengSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {
 TEST_P(DeShengSiteTest, PollGivesBalanceAndNewestDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().setBalance(1234567);
-    PollResult poll = adapter().poll(http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_TRUE(poll.balanceRead);
     EXPECT_EQ(poll.balance, "1234567");
     ASSERT_TRUE(poll.newest);
@@ -89,7 +67,7 @@ TEST_P(DeShengSiteTest, PollGivesBalanceAndNewestDraw) {
 }
 
 TEST_P(DeShengSiteTest, LoggedOutPollEndsAtTheBalance) {
-    PollResult poll = adapter().poll(http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_FALSE(poll.balanceRead);
     EXPECT_FALSE(poll.newest);
     EXPECT_TRUE(fake.site().requestsTo("/sgame.php").empty());
@@ -98,7 +76,7 @@ TEST_P(DeShengSiteTest, LoggedOutPollEndsAtTheBalance) {
 TEST_P(DeShengSiteTest, CountdownReadsTheSecondsLeft) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().advance(17);
-    CountdownResult countdown = adapter().countdown(http, site);
+    CountdownResult countdown = adapter.countdown(http, site);
     EXPECT_EQ(countdown.seconds, std::to_string(fake.game().secondsLeft()));
     EXPECT_EQ(countdown.seconds, "43");
 }
@@ -108,7 +86,7 @@ TEST_P(DeShengSiteTest, SubmissionSendsThePressListAndIsRecorded) {
     const long long issue = fake.game().nextIssue();
     const long long before = fake.game().balance();
     BetSlip slip = typedSlip(28, {{0, "5"}, {13, "10.9"}, {14, "1000"}, {27, "3"}}, issue);
-    SubmitResult result = adapter().submit(http, site, slip);
+    SubmitResult result = adapter.submit(http, site, slip);
     EXPECT_TRUE(result.requestMade);
     auto sent = fake.site().requestsTo("/sgameservice.php");
     ASSERT_EQ(sent.size(), 1u);
@@ -133,9 +111,9 @@ TEST_P(DeShengSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     BetSlip slip = typedSlip(28, {}, issue);
     for (int n = 0; n < 28; ++n) slip.stakes[static_cast<std::size_t>(n)] = 100;
     slip.total = "2800";
-    ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
+    ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
 
-    RecordResult pending = adapter().betRecord(http, site);
+    RecordResult pending = adapter.betRecord(http, site);
     EXPECT_EQ(pending.record.issue, std::to_string(issue));
     EXPECT_EQ(pending.record.bet, "2800");
     EXPECT_EQ(pending.record.won, "0");
@@ -146,7 +124,7 @@ TEST_P(DeShengSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     fake.game().advance(60);
     const FakeDraw drawn = fake.game().newest();
     ASSERT_EQ(drawn.issue, issue);
-    RecordResult settled = adapter().betRecord(http, site);
+    RecordResult settled = adapter.betRecord(http, site);
     EXPECT_EQ(settled.record.issue, std::to_string(issue));
     EXPECT_EQ(settled.record.bet, "2800");
     EXPECT_EQ(settled.record.won, std::to_string(FakeGame::payout(100, drawn.result)));
@@ -155,33 +133,19 @@ TEST_P(DeShengSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
 TEST_P(DeShengSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.sessions().endAll();
-    PollResult poll = adapter().poll(http, site);
-    EXPECT_FALSE(poll.balanceRead);
-    EXPECT_FALSE(poll.newest);
-    EXPECT_TRUE(poll.error.empty());  // the site answered, with its login page
-    RecordResult record = adapter().betRecord(http, site);
-    EXPECT_EQ(record.record.issue, "");
-    EXPECT_EQ(record.record.bet, "");
+    expectSessionGone();  // the site answers with its login page
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, DeShengSiteTest,
-                         ::testing::Values(DeShengGame{"dswjs28", "0"},
-                                           DeShengGame{"dswhg28", "16"},
-                                           DeShengGame{"dswdd28", "3"}, DeShengGame{"dswbj28", "4"},
-                                           DeShengGame{"dswjnd28", "8"}),
+                         ::testing::Values(SiteGame{"dswjs28", "0"}, SiteGame{"dswhg28", "16"},
+                                           SiteGame{"dswdd28", "3"}, SiteGame{"dswbj28", "4"},
+                                           SiteGame{"dswjnd28", "8"}),
                          [](const auto& info) { return std::string(info.param.gameId); });
 
 // Pages that are not what the parsers expect, answered without a server.
-class DeShengPages : public ::testing::Test {
+class DeShengPages : public RecordedSiteTest {
   protected:
-    DeShengPages() {
-        site.gameId = "dswbj28";
-        site.gameCode = "4";
-        site.host = "ds.example";
-    }
-    SiteAdapter& adapter() { return *siteAdapterFor(site.gameId); }
-    RecordedHttp http;
-    SiteContext site;
+    DeShengPages() : RecordedSiteTest("dswbj28", "4", "ds.example") {}
 };
 
 TEST_F(DeShengPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
@@ -190,7 +154,7 @@ TEST_F(DeShengPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
                 utf8ToGbk("<table><tr><td>100060</td><td><span>1,000</span></td>"
                           "<td><span>2,000</span></td><td><a href='x.php?act=4&no=100060'>"
                           "查看</a></td></tr></table>"));
-    RecordResult result = adapter().betRecord(http, site);
+    RecordResult result = adapter.betRecord(http, site);
     EXPECT_EQ(result.record.issue, "");
     EXPECT_EQ(result.record.bet, "");
     EXPECT_EQ(result.record.won, "");
@@ -211,26 +175,26 @@ TEST_F(DeShengPages, BrokenPagesGiveWhatIsWholeAndNeverHang) {
         {randomBytes(4096, 2) + "'kjnshow'", 0},
     };
     for (const auto& c : cases) {
-        SamePageHttp any(c.page);
-        HistoryPage history = adapter().historyPage(any, site, 1);
+        SameAnswerHttp any(c.page);
+        HistoryPage history = adapter.historyPage(any, site, 1);
         EXPECT_EQ(history.draws.size(), c.rows);
         for (const auto& d : history.draws) EXPECT_EQ(d.handOver(), "100001|123|6/");
-        PollResult poll = adapter().poll(any, site);
+        PollResult poll = adapter.poll(any, site);
         EXPECT_FALSE(poll.balanceRead);
-        EXPECT_EQ(adapter().countdown(any, site).seconds, "");
-        EXPECT_EQ(adapter().betRecord(any, site).record.issue, "");
+        EXPECT_EQ(adapter.countdown(any, site).seconds, "");
+        EXPECT_EQ(adapter.betRecord(any, site).record.issue, "");
     }
 }
 
 TEST_F(DeShengPages, FailedRequestsGiveEmptyValuesAndTheirError) {
-    PollResult poll = adapter().poll(http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_FALSE(poll.balanceRead);
     EXPECT_FALSE(poll.error.empty());
     BetSlip slip = typedSlip(28, {{3, "10"}}, 100);
-    SubmitResult submitted = adapter().submit(http, site, slip);
+    SubmitResult submitted = adapter.submit(http, site, slip);
     EXPECT_FALSE(submitted.requestMade);
     EXPECT_FALSE(submitted.error.empty());
-    LoginResult login = adapter().login(http, site, {"a", "secret-pass", "1"});
+    LoginResult login = adapter.login(http, site, {"a", "secret-pass", "1"});
     EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
     EXPECT_EQ(login.error.find("secret-pass"), std::string::npos);
 }

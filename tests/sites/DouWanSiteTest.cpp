@@ -14,24 +14,9 @@ struct DouWanGame {
     int variant;
 };
 
-class DouWanSiteTest : public ::testing::TestWithParam<DouWanGame> {
+class DouWanSiteTest : public LiveGameTest<DouWanFake, DouWanGame> {
   protected:
-    DouWanSiteTest() : fake(GetParam().code) {
-        site.gameId = GetParam().gameId;
-        site.gameCode = GetParam().code;
-        site.host = fake.host();
-    }
-    SiteAdapter& adapter() { return *siteAdapterFor(site.gameId); }
-    LoginResult logIn(const std::string& password = FakeAccount{}.password) {
-        return adapter().login(http, site, {fake.account.account, password, fake.account.captcha});
-    }
-    std::string code() const { return GetParam().code; }
     int variant() const { return GetParam().variant; }
-
-    DouWanFake fake;
-    std::unique_ptr<Http> session = makeHttp();
-    Http& http = *session;
-    SiteContext site;
 };
 
 TEST_P(DouWanSiteTest, LoginSendsTheFormAndReadsTheIdOfTheHomePage) {
@@ -56,7 +41,7 @@ TEST_P(DouWanSiteTest, WrongPasswordOrCaptchaFails) {
     EXPECT_EQ(wrongPassword.outcome, LoginResult::Outcome::Failure);
     EXPECT_TRUE(wrongPassword.userId.empty());
     LoginResult wrongCaptcha =
-        adapter().login(http, site, {fake.account.account, fake.account.password, "1234"});
+        adapter.login(http, site, {fake.account.account, fake.account.password, "1234"});
     EXPECT_EQ(wrongCaptcha.outcome, LoginResult::Outcome::Failure);
     EXPECT_EQ(fake.site().requestsTo("/index.php").size(), 2u);  // the home page tells, twice
 }
@@ -65,7 +50,7 @@ TEST_P(DouWanSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     std::vector<SiteDraw> all;
     for (int n = 1; n <= 4; ++n) {
-        HistoryPage page = adapter().historyPage(http, site, n);
+        HistoryPage page = adapter.historyPage(http, site, n);
         EXPECT_EQ(page.draws.size(), n <= 3 ? 20u : 0u) << "page " << n;
         all.insert(all.end(), page.draws.begin(), page.draws.end());
     }
@@ -77,7 +62,7 @@ TEST_P(DouWanSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {
 TEST_P(DouWanSiteTest, PollGivesBalanceAndNewestDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().setBalance(98765432);
-    PollResult poll = adapter().poll(http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_TRUE(poll.balanceRead);
     EXPECT_EQ(poll.balance, "98765432");
     ASSERT_TRUE(poll.newest);
@@ -90,7 +75,7 @@ TEST_P(DouWanSiteTest, PollGivesBalanceAndNewestDraw) {
 TEST_P(DouWanSiteTest, ZeroBalanceIsShownAndTheDrawStillRead) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().setBalance(0);
-    PollResult poll = adapter().poll(http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_TRUE(poll.balanceRead);
     EXPECT_EQ(poll.balance, "0");
     EXPECT_TRUE(poll.newest);
@@ -99,7 +84,7 @@ TEST_P(DouWanSiteTest, ZeroBalanceIsShownAndTheDrawStillRead) {
 TEST_P(DouWanSiteTest, CountdownReadsTheSecondsLeft) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().advance(31);
-    EXPECT_EQ(adapter().countdown(http, site).seconds, "29");
+    EXPECT_EQ(adapter.countdown(http, site).seconds, "29");
     EXPECT_EQ(fake.site().requestsTo("/sgame.php").at(0).target, "/sgame.php?act=" + code());
 }
 
@@ -108,7 +93,7 @@ TEST_P(DouWanSiteTest, SubmissionIsRecordedAndSettled) {
     const long long issue = fake.game().nextIssue();
     const long long before = fake.game().balance();
     BetSlip slip = typedSlip(variant(), {{1, "200"}, {5, "1000"}, {10, "37"}}, issue);
-    ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
+    ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
     auto bets = fake.bets();
     ASSERT_EQ(bets.size(), 1u);
     EXPECT_TRUE(bets[0].accepted);
@@ -117,7 +102,7 @@ TEST_P(DouWanSiteTest, SubmissionIsRecordedAndSettled) {
     const long long total = slip.stakes[1] + slip.stakes[5] + slip.stakes[10];
     EXPECT_EQ(fake.game().balance(), before - total);
 
-    RecordResult pending = adapter().betRecord(http, site);
+    RecordResult pending = adapter.betRecord(http, site);
     EXPECT_EQ(pending.record.issue, std::to_string(issue));
     EXPECT_EQ(pending.record.bet, std::to_string(total));
     EXPECT_EQ(pending.record.status, "-");
@@ -126,7 +111,7 @@ TEST_P(DouWanSiteTest, SubmissionIsRecordedAndSettled) {
 
     fake.game().advance(60);
     const FakeDraw drawn = fake.game().newest();
-    RecordResult settled = adapter().betRecord(http, site);
+    RecordResult settled = adapter.betRecord(http, site);
     EXPECT_EQ(settled.record.issue, std::to_string(issue));
     EXPECT_EQ(settled.record.won,
               std::to_string(FakeGame::payout(slip.stakes[static_cast<std::size_t>(drawn.result)],
@@ -136,13 +121,7 @@ TEST_P(DouWanSiteTest, SubmissionIsRecordedAndSettled) {
 TEST_P(DouWanSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.sessions().endAll();
-    PollResult poll = adapter().poll(http, site);
-    EXPECT_FALSE(poll.balanceRead);
-    EXPECT_FALSE(poll.newest);
-    EXPECT_TRUE(poll.error.empty());  // the site answered, with its login page
-    RecordResult record = adapter().betRecord(http, site);
-    EXPECT_EQ(record.record.issue, "");
-    EXPECT_EQ(record.record.bet, "");
+    expectSessionGone();  // the site answers with its login page
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,17 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.gameId); });
 
 // The two senders, against one fake each.
-TEST(DouWanSenders, TheTwentyEightSenderSendsWholeStakes) {
-    DouWanFake fake("8");
-    std::unique_ptr<Http> session = makeHttp();
-    Http& http = *session;
-    SiteContext site = contextFor("douwanjnd28", "8", fake.host());
-    SiteAdapter& adapter = *siteAdapterFor(site.gameId);
-    ASSERT_EQ(
-        adapter
-            .login(http, site, {fake.account.account, fake.account.password, fake.account.captcha})
-            .outcome,
-        LoginResult::Outcome::Success);
+class DouWanTwentyEightSender : public LiveSiteTest<DouWanFake> {
+  protected:
+    DouWanTwentyEightSender() : LiveSiteTest("douwanjnd28", "8", "8") {}
+};
+class DouWanTenSender : public LiveSiteTest<DouWanFake> {
+  protected:
+    DouWanTenSender() : LiveSiteTest("douwanjs10", "15", "15") {}
+};
+
+TEST_F(DouWanTwentyEightSender, SendsWholeStakes) {
+    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
     BetSlip slip = typedSlip(28, {{0, "10.9"}, {27, "5"}}, issue);
     ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
@@ -178,17 +157,8 @@ TEST(DouWanSenders, TheTwentyEightSenderSendsWholeStakes) {
     EXPECT_TRUE(fake.bets().at(0).accepted);
 }
 
-TEST(DouWanSenders, TheTenSenderSendsTheBoxesAsTyped) {
-    DouWanFake fake("15");
-    std::unique_ptr<Http> session = makeHttp();
-    Http& http = *session;
-    SiteContext site = contextFor("douwanjs10", "15", fake.host());
-    SiteAdapter& adapter = *siteAdapterFor(site.gameId);
-    ASSERT_EQ(
-        adapter
-            .login(http, site, {fake.account.account, fake.account.password, fake.account.captcha})
-            .outcome,
-        LoginResult::Outcome::Success);
+TEST_F(DouWanTenSender, SendsTheBoxesAsTyped) {
+    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
     BetSlip slip = typedSlip(10, {{1, "10.9"}, {4, "300"}, {10, "7"}}, issue);
     slip.total = "317.9";  // the board total of the typed boxes
@@ -206,7 +176,7 @@ TEST(DouWanSenders, TheTenSenderSendsTheBoxesAsTyped) {
 // Pages answered without a server.
 class DouWanPages : public ::testing::Test {
   protected:
-    SiteAdapter& adapter() { return *siteAdapterFor("douwanjs10"); }
+    SiteAdapter& adapter = *siteAdapterFor("douwanjs10");
     SiteContext ten = contextFor("douwanjs10", "15", "dw.example");
     SiteContext dd = contextFor("douwandd28", "3", "dw.example");
 };
@@ -218,7 +188,7 @@ TEST_F(DouWanPages, TenGameRowsHaveNoDigitsAndTheResultAsSum) {
                           "<td><span class='state_2001'>已开</span></td></tr>"
                           "<tr><td>2000</td><td><em class='regular03'>3</em></td>"
                           "<td><span class='state_2000'>已开</span></td></tr>"));
-    HistoryPage page = adapter().historyPage(http, ten, 1);
+    HistoryPage page = adapter.historyPage(http, ten, 1);
     EXPECT_EQ(handOvers(page.draws), (std::vector<std::string>{"2001||10/", "2000||3/"}));
 }
 
@@ -230,7 +200,7 @@ TEST_F(DouWanPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
     http.answer("http://dw.example/sgamerecord.php?act=3&sid=3", redesigned);
     http.answer("http://dw.example/sgamerecord.php?act=15&sid=3", redesigned);
     for (const SiteContext& site : {dd, ten}) {
-        RecordResult result = adapter().betRecord(http, site);
+        RecordResult result = adapter.betRecord(http, site);
         EXPECT_EQ(result.record.issue, "");
         EXPECT_EQ(result.record.bet, "");
         EXPECT_EQ(result.record.won, "");
@@ -243,7 +213,7 @@ TEST_F(DouWanPages, TenGameRecordStartsAtItsOwnRowClass) {
                 utf8ToGbk("<p><span>说明</span></p><table><tr class='regular'><td>2002</td>"
                           "<td><span>1,200</span></td><td><span>2,400</span></td>"
                           "<td><a href='d.php?act=15&no=2002'>明细</a></td></tr></table>"));
-    BetRecord record = adapter().betRecord(http, ten).record;
+    BetRecord record = adapter.betRecord(http, ten).record;
     EXPECT_EQ(record.issue, "2002");
     EXPECT_EQ(record.bet, "1200");
     EXPECT_EQ(record.won, "2400");
@@ -258,18 +228,18 @@ TEST_F(DouWanPages, BrokenPagesGiveNoRowsAndNeverHang) {
         randomBytes(4096, 4) + "kj_",
     };
     for (const std::string& text : pages) {
-        SamePageHttp any(text);
+        SameAnswerHttp any(text);
         for (const SiteContext& site : {dd, ten}) {
-            EXPECT_TRUE(adapter().historyPage(any, site, 1).draws.empty());
-            EXPECT_FALSE(adapter().poll(any, site).newest);
-            EXPECT_EQ(adapter().betRecord(any, site).record.issue, "");
+            EXPECT_TRUE(adapter.historyPage(any, site, 1).draws.empty());
+            EXPECT_FALSE(adapter.poll(any, site).newest);
+            EXPECT_EQ(adapter.betRecord(any, site).record.issue, "");
         }
     }
 }
 
 TEST_F(DouWanPages, AnEmptyBalanceEndsThePoll) {
-    SamePageHttp any("<b class=\"coin\"></b>");
-    PollResult poll = adapter().poll(any, dd);
+    SameAnswerHttp any("<b class=\"coin\"></b>");
+    PollResult poll = adapter.poll(any, dd);
     EXPECT_FALSE(poll.balanceRead);
     EXPECT_EQ(any.urls.size(), 1u);
 }

@@ -14,24 +14,9 @@ struct JuXiangYouGame {
     const char* folder;
 };
 
-class JuXiangYouSiteTest : public ::testing::TestWithParam<JuXiangYouGame> {
+class JuXiangYouSiteTest : public LiveGameTest<JuXiangYouFake, JuXiangYouGame> {
   protected:
-    JuXiangYouSiteTest() : fake(GetParam().code) {
-        site.gameId = GetParam().gameId;
-        site.gameCode = GetParam().code;
-        site.host = fake.host();
-    }
-    SiteAdapter& adapter() { return *siteAdapterFor(site.gameId); }
-    LoginResult logIn(const std::string& password = FakeAccount{}.password) {
-        return adapter().login(http, site, {fake.account.account, password, fake.account.captcha});
-    }
-    std::string code() const { return GetParam().code; }
     std::string folder() const { return GetParam().folder; }
-
-    JuXiangYouFake fake;
-    std::unique_ptr<Http> session = makeHttp();
-    Http& http = *session;
-    SiteContext site;
 };
 
 TEST_P(JuXiangYouSiteTest, LoginSendsTheFormAndReadsTheIdOfTheGamePage) {
@@ -55,7 +40,7 @@ TEST_P(JuXiangYouSiteTest, LoginSendsTheFormAndReadsTheIdOfTheGamePage) {
 TEST_P(JuXiangYouSiteTest, WrongPasswordOrCaptchaFails) {
     EXPECT_EQ(logIn("P&ss=w+rd%1").outcome, LoginResult::Outcome::Failure);
     LoginResult wrongCaptcha =
-        adapter().login(http, site, {fake.account.account, fake.account.password, "836"});
+        adapter.login(http, site, {fake.account.account, fake.account.password, "836"});
     EXPECT_EQ(wrongCaptcha.outcome, LoginResult::Outcome::Failure);
     EXPECT_TRUE(wrongCaptcha.userId.empty());
 }
@@ -65,7 +50,7 @@ TEST_P(JuXiangYouSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {
     fake.site().clearRequests();  // the login asked the Luck28 page
     std::vector<SiteDraw> all;
     for (int n = 1; n <= 4; ++n) {
-        HistoryPage page = adapter().historyPage(http, site, n);
+        HistoryPage page = adapter.historyPage(http, site, n);
         EXPECT_EQ(page.draws.size(), n <= 3 ? 20u : 0u) << "page " << n;
         all.insert(all.end(), page.draws.begin(), page.draws.end());
     }
@@ -78,7 +63,7 @@ TEST_P(JuXiangYouSiteTest, PollGivesBalanceAndNewestDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.site().clearRequests();  // the login asked the Luck28 page
     fake.game().setBalance(4321);
-    PollResult poll = adapter().poll(http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_TRUE(poll.balanceRead);
     EXPECT_EQ(poll.balance, "4321");
     ASSERT_TRUE(poll.newest);
@@ -92,7 +77,7 @@ TEST_P(JuXiangYouSiteTest, PollGivesBalanceAndNewestDraw) {
 TEST_P(JuXiangYouSiteTest, CountdownAsksTheAddressWithTheDoubleSlash) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().advance(45);
-    EXPECT_EQ(adapter().countdown(http, site).seconds, "15");
+    EXPECT_EQ(adapter.countdown(http, site).seconds, "15");
     auto sent = fake.site().requests();
     EXPECT_EQ(sent.back().target, folder() + "//index.php");
 }
@@ -102,7 +87,7 @@ TEST_P(JuXiangYouSiteTest, SubmissionNamesItsItemsAfterTheGame) {
     const long long issue = fake.game().nextIssue();
     const long long before = fake.game().balance();
     BetSlip slip = typedSlip(28, {{0, "7"}, {14, "10.9"}, {27, "250"}}, issue);
-    ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
+    ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
     auto sent = fake.site().requestsTo(folder() + "/betting.php");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].target, folder() + "/betting.php?a=" + std::to_string(issue));
@@ -127,8 +112,8 @@ TEST_P(JuXiangYouSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     BetSlip slip = typedSlip(28, {}, issue);
     for (auto& stake : slip.stakes) stake = 50;
     slip.total = "1400";
-    ASSERT_TRUE(adapter().submit(http, site, slip).requestMade);
-    RecordResult pending = adapter().betRecord(http, site);
+    ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
+    RecordResult pending = adapter.betRecord(http, site);
     EXPECT_EQ(pending.record.issue, std::to_string(issue));
     EXPECT_EQ(pending.record.bet, "1400");
     EXPECT_EQ(pending.record.won, "0");
@@ -138,7 +123,7 @@ TEST_P(JuXiangYouSiteTest, RecordShowsTheBetBeforeAndAfterItsDraw) {
     fake.game().advance(60);
     const FakeDraw drawn = fake.game().newest();
     ASSERT_EQ(drawn.issue, issue);
-    RecordResult settled = adapter().betRecord(http, site);
+    RecordResult settled = adapter.betRecord(http, site);
     EXPECT_EQ(settled.record.issue, std::to_string(issue));
     EXPECT_EQ(settled.record.won, std::to_string(FakeGame::payout(50, drawn.result)));
 }
@@ -159,13 +144,7 @@ TEST_P(JuXiangYouSiteTest, LoginOfAGameHostGoesToItsOldHost) {
 TEST_P(JuXiangYouSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.sessions().endAll();
-    PollResult poll = adapter().poll(http, site);
-    EXPECT_FALSE(poll.balanceRead);
-    EXPECT_FALSE(poll.newest);
-    EXPECT_TRUE(poll.error.empty());  // the site answered, with its login page
-    RecordResult record = adapter().betRecord(http, site);
-    EXPECT_EQ(record.record.issue, "");
-    EXPECT_EQ(record.record.bet, "");
+    expectSessionGone();  // the site answers with its login page
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, JuXiangYouSiteTest,
@@ -176,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(Games, JuXiangYouSiteTest,
 // Pages answered without a server.
 class JuXiangYouPages : public ::testing::Test {
   protected:
-    SiteAdapter& adapter() { return *siteAdapterFor("jxypc28"); }
     SiteContext site = contextFor("jxypc28", "Luck28", "www.GameSite.example:8080");
+    SiteAdapter& adapter = *siteAdapterFor("jxypc28");
 };
 
 TEST_F(JuXiangYouPages, LoginGoesToTheOldHostAndTheGamePageToSiteHost) {
     RecordedHttp http;
     http.answer("http://www.GameSite.example:8080/luck28/index.php",
                 utf8ToGbk("<div class=\"userinfo\">ID:555<span>|</span></div>"));
-    LoginResult result = adapter().login(http, site, {"a@b", "x", "c"});
+    LoginResult result = adapter.login(http, site, {"a@b", "x", "c"});
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(result.userId, "555");
     ASSERT_EQ(http.calls.size(), 2u);
@@ -199,8 +178,7 @@ TEST_F(JuXiangYouPages, MemberLineWithoutANumberFails) {
     for (const char* line : {"ID:0<", "ID:abc<", "<p>请登录</p>"}) {
         RecordedHttp http;
         http.answer("http://www.GameSite.example:8080/luck28/index.php", line);
-        EXPECT_EQ(adapter().login(http, site, {"a", "b", "c"}).outcome,
-                  LoginResult::Outcome::Failure)
+        EXPECT_EQ(adapter.login(http, site, {"a", "b", "c"}).outcome, LoginResult::Outcome::Failure)
             << line;
     }
 }
@@ -216,7 +194,7 @@ TEST_F(JuXiangYouPages, OnlyTheDigitPicturesOfTheTableCount) {
                           "<img src=\"/i/num2.gif\"/><img src=\"/luck28/numq1.gif\"/>"
                           "<img src=\"/i/num9.gif\"/><img src=\"/Luck28/numj2.gif\"/></td>"
                           "<td><a href=\"/luck28/list.php?a=777\">详情</a></td></tr></table>"));
-    PollResult poll = adapter().poll(http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_EQ(poll.balance, "12345678");
     ASSERT_TRUE(poll.newest);
     EXPECT_EQ(poll.newest->handOver(), "777|029|11/");
@@ -227,7 +205,7 @@ TEST_F(JuXiangYouPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
     http.answer("http://www.GameSite.example:8080/luck28/my.php",
                 utf8ToGbk("<ul class=\"bets\"><li class=\"a1\">100060</li><li class=\"a4\">1,000"
                           "</li><li class=\"a5\"><span>2,000</span></li></ul>"));
-    BetRecord record = adapter().betRecord(http, site).record;
+    BetRecord record = adapter.betRecord(http, site).record;
     EXPECT_EQ(record.issue, "");
     EXPECT_EQ(record.bet, "");
     EXPECT_EQ(record.won, "");
@@ -241,11 +219,11 @@ TEST_F(JuXiangYouPages, BrokenPagesGiveNoRowsAndNeverHang) {
         "tablebox>" + randomBytes(4096, 6) + "/num",
     };
     for (const std::string& text : pages) {
-        SamePageHttp any(text);
-        EXPECT_TRUE(adapter().historyPage(any, site, 1).draws.empty());
-        EXPECT_FALSE(adapter().poll(any, site).newest);
-        EXPECT_EQ(adapter().countdown(any, site).seconds, "");
-        EXPECT_EQ(adapter().betRecord(any, site).record.bet, "");
+        SameAnswerHttp any(text);
+        EXPECT_TRUE(adapter.historyPage(any, site, 1).draws.empty());
+        EXPECT_FALSE(adapter.poll(any, site).newest);
+        EXPECT_EQ(adapter.countdown(any, site).seconds, "");
+        EXPECT_EQ(adapter.betRecord(any, site).record.bet, "");
     }
 }
 

@@ -1,8 +1,7 @@
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteInputs.h"
+#include "sites/SiteTestKit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,36 +10,11 @@ namespace brennix {
 namespace {
 
 using test::KuaiLeZhuanFake;
-using test::RecordedHttp;
 using test::slipOf;
 using ::testing::MatchesRegex;
 
-struct Game {
-    const char* gameId;
-    const char* code;
-};
-
-class KuaiLeZhuanTest : public ::testing::TestWithParam<Game> {
-  protected:
-    KuaiLeZhuanTest() { HttpSession::forgetCookies(); }
-
-    KuaiLeZhuanFake fake{GetParam().code};
-    HttpSession http;
-    SiteContext site = test::contextOf(GetParam().gameId, GetParam().code, fake.host());
-    SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
-    const LoginInput good{KuaiLeZhuanFake::kAccount, KuaiLeZhuanFake::kPassword,
-                          KuaiLeZhuanFake::kCaptcha};
-
-    void logIn() {
-        ASSERT_EQ(adapter.login(http, site, good).outcome, LoginResult::Outcome::Success);
-        fake.site().clearRequests();
-    }
-    std::vector<std::string> paths() const {
-        std::vector<std::string> out;
-        for (const auto& r : fake.site().requests()) out.push_back(r.method + " " + r.target);
-        return out;
-    }
-};
+using Game = test::SiteGame;
+using KuaiLeZhuanTest = test::LiveGameTest<KuaiLeZhuanFake>;
 
 TEST_P(KuaiLeZhuanTest, LoginAsksTheUserPageThenPostsTheFormWithTheHomePageToken) {
     LoginResult result = adapter.login(http, site, good);
@@ -72,7 +46,7 @@ TEST_P(KuaiLeZhuanTest, WrongPasswordOrCaptchaFails) {
 }
 
 TEST_P(KuaiLeZhuanTest, AStillKnownSessionSkipsTheTokenAndThePost) {
-    logIn();
+    logInAndClear();
     LoginResult again = adapter.login(http, site, {good.account, "forgotten", ""});
     EXPECT_EQ(again.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(again.userId, KuaiLeZhuanFake::kUserId);
@@ -88,7 +62,7 @@ TEST_P(KuaiLeZhuanTest, LoggedInElsewhereShowsTheSitesAlertAndStops) {
 }
 
 TEST_P(KuaiLeZhuanTest, HistoryPagesGiveTheFakesDrawsNewestFirst) {
-    logIn();
+    logInAndClear();
     std::vector<SiteDraw> read;
     for (int page = 1; page <= 3; ++page) {
         HistoryPage result = adapter.historyPage(http, site, page);
@@ -97,18 +71,14 @@ TEST_P(KuaiLeZhuanTest, HistoryPagesGiveTheFakesDrawsNewestFirst) {
     }
     const auto draws = fake.game().draws();
     ASSERT_EQ(read.size(), draws.size());
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const auto& d = draws[i];
-        EXPECT_EQ(read[i].handOver(), std::to_string(d.issue) + "|" + std::to_string(d.d1) +
-                                          std::to_string(d.d2) + std::to_string(d.d3) + "|" +
-                                          std::to_string(d.result) + "/");
-    }
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        EXPECT_EQ(read[i].handOver(), test::handOverOf(draws[i]));
     EXPECT_EQ(fake.site().requests().at(0).target, "/" + site.gameCode + "/?p=1");
     EXPECT_TRUE(adapter.historyPage(http, site, 4).draws.empty());
 }
 
 TEST_P(KuaiLeZhuanTest, PollGivesBalanceAndNewestDrawAndMovesTheClock) {
-    logIn();
+    logInAndClear();
     const int before = fake.game().secondsLeft();
     PollResult result = adapter.poll(http, site);
     EXPECT_TRUE(result.balanceRead);
@@ -122,13 +92,13 @@ TEST_P(KuaiLeZhuanTest, PollGivesBalanceAndNewestDrawAndMovesTheClock) {
 }
 
 TEST_P(KuaiLeZhuanTest, CountdownGivesTheSecondsLeft) {
-    logIn();
+    logInAndClear();
     CountdownResult result = adapter.countdown(http, site);
     EXPECT_EQ(result.seconds, std::to_string(fake.game().secondsLeft()));
 }
 
 TEST_P(KuaiLeZhuanTest, BetIsPlacedAndRecordedPendingThenSettled) {
-    logIn();
+    logInAndClear();
     const std::string issue = std::to_string(fake.game().nextIssue());
     const long long balance = fake.game().balance();
     BetSlip slip = slipOf(issue, {{0, 50}, {13, 1000}, {14, 2500}, {27, 7}});
@@ -153,12 +123,10 @@ TEST_P(KuaiLeZhuanTest, BetIsPlacedAndRecordedPendingThenSettled) {
 }
 
 TEST_P(KuaiLeZhuanTest, AnEndedSessionGivesNothing) {
-    logIn();
+    logInAndClear();
     fake.endSessions();
-    EXPECT_FALSE(adapter.poll(http, site).balanceRead);
-    EXPECT_TRUE(adapter.historyPage(http, site, 1).draws.empty());
+    expectSessionGone();
     EXPECT_EQ(adapter.countdown(http, site).seconds, "");
-    EXPECT_EQ(adapter.betRecord(http, site).record.issue, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, KuaiLeZhuanTest,
@@ -167,11 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Games, KuaiLeZhuanTest,
 
 // Recorded pages: exact requests and the pages a real site may answer.
 
-class KuaiLeZhuanRecorded : public ::testing::Test {
+class KuaiLeZhuanRecorded : public test::RecordedSiteTest {
   protected:
-    RecordedHttp http;
-    SiteContext site = test::contextOf("klzxy28", "luck", "kl.example.com:8080");
-    SiteAdapter& adapter = *siteAdapterFor("klzxy28");
+    KuaiLeZhuanRecorded() : RecordedSiteTest("klzxy28", "luck", "kl.example.com:8080") {}
 };
 
 TEST_F(KuaiLeZhuanRecorded, LoginPostCarriesTheSitesHeaderListInOrder) {
@@ -204,16 +170,7 @@ TEST_F(KuaiLeZhuanRecorded, LoginPostCarriesTheSitesHeaderListInOrder) {
 }
 
 TEST_F(KuaiLeZhuanRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
-    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
-    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
-    EXPECT_NE(login.error, "");
-    EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
-    EXPECT_NE(adapter.poll(http, site).error, "");
-    EXPECT_NE(adapter.countdown(http, site).error, "");
-    SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
-    EXPECT_FALSE(bet.requestMade);
-    EXPECT_NE(bet.error, "");
-    EXPECT_NE(adapter.betRecord(http, site).error, "");
+    expectFailedRequestsReported();
 }
 
 TEST_F(KuaiLeZhuanRecorded, ShownIdOfZeroIsNotLoggedIn) {

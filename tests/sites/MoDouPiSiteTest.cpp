@@ -10,26 +10,8 @@ namespace {
 
 constexpr const char* kPassword = "p%26ss%3D1%2B2%25+%D7%D6";  // "p&ss=1+2% 字" in GBK
 
-struct Game {
-    const char* gameId;
-    const char* code;
-};
-void PrintTo(const Game& game, std::ostream* out) { *out << game.gameId << "/" << game.code; }
-
-class MoDouPiSiteTest : public ::testing::TestWithParam<Game> {
-  protected:
-    MoDouPiSiteTest()
-        : fake(GetParam().code),
-          site(contextFor(GetParam().gameId, GetParam().code, fake.site().host())) {}
-
-    LoginResult logIn() { return adapter.login(*http, site, loginOf(fake.account())); }
-    std::string code() const { return fake.code(); }
-
-    MoDouPiFake fake;
-    std::unique_ptr<Http> http = makeHttp();
-    SiteContext site;
-    SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
-};
+using Game = SiteGame;
+using MoDouPiSiteTest = LiveGameTest<MoDouPiFake>;
 
 TEST_P(MoDouPiSiteTest, LoginPostsTheFormAndTakesTheSecondItem) {
     LoginResult result = logIn();
@@ -49,13 +31,12 @@ TEST_P(MoDouPiSiteTest, LoginPostsTheFormAndTakesTheSecondItem) {
 TEST_P(MoDouPiSiteTest, LoginFailsWithAWrongPassword) {
     LoginInput input = loginOf(fake.account());
     input.password += "!";
-    EXPECT_EQ(adapter.login(*http, site, input).outcome, LoginResult::Outcome::Failure);
+    EXPECT_EQ(adapter.login(http, site, input).outcome, LoginResult::Outcome::Failure);
 }
 
 TEST_P(MoDouPiSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
-    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
-    fake.site().clearRequests();
-    auto draws = readHistory(adapter, *http, site, 3);
+    logInAndClear();
+    auto draws = readHistory(adapter, http, site, 3);
     EXPECT_EQ(handOverOf(draws), handOverOf(fake.game().draws(), 60));
     auto sent = fake.site().requests();
     ASSERT_EQ(sent.size(), 3u);
@@ -68,7 +49,7 @@ TEST_P(MoDouPiSiteTest, PollGivesBalanceAndNewestDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.game().setBalance(12345678);
     fake.site().clearRequests();
-    PollResult poll = adapter.poll(*http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_TRUE(poll.balanceRead);
     EXPECT_EQ(poll.balance, std::to_string(fake.game().balance()));
     ASSERT_TRUE(poll.newest);
@@ -84,14 +65,14 @@ TEST_P(MoDouPiSiteTest, PollGivesBalanceAndNewestDraw) {
 TEST_P(MoDouPiSiteTest, PollOfAnEndedSessionEndsAtTheBalanceCheck) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.endSession();
-    PollResult poll = adapter.poll(*http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_FALSE(poll.balanceRead);
     EXPECT_FALSE(poll.newest);
 }
 
 TEST_P(MoDouPiSiteTest, CountdownIsTheIssueInfoNumber) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
-    CountdownResult countdown = adapter.countdown(*http, site);
+    CountdownResult countdown = adapter.countdown(http, site);
     EXPECT_EQ(countdown.seconds, std::to_string(fake.game().secondsLeft()));
     EXPECT_TRUE(
         matches(fake.site().requests().back().target,
@@ -105,7 +86,7 @@ TEST_P(MoDouPiSiteTest, SubmitAndRecordBeforeAndAfterTheDraw) {
     const long long newest = fake.game().newest().issue;
     const long long before = fake.game().balance();
     BetSlip slip = slipOf({{1, 2500}, {14, 1000}}, newest);
-    SubmitResult result = adapter.submit(*http, site, slip);
+    SubmitResult result = adapter.submit(http, site, slip);
     EXPECT_TRUE(result.requestMade);
     ASSERT_EQ(fake.game().bets().size(), 1u);
     EXPECT_EQ(fake.game().lastBet().stakes, slip.stakes);
@@ -132,12 +113,12 @@ TEST_P(MoDouPiSiteTest, SubmitAndRecordBeforeAndAfterTheDraw) {
                                               "&now_total=" + total + "&formhash=" + items)))
         << sent[0].body;
 
-    RecordResult pending = adapter.betRecord(*http, site);
+    RecordResult pending = adapter.betRecord(http, site);
     EXPECT_EQ(pending.record.issue, std::to_string(newest + 1));
     EXPECT_EQ(pending.record.bet, "3500");
     EXPECT_EQ(pending.record.status, "-");
     fake.game().advance(fake.game().secondsLeft());
-    RecordResult settled = adapter.betRecord(*http, site);
+    RecordResult settled = adapter.betRecord(http, site);
     EXPECT_EQ(settled.record.issue, std::to_string(newest + 1));
     EXPECT_EQ(readWhole(settled.record.won), fake.game().lastBet().won);
     EXPECT_EQ(fake.site().requests().back().target, "/btc28/mylist.php?g28=" + code());

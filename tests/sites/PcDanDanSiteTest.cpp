@@ -10,25 +10,18 @@ namespace {
 
 constexpr const char* kPassword = "p%26ss%3D1%2B2%25+%D7%D6";  // "p&ss=1+2% 字" in GBK
 
-class PcDanDanSiteTest : public ::testing::Test {
+class PcDanDanSiteTest : public LiveSiteTest<PcDanDanFake> {
   protected:
-    PcDanDanSiteTest() : site(contextFor("pc28", "", fake.site().host())) {}
-
-    LoginResult logIn() { return adapter.login(*http, site, loginOf(fake.account())); }
+    PcDanDanSiteTest() : LiveSiteTest("pc28", "") {}
 
     // Logs in and polls once, keeping the round values as the engine does.
     PollResult logInAndPoll() {
         EXPECT_EQ(logIn().outcome, LoginResult::Outcome::Success);
-        PollResult poll = adapter.poll(*http, site);
+        PollResult poll = adapter.poll(http, site);
         site.pcRoundId = poll.pcRoundId;
         site.pcRoundTime = poll.pcRoundTime;
         return poll;
     }
-
-    PcDanDanFake fake;
-    std::unique_ptr<Http> http = makeHttp();
-    SiteContext site;
-    SiteAdapter& adapter = *siteAdapterFor("pc28");
 };
 
 TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
@@ -71,9 +64,8 @@ TEST_F(PcDanDanSiteTest, LoginFailsWithAWrongPasswordOrCaptcha) {
 }
 
 TEST_F(PcDanDanSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
-    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
-    fake.site().clearRequests();
-    auto draws = readHistory(adapter, *http, site, 3);
+    logInAndClear();
+    auto draws = readHistory(adapter, http, site, 3);
     EXPECT_EQ(handOverOf(draws), handOverOf(fake.game().draws(), 60));
 
     auto sent = fake.site().requestsTo("/play/pgl.aspx");
@@ -88,13 +80,13 @@ TEST_F(PcDanDanSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
 TEST_F(PcDanDanSiteTest, HistorySendsTheFixedPageStateEncoded) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     site.pageState = "/wEPD+a=";
-    adapter.historyPage(*http, site, 2);
+    adapter.historyPage(http, site, 2);
     EXPECT_EQ(fake.site().requests().back().body,
               "__VIEWSTATE=%2FwEPD%2Ba%3D&soundshow=&reloadshow=2&CurrentPageIndex=2");
 }
 
 TEST_F(PcDanDanSiteTest, HistoryStopsOnTheLoginPage) {
-    HistoryPage page = adapter.historyPage(*http, site, 1);  // never logged in
+    HistoryPage page = adapter.historyPage(http, site, 1);  // never logged in
     EXPECT_TRUE(page.stop);
     EXPECT_EQ(page.stopMessage, "不具备双IP登录条件,请登录");
     EXPECT_TRUE(page.draws.empty());
@@ -116,8 +108,8 @@ TEST_F(PcDanDanSiteTest, PollGivesBalanceNewestDrawAndTheOpenRound) {
 TEST_F(PcDanDanSiteTest, PollMovesTheFakeClockAndSeesTheNextDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long first = fake.game().newest().issue;
-    for (int i = 0; i < 8; ++i) adapter.poll(*http, site);  // 8 polls of 8 s pass one draw
-    PollResult poll = adapter.poll(*http, site);
+    for (int i = 0; i < 8; ++i) adapter.poll(http, site);  // 8 polls of 8 s pass one draw
+    PollResult poll = adapter.poll(http, site);
     ASSERT_TRUE(poll.newest);
     EXPECT_GT(readWhole(poll.newest->issue), first);
     EXPECT_EQ(poll.newest->handOver(), handOverOf(fake.game().newest()));
@@ -126,7 +118,7 @@ TEST_F(PcDanDanSiteTest, PollMovesTheFakeClockAndSeesTheNextDraw) {
 TEST_F(PcDanDanSiteTest, PollOfAnEndedSessionEndsAtTheBalanceCheck) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.endSession();
-    PollResult poll = adapter.poll(*http, site);
+    PollResult poll = adapter.poll(http, site);
     EXPECT_FALSE(poll.balanceRead);
     EXPECT_FALSE(poll.newest);
 }
@@ -134,7 +126,7 @@ TEST_F(PcDanDanSiteTest, PollOfAnEndedSessionEndsAtTheBalanceCheck) {
 TEST_F(PcDanDanSiteTest, CountdownIsTheNumberAfterTheTimer) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.setTickOnPoll(false);
-    CountdownResult countdown = adapter.countdown(*http, site);
+    CountdownResult countdown = adapter.countdown(http, site);
     EXPECT_EQ(countdown.seconds, std::to_string(fake.game().secondsLeft()));
     EXPECT_NE(countdown.seconds, "0");  // not the GetRTime(0) before the timer
 }
@@ -145,7 +137,7 @@ TEST_F(PcDanDanSiteTest, SubmitSendsTheBetFormAndTheSiteTakesExactlyTheStakes) {
     const long long newest = fake.game().newest().issue;
     const long long before = fake.game().balance();
     BetSlip slip = slipOf({{0, 100}, {13, 1000}, {14, 400}}, newest);
-    SubmitResult result = adapter.submit(*http, site, slip);
+    SubmitResult result = adapter.submit(http, site, slip);
     EXPECT_TRUE(result.requestMade);
     EXPECT_EQ(result.message, "投注成功");
 
@@ -174,13 +166,13 @@ TEST_F(PcDanDanSiteTest, OnlyTwentySevenAndNoTwentySevenAmounts) {
     std::string separators;
     for (int n = 0; n < 27; ++n) separators += "%2C";
 
-    adapter.submit(*http, site, slipOf({{27, 500}}, newest));
+    adapter.submit(http, site, slipOf({{27, 500}}, newest));
     EXPECT_NE(
         fake.site().requests().back().body.find("&ALLSMONEY=" + separators + "500&SMONEYSUM=500&"),
         std::string::npos);
     EXPECT_EQ(fake.game().lastBet().stakes[27], 500);
 
-    adapter.submit(*http, site, slipOf({{26, 700}}, newest));
+    adapter.submit(http, site, slipOf({{26, 700}}, newest));
     EXPECT_NE(fake.site().requests().back().body.find("&ALLSMONEY=" + separators.substr(3 * 1) +
                                                       "700%2C%2C&SMONEYSUM=700&"),
               std::string::npos);
@@ -190,14 +182,14 @@ TEST_F(PcDanDanSiteTest, OnlyTwentySevenAndNoTwentySevenAmounts) {
 TEST_F(PcDanDanSiteTest, ABetPageWithoutTheWithdrawCountSendsItEmpty) {
     logInAndPoll();
     fake.setWithdrawCountShown(false);
-    adapter.submit(*http, site, slipOf({{5, 10}}, fake.game().newest().issue));
+    adapter.submit(http, site, slipOf({{5, 10}}, fake.game().newest().issue));
     EXPECT_NE(fake.site().requests().back().body.find("&Head2%24WithdrawCount=&SMONEYY=ALD&"),
               std::string::npos);
 }
 
 TEST_F(PcDanDanSiteTest, SubmitToADeadSiteSaysTheBetWasNotSent) {
     site.host = "127.0.0.1:1";
-    SubmitResult result = adapter.submit(*http, site, slipOf({{5, 10}}, 100));
+    SubmitResult result = adapter.submit(http, site, slipOf({{5, 10}}, 100));
     EXPECT_FALSE(result.requestMade);
     EXPECT_NE(result.error, "");
     EXPECT_EQ(result.message, "");
@@ -207,8 +199,8 @@ TEST_F(PcDanDanSiteTest, RecordIsPendingBeforeTheDrawAndSettledAfter) {
     logInAndPoll();
     fake.setTickOnPoll(false);
     const long long newest = fake.game().newest().issue;
-    adapter.submit(*http, site, slipOf({{3, 600}, {20, 900}}, newest));
-    RecordResult before = adapter.betRecord(*http, site);
+    adapter.submit(http, site, slipOf({{3, 600}, {20, 900}}, newest));
+    RecordResult before = adapter.betRecord(http, site);
     EXPECT_EQ(before.record.issue, std::to_string(newest + 1));
     EXPECT_EQ(before.record.bet, "1500");
     EXPECT_EQ(before.record.won, "0");
@@ -217,7 +209,7 @@ TEST_F(PcDanDanSiteTest, RecordIsPendingBeforeTheDrawAndSettledAfter) {
     fake.game().advance(fake.game().secondsLeft());
     const FakeBet bet = fake.game().lastBet();
     ASSERT_TRUE(bet.settled);
-    RecordResult after = adapter.betRecord(*http, site);
+    RecordResult after = adapter.betRecord(http, site);
     EXPECT_EQ(after.record.issue, std::to_string(newest + 1));
     EXPECT_EQ(after.record.bet, "1500");
     EXPECT_EQ(after.record.won, std::to_string(bet.won));

@@ -1,19 +1,25 @@
 #pragma once
 // Small helpers for the adapter tests: the request function, game contexts, bet slips,
-// whole-history reads and byte pages that no parser should trip over.
+// whole-history reads, byte pages that no parser should trip over, and the fixture of the
+// tests against a fake site.
 
 #include "core/Text.h"
 #include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeSite.h"
+#include "fakesites/FakeSites.h"
 #include "sites/HttpSession.h"
+#include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brennix::test {
@@ -51,6 +57,13 @@ inline LoginInput loginOf(const FakeAccount& account) {
     return {account.account, account.password, account.captcha};
 }
 
+// The login a fake accepts, whichever way it keeps its account.
+template <class Fake>
+LoginInput goodLoginOf(const Fake& fake) {
+    const FakeLogin login = detail::loginOf(fake);
+    return {login.account, login.password, login.captcha};
+}
+
 // A slip of whole stakes, boxes written as their numbers, for the issue after `newest`.
 inline BetSlip slipOf(std::initializer_list<std::pair<int, long long>> stakes, long long newest,
                       int variant = 28) {
@@ -64,6 +77,14 @@ inline BetSlip slipOf(std::initializer_list<std::pair<int, long long>> stakes, l
     }
     slip.issue = std::to_string(newest + 1);
     slip.total = std::to_string(total);
+    return slip;
+}
+
+// A slip of whole stakes, boxes written as their numbers, for `issue`.
+inline BetSlip slipOf(const std::string& issue,
+                      std::initializer_list<std::pair<int, long long>> stakes) {
+    BetSlip slip = slipOf(stakes, 0);
+    slip.issue = issue;
     return slip;
 }
 
@@ -137,17 +158,122 @@ inline void expectBrokenPagesHandled(Http& http, const SiteContext& site, bool n
     EXPECT_EQ(record.record.won, "");
 }
 
-// Answers every request with the same bytes.
+// Answers every request with the same bytes (the addresses may hold random parts) and
+// notes what was asked.
 class SameAnswerHttp final : public Http {
   public:
     explicit SameAnswerHttp(std::string bytes) : m_bytes(std::move(bytes)) {}
-    HttpResponse request(const std::string&, HttpMethod, const std::string&,
+    HttpResponse request(const std::string& url, HttpMethod, const std::string& body,
                          const std::string&) override {
+        urls.push_back(url);
+        bodies.push_back(body);
         return {m_bytes, 200, {}};
     }
+    std::vector<std::string> urls, bodies;
 
   private:
     std::string m_bytes;
+};
+
+// A game of a parameterised site test.
+struct SiteGame {
+    const char* gameId;
+    const char* code;
+};
+inline void PrintTo(const SiteGame& game, std::ostream* out) {
+    *out << game.gameId << "/" << game.code;
+}
+
+// The fixture of the tests against a fake site: the fake (made from `fakeArgs`), the real
+// session without cookies, the game's context on the fake's address and the game's adapter.
+template <class Fake>
+class LiveSiteTest : public ::testing::Test {
+  protected:
+    template <class... FakeArgs>
+    LiveSiteTest(const std::string& gameId, const std::string& code, FakeArgs&&... fakeArgs)
+        : fake(std::forward<FakeArgs>(fakeArgs)...),
+          site(contextFor(gameId, code, fake.site().host())),
+          adapter(*siteAdapterFor(gameId)) {}
+
+    // Logs in with the account the fake knows, or with another password.
+    LoginResult logIn() { return adapter.login(http, site, good); }
+    LoginResult logIn(const std::string& password) {
+        return adapter.login(http, site, {good.account, password, good.captcha});
+    }
+    // Logs in (a failure fails the test) and forgets the requests of the login.
+    void logInAndClear() {
+        ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
+        fake.site().clearRequests();
+    }
+    // The requests the fake received, each as "METHOD target".
+    std::vector<std::string> paths() {
+        std::vector<std::string> out;
+        for (const auto& r : fake.site().requests()) out.push_back(r.method + " " + r.target);
+        return out;
+    }
+    std::string code() const { return site.gameCode; }
+
+    // What the pages show once the site ended the session: no balance, no draw, no history
+    // and an empty record, while the site still answers.
+    void expectSessionGone() {
+        PollResult poll = adapter.poll(http, site);
+        EXPECT_FALSE(poll.balanceRead);
+        EXPECT_FALSE(poll.newest);
+        EXPECT_TRUE(poll.error.empty());
+        EXPECT_TRUE(adapter.historyPage(http, site, 1).draws.empty());
+        RecordResult record = adapter.betRecord(http, site);
+        EXPECT_EQ(record.record.issue, "");
+        EXPECT_EQ(record.record.bet, "");
+    }
+
+    Fake fake;
+    std::unique_ptr<Http> session = makeHttp();
+    Http& http = *session;
+    SiteContext site;
+    SiteAdapter& adapter;
+    const LoginInput good = goodLoginOf(fake);
+};
+
+// A LiveSiteTest of each game of a list (INSTANTIATE_TEST_SUITE_P): the fake is made from
+// the game's code and `moreFakeArgs`.
+template <class Fake, class Game = SiteGame>
+class LiveGameTest : public LiveSiteTest<Fake>, public ::testing::WithParamInterface<Game> {
+  protected:
+    using Param = ::testing::WithParamInterface<Game>;
+    template <class... More>
+    explicit LiveGameTest(More&&... moreFakeArgs)
+        : LiveSiteTest<Fake>(Param::GetParam().gameId, Param::GetParam().code,
+                             std::string(Param::GetParam().code),
+                             std::forward<More>(moreFakeArgs)...) {}
+};
+
+// The fixture of the tests on recorded pages: the pages by address (none until a test
+// records them), one game's context and its adapter.
+class RecordedSiteTest : public ::testing::Test {
+  protected:
+    RecordedSiteTest(const std::string& gameId, const std::string& code, const std::string& host)
+        : site(contextFor(gameId, code, host)), adapter(*siteAdapterFor(gameId)) {}
+
+    // With no page to answer, every operation says why it failed and the bet counts as not
+    // sent.
+    void expectFailedRequestsReported() {
+        LoginResult login = adapter.login(http, site, {"a", "b", "c"});
+        EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
+        EXPECT_NE(login.error, "");
+        EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
+        PollResult poll = adapter.poll(http, site);
+        EXPECT_FALSE(poll.balanceRead);
+        EXPECT_NE(poll.error, "");
+        EXPECT_NE(adapter.countdown(http, site).error, "");
+        SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
+        EXPECT_FALSE(bet.requestMade);
+        EXPECT_NE(bet.error, "");
+        EXPECT_NE(adapter.betRecord(http, site).error, "");
+    }
+
+    RecordedHttp http;
+    SiteContext site;
+    SiteAdapter& adapter;
 };
 
 }  // namespace brennix::test

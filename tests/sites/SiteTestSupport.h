@@ -1,7 +1,6 @@
 #pragma once
-// What the 得胜, 豆玩 and 聚享游 tests add to SiteTestKit.h: slips from box texts as typed,
-// the "10" game's draws as the adapters give them, and an Http answering one page for
-// every address while it notes what was asked.
+// What the 得胜, 豆玩 and 聚享游 tests add to SiteTestKit.h: slips from box texts as typed
+// and the "10" game's draws as the adapters give them.
 
 #include "core/Text.h"
 #include "sites/SiteTestKit.h"
@@ -46,21 +45,5 @@ inline std::vector<std::string> handOvers(const std::vector<FakeDraw>& draws, in
     for (const auto& d : draws) out.push_back(siteDrawOf(d, variant).handOver());
     return out;
 }
-
-// An Http that answers one page for every address (the addresses hold random parts).
-class SamePageHttp final : public Http {
-  public:
-    explicit SamePageHttp(std::string page) : m_page(std::move(page)) {}
-    HttpResponse request(const std::string& url, HttpMethod, const std::string& body,
-                         const std::string&) override {
-        urls.push_back(url);
-        bodies.push_back(body);
-        return {m_page, 200, {}};
-    }
-    std::vector<std::string> urls, bodies;
-
-  private:
-    std::string m_page;
-};
 
 }  // namespace brennix::test

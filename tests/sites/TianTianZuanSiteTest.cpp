@@ -1,9 +1,8 @@
 #include "TempDir.h"
 #include "fakesites/TianTianZuanFake.h"
-#include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
-#include "sites/SiteInputs.h"
+#include "sites/SiteTestKit.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -13,16 +12,12 @@
 namespace brennix {
 namespace {
 
-using test::RecordedHttp;
 using test::slipOf;
 using test::TianTianZuanFake;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 
-struct Game {
-    const char* gameId;
-    const char* code;
-};
+using Game = test::SiteGame;
 
 std::string regexEscaped(const std::string& text) {
     std::string out;
@@ -35,7 +30,7 @@ std::string regexEscaped(const std::string& text) {
 
 // The fakes' certificates, made once; the session trusts their authority through
 // BRENNIX_CA_FILE while the suite runs.
-class TianTianZuanTest : public ::testing::TestWithParam<Game> {
+class TianTianZuanTest : public test::LiveGameTest<TianTianZuanFake> {
   protected:
     static void SetUpTestSuite() {
         s_folder = std::make_unique<test::TempDir>();
@@ -50,29 +45,12 @@ class TianTianZuanTest : public ::testing::TestWithParam<Game> {
             ::setenv("BRENNIX_CA_FILE", s_oldCaFile.c_str(), 1);
         s_folder.reset();
     }
-    TianTianZuanTest() { HttpSession::forgetCookies(); }
+    TianTianZuanTest() : LiveGameTest(s_certificates) {}
     void SetUp() override { ASSERT_TRUE(s_certificates.made); }
 
     static inline std::unique_ptr<test::TempDir> s_folder;
     static inline test::TestCertificates s_certificates;
     static inline std::string s_oldCaFile;
-
-    TianTianZuanFake fake{GetParam().code, s_certificates};
-    HttpSession http;
-    SiteContext site = test::contextOf(GetParam().gameId, GetParam().code, fake.host());
-    SiteAdapter& adapter = *siteAdapterFor(GetParam().gameId);
-    const LoginInput good{TianTianZuanFake::kAccount, TianTianZuanFake::kPassword,
-                          TianTianZuanFake::kCaptcha};
-
-    void logIn() {
-        ASSERT_EQ(adapter.login(http, site, good).outcome, LoginResult::Outcome::Success);
-        fake.site().clearRequests();
-    }
-    std::vector<std::string> paths() const {
-        std::vector<std::string> out;
-        for (const auto& r : fake.site().requests()) out.push_back(r.method + " " + r.target);
-        return out;
-    }
 };
 
 TEST_P(TianTianZuanTest, LoginPostsTheFormThenReadsTheNameFromTheUtf8ResultPage) {
@@ -99,7 +77,7 @@ TEST_P(TianTianZuanTest, WrongPasswordOrCaptchaFailsAfterTheFirstRequest) {
 }
 
 TEST_P(TianTianZuanTest, HistoryPagesGiveTheFakesDrawsNewestFirst) {
-    logIn();
+    logInAndClear();
     std::vector<SiteDraw> read;
     for (int page = 1; page <= 3; ++page) {
         HistoryPage result = adapter.historyPage(http, site, page);
@@ -107,33 +85,26 @@ TEST_P(TianTianZuanTest, HistoryPagesGiveTheFakesDrawsNewestFirst) {
     }
     const auto draws = fake.game().draws();
     ASSERT_EQ(read.size(), draws.size());
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const auto& d = draws[i];
-        EXPECT_EQ(read[i].handOver(), std::to_string(d.issue) + "|" + std::to_string(d.d1) +
-                                          std::to_string(d.d2) + std::to_string(d.d3) + "|" +
-                                          std::to_string(d.result) + "/");
-    }
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        EXPECT_EQ(read[i].handOver(), test::handOverOf(draws[i]));
     EXPECT_EQ(fake.site().requests().at(1).target,
               "/Luck28?g28=" + site.gameCode + "&PageNumber=2");
 }
 
 TEST_P(TianTianZuanTest, PollGivesBalanceAndNewestDrawPastTheOpenRounds) {
-    logIn();
+    logInAndClear();
     PollResult result = adapter.poll(http, site);
     EXPECT_TRUE(result.balanceRead);
     EXPECT_EQ(result.balance, std::to_string(fake.game().balance()));
     ASSERT_TRUE(result.newest);
     const auto newest = fake.game().newest();
-    EXPECT_EQ(result.newest->handOver(), std::to_string(newest.issue) + "|" +
-                                             std::to_string(newest.d1) + std::to_string(newest.d2) +
-                                             std::to_string(newest.d3) + "|" +
-                                             std::to_string(newest.result) + "/");
+    EXPECT_EQ(result.newest->handOver(), test::handOverOf(newest));
     EXPECT_THAT(paths(), ElementsAre("GET /Luck28/getBalance?g28=" + site.gameCode,
                                      "GET /Luck28/ajaxIndex?g28=" + site.gameCode));
 }
 
 TEST_P(TianTianZuanTest, PollsMoveTheDrawClockEightSecondsEach) {
-    logIn();
+    logInAndClear();
     const auto first = fake.game().newest().issue;
     for (int i = 0; i < 8; ++i) adapter.poll(http, site);
     EXPECT_EQ(fake.game().newest().issue, first + 1);
@@ -147,7 +118,7 @@ TEST_P(TianTianZuanTest, CountdownGivesTheSecondsLeft) {
 }
 
 TEST_P(TianTianZuanTest, BetIsPlacedAndRecordedPendingThenSettled) {
-    logIn();
+    logInAndClear();
     const std::string issue = std::to_string(fake.game().nextIssue());
     const long long balance = fake.game().balance();
     BetSlip slip = slipOf(issue, {{0, 1500}, {13, 1000}, {14, 2500}, {26, 7}});
@@ -175,11 +146,9 @@ TEST_P(TianTianZuanTest, BetIsPlacedAndRecordedPendingThenSettled) {
 }
 
 TEST_P(TianTianZuanTest, AnEndedSessionGivesNothing) {
-    logIn();
+    logInAndClear();
     fake.endSessions();
-    EXPECT_FALSE(adapter.poll(http, site).balanceRead);
-    EXPECT_TRUE(adapter.historyPage(http, site, 1).draws.empty());
-    EXPECT_EQ(adapter.betRecord(http, site).record.issue, "");
+    expectSessionGone();  // the countdown needs no login on this site
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, TianTianZuanTest,
@@ -188,11 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Games, TianTianZuanTest,
 
 // Recorded pages.
 
-class TianTianZuanRecorded : public ::testing::Test {
+class TianTianZuanRecorded : public test::RecordedSiteTest {
   protected:
-    RecordedHttp http;
-    SiteContext site = test::contextOf("ttzpc28", "bj", "tt.example.com");
-    SiteAdapter& adapter = *siteAdapterFor("ttzpc28");
+    TianTianZuanRecorded() : RecordedSiteTest("ttzpc28", "bj", "tt.example.com") {}
 
     static std::string drawnRow(const std::string& issue, const std::string& digits) {
         return "<tr><td class=\"l1\">" + issue +
@@ -278,18 +245,7 @@ TEST_F(TianTianZuanRecorded, ATruncatedPageKeepsItsWholeRowsAndRandomBytesGiveNo
 }
 
 TEST_F(TianTianZuanRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
-    LoginResult login = adapter.login(http, site, {"a", "b", "c"});
-    EXPECT_EQ(login.outcome, LoginResult::Outcome::Failure);
-    EXPECT_NE(login.error, "");
-    EXPECT_NE(adapter.historyPage(http, site, 1).error, "");
-    PollResult poll = adapter.poll(http, site);
-    EXPECT_FALSE(poll.balanceRead);
-    EXPECT_NE(poll.error, "");
-    EXPECT_NE(adapter.countdown(http, site).error, "");
-    SubmitResult bet = adapter.submit(http, site, slipOf("5", {{1, 1}}));
-    EXPECT_FALSE(bet.requestMade);
-    EXPECT_NE(bet.error, "");
-    EXPECT_NE(adapter.betRecord(http, site).error, "");
+    expectFailedRequestsReported();
 }
 
 TEST_F(TianTianZuanRecorded, LoginNeedsOkInTheAnswer) {
