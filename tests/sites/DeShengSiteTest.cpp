@@ -9,24 +9,10 @@
 namespace brennix::test {
 namespace {
 
-constexpr const char* kLoginBody =
-    "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=4821&iskeep=0";
-
 using DeShengSiteTest = LiveGameTest<DeShengFake>;
 
 TEST_P(DeShengSiteTest, LoginSendsTheFormAndReadsTheMemberId) {
-    LoginResult result = logIn();
-    EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
-    EXPECT_EQ(result.userId, fake.account.userId);
-    auto sent = fake.site().requests();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
-    EXPECT_EQ(sent[0].body, kLoginBody);
-    for (const auto& request : sent)
-        expectDefaultHeaders(request, "http://" + fake.host() + request.target);
-    EXPECT_EQ(sent[1].method, "GET");
-    EXPECT_EQ(sent[1].target, "/default.php");
+    expectSGameLogin(fake, logIn(), "/default.php");
 }
 
 TEST_P(DeShengSiteTest, WrongPasswordOrCaptchaFails) {
@@ -98,10 +84,7 @@ TEST_P(DeShengSiteTest, SubmissionSendsThePressListAndIsRecorded) {
     press += "3%2C";
     EXPECT_EQ(sent[0].body, "act=savepress&gtype=" + code() + "&no=" + std::to_string(issue) +
                                 "&press=" + press + "&total=1018");
-    auto bets = fake.bets();
-    ASSERT_EQ(bets.size(), 1u);
-    EXPECT_TRUE(bets[0].accepted);
-    EXPECT_EQ(bets[0].stakes, slip.stakes);
+    ASSERT_NO_FATAL_FAILURE(expectOneBetTaken(fake, slip));
     EXPECT_EQ(fake.game().balance(), before - 1018);
 }
 
@@ -154,10 +137,7 @@ TEST_F(DeShengPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
                 utf8ToGbk("<table><tr><td>100060</td><td><span>1,000</span></td>"
                           "<td><span>2,000</span></td><td><a href='x.php?act=4&no=100060'>"
                           "查看</a></td></tr></table>"));
-    RecordResult result = adapter.betRecord(http, site);
-    EXPECT_EQ(result.record.issue, "");
-    EXPECT_EQ(result.record.bet, "");
-    EXPECT_EQ(result.record.won, "");
+    expectNoRecord(adapter.betRecord(http, site).record);
 }
 
 TEST_F(DeShengPages, BrokenPagesGiveWhatIsWholeAndNeverHang) {

@@ -20,20 +20,7 @@ class DouWanSiteTest : public LiveGameTest<DouWanFake, DouWanGame> {
 };
 
 TEST_P(DouWanSiteTest, LoginSendsTheFormAndReadsTheIdOfTheHomePage) {
-    LoginResult result = logIn();
-    EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
-    EXPECT_EQ(result.userId, fake.account.userId);
-    auto sent = fake.site().requests();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
-    // "@" goes as "%40", the password's "&", "=", "+" and "%" cannot end its field.
-    EXPECT_EQ(sent[0].body,
-              "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=4821&iskeep=0");
-    for (const auto& request : sent)
-        expectDefaultHeaders(request, "http://" + fake.host() + request.target);
-    EXPECT_EQ(sent[1].method, "GET");
-    EXPECT_EQ(sent[1].target, "/index.php");
+    expectSGameLogin(fake, logIn(), "/index.php");
 }
 
 TEST_P(DouWanSiteTest, WrongPasswordOrCaptchaFails) {
@@ -94,11 +81,8 @@ TEST_P(DouWanSiteTest, SubmissionIsRecordedAndSettled) {
     const long long before = fake.game().balance();
     BetSlip slip = typedSlip(variant(), {{1, "200"}, {5, "1000"}, {10, "37"}}, issue);
     ASSERT_TRUE(adapter.submit(http, site, slip).requestMade);
-    auto bets = fake.bets();
-    ASSERT_EQ(bets.size(), 1u);
-    EXPECT_TRUE(bets[0].accepted);
-    EXPECT_EQ(bets[0].stakes, slip.stakes);
-    EXPECT_EQ(bets[0].issue, std::to_string(issue));
+    ASSERT_NO_FATAL_FAILURE(expectOneBetTaken(fake, slip));
+    EXPECT_EQ(fake.bets().at(0).issue, std::to_string(issue));
     const long long total = slip.stakes[1] + slip.stakes[5] + slip.stakes[10];
     EXPECT_EQ(fake.game().balance(), before - total);
 
@@ -200,10 +184,7 @@ TEST_F(DouWanPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
     http.answer("http://dw.example/sgamerecord.php?act=3&sid=3", redesigned);
     http.answer("http://dw.example/sgamerecord.php?act=15&sid=3", redesigned);
     for (const SiteContext& site : {dd, ten}) {
-        RecordResult result = adapter.betRecord(http, site);
-        EXPECT_EQ(result.record.issue, "");
-        EXPECT_EQ(result.record.bet, "");
-        EXPECT_EQ(result.record.won, "");
+        expectNoRecord(adapter.betRecord(http, site).record);
     }
 }
 

@@ -99,10 +99,7 @@ TEST_P(JuXiangYouSiteTest, SubmissionNamesItsItemsAfterTheGame) {
     for (int n = 15; n < 27; ++n) body += value;
     body += chk + "27%5D=on" + value + "250";
     EXPECT_EQ(sent[0].body, body);
-    auto bets = fake.bets();
-    ASSERT_EQ(bets.size(), 1u);
-    EXPECT_TRUE(bets[0].accepted);
-    EXPECT_EQ(bets[0].stakes, slip.stakes);
+    ASSERT_NO_FATAL_FAILURE(expectOneBetTaken(fake, slip));
     EXPECT_EQ(fake.game().balance(), before - 267);
 }
 
@@ -205,10 +202,7 @@ TEST_F(JuXiangYouPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
     http.answer("http://www.GameSite.example:8080/luck28/my.php",
                 utf8ToGbk("<ul class=\"bets\"><li class=\"a1\">100060</li><li class=\"a4\">1,000"
                           "</li><li class=\"a5\"><span>2,000</span></li></ul>"));
-    BetRecord record = adapter.betRecord(http, site).record;
-    EXPECT_EQ(record.issue, "");
-    EXPECT_EQ(record.bet, "");
-    EXPECT_EQ(record.won, "");
+    expectNoRecord(adapter.betRecord(http, site).record);
 }
 
 TEST_F(JuXiangYouPages, BrokenPagesGiveNoRowsAndNeverHang) {

@@ -88,6 +88,13 @@ inline BetSlip slipOf(const std::string& issue,
     return slip;
 }
 
+// A record read from a page that shows none.
+inline void expectNoRecord(const BetRecord& record) {
+    EXPECT_EQ(record.issue, "");
+    EXPECT_EQ(record.bet, "");
+    EXPECT_EQ(record.won, "");
+}
+
 // The draws of pages 1..pages, in page order (newest first).
 inline std::vector<SiteDraw> readHistory(SiteAdapter& adapter, Http& http, const SiteContext& site,
                                          int pages) {
@@ -153,9 +160,7 @@ inline void expectBrokenPagesHandled(Http& http, const SiteContext& site, bool n
     EXPECT_TRUE(!poll.newest || poll.newest->issue.empty());
     EXPECT_EQ(poll.pcRoundId, "");
     EXPECT_EQ(countdown.seconds, "");
-    EXPECT_EQ(record.record.issue, "");
-    EXPECT_EQ(record.record.bet, "");
-    EXPECT_EQ(record.record.won, "");
+    expectNoRecord(record.record);
 }
 
 // Answers every request with the same bytes (the addresses may hold random parts) and
@@ -221,9 +226,7 @@ class LiveSiteTest : public ::testing::Test {
         EXPECT_FALSE(poll.newest);
         EXPECT_TRUE(poll.error.empty());
         EXPECT_TRUE(adapter.historyPage(http, site, 1).draws.empty());
-        RecordResult record = adapter.betRecord(http, site);
-        EXPECT_EQ(record.record.issue, "");
-        EXPECT_EQ(record.record.bet, "");
+        expectNoRecord(adapter.betRecord(http, site).record);
     }
 
     Fake fake;

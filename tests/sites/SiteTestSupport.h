@@ -1,6 +1,7 @@
 #pragma once
-// What the 得胜, 豆玩 and 聚享游 tests add to SiteTestKit.h: slips from box texts as typed
-// and the "10" game's draws as the adapters give them.
+// What the 得胜, 豆玩 and 聚享游 tests add to SiteTestKit.h: slips from box texts as typed,
+// the "10" game's draws as the adapters give them, the login of the "sgame" platform and
+// the bet form the fake took.
 
 #include "core/Text.h"
 #include "sites/SiteTestKit.h"
@@ -44,6 +45,34 @@ inline std::vector<std::string> handOvers(const std::vector<FakeDraw>& draws, in
     std::vector<std::string> out;
     for (const auto& d : draws) out.push_back(siteDrawOf(d, variant).handOver());
     return out;
+}
+
+// The login on the "sgame" platform (得胜, 豆玩): the form posted to slogin.php, then the
+// home page at `homePath`, which tells the member id.
+template <class Fake>
+void expectSGameLogin(Fake& fake, const LoginResult& result, const std::string& homePath) {
+    EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
+    EXPECT_EQ(result.userId, fake.account.userId);
+    auto sent = fake.site().requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
+    // "@" goes as "%40", the password's "&", "=", "+" and "%" cannot end its field.
+    EXPECT_EQ(sent[0].body,
+              "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=4821&iskeep=0");
+    for (const auto& request : sent)
+        expectDefaultHeaders(request, "http://" + fake.host() + request.target);
+    EXPECT_EQ(sent[1].method, "GET");
+    EXPECT_EQ(sent[1].target, homePath);
+}
+
+// The fake took one bet form, and took it whole, with the slip's stakes.
+template <class Fake>
+void expectOneBetTaken(const Fake& fake, const BetSlip& slip) {
+    const auto bets = fake.bets();
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_TRUE(bets[0].accepted);
+    EXPECT_EQ(bets[0].stakes, slip.stakes);
 }
 
 }  // namespace brennix::test
