@@ -2,8 +2,8 @@
 // ticked system modes, driven on simulated seconds as brennix-cli play --fast does.
 
 #include "BenchSupport.h"
-#include "engine/Engine.h"
 #include "core/Text.h"
+#include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -18,41 +18,11 @@ using namespace brennix;
 
 constexpr int kScripts = 20;
 
-// Twenty small scripts of different kinds: streak followers, remainders, tails, wins.
-std::vector<std::string> scriptLines(int i) {
-    const std::string k = std::to_string(i % 10);
-    switch (i % 5) {
-        case 0:
-            return {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"};
-        case 1:
-            return {"[]", "压号3余((号码(1)+" + k + ")%3)"};
-        case 2:
-            return {"[]", "压号尾数((号码(1)+" + k + ")%10)", "压号尾数((号码(2)+" + k + ")%10)"};
-        case 3:
-            return {"如果[胜负(1)=负]", "压单()", "否则[]", "压双()"};
-        default:
-            return {"如果[号码(1)%2=1] 或者 如果[号码(2)>" + k + "]", "压中()", "否则[]", "压边()"};
-    }
-}
-
-void fillProgramFolder(const fs::path& dir) {
-    fs::create_directories(dir / "Script");
-    for (int i = 0; i < kScripts; ++i)
-        bench::writeGbkLines(dir / "Script" / fs::u8path("脚本" + std::to_string(i + 10) + ".ini"),
-                             scriptLines(i));
-    std::string scripts;
-    for (int i = 0; i < kScripts; ++i) scripts += "1,";
-    bench::writeGbkLines(dir / "config.ini",
-                         {"[setting]", "download=5", "hot=10", "qz28=2", "tzsj=1-1", "tzsl=1000",
-                          "shfb=2", "gjy=5", "ss=30", "lb1=1,0,0,0,0,0,0,0,0,0,0,1,1,1,",
-                          "lb3=" + scripts, "lb4=0,1,1,0,0,0,0,0,", "lb5=0,0,0,1,0,0,0,0,0,0,"});
-}
-
 void PlayTestGame(benchmark::State& state) {
     const long long rounds = state.range(0);
     const bench::TempDir folder;
     const fs::path& dir = folder.path();
-    fillProgramFolder(dir);
+    bench::writeScriptedProgramFolder(dir, kScripts, 5);
     long long bets = 0;
     for (auto _ : state) {
         Engine engine(dir);

@@ -19,6 +19,7 @@ CachedIniFile::Stamp CachedIniFile::stampNow() const {
 }
 
 const IniFile& CachedIniFile::current() {
+    if (m_held && m_valid) return m_ini;
     const Stamp now = stampNow();
     if (m_valid && now == m_stamp) return m_ini;
     FileProblem problem = FileProblem::None;

@@ -28,6 +28,9 @@ class CachedIniFile {
     FileProblem problem() const { return m_problem; }
     // Forgets the kept copy, for a writer that may not change the size or the time.
     void invalidate() { m_valid = false; }
+    // While held, a kept copy is used without asking the disk whether the file changed
+    // (a replay reads its settings once).
+    void setHeld(bool held) { m_held = held; }
 
   private:
     struct Stamp {
@@ -48,6 +51,7 @@ class CachedIniFile {
     Stamp m_stamp;
     FileProblem m_problem = FileProblem::None;
     bool m_valid = false;
+    bool m_held = false;
 };
 
 }  // namespace brennix

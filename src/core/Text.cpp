@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -120,9 +121,22 @@ double readNumber(std::string_view text) {
         fracDigits = i - fracStart;
     }
     if (intDigits + fracDigits == 0) return 0;
-    std::string number(text.substr(start, i - start));
-    const double value = std::strtod(number.c_str(), nullptr);
-    return value == 0 ? 0.0 : value;  // "-0" reads as 0, not as a negative zero
+    const bool negative = text[start] == '-';
+    double value = 0;
+    if (fracDigits == 0 && intDigits <= 15) {
+        // Whole numbers of up to 15 digits are exact doubles: no parser needed.
+        long long whole = 0;
+        for (std::size_t d = digitsStart; d < digitsStart + intDigits; ++d)
+            whole = whole * 10 + (text[d] - '0');
+        value = static_cast<double>(whole);
+    } else {
+        // from_chars reads "." whatever the process locale says (strtod would not).
+        const auto [end, error] =
+            std::from_chars(text.data() + digitsStart, text.data() + i, value);
+        if (error == std::errc::result_out_of_range) value = HUGE_VAL;
+    }
+    if (value == 0) return 0.0;  // "-0" reads as 0, not as a negative zero
+    return negative ? -value : value;
 }
 
 long long readWhole(std::string_view text) {

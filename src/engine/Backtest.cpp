@@ -50,8 +50,10 @@ void Backtest::start() {
     m_engine.setTestDrawSource([this] { appendNextDraw(); });
     m_engine.statusBar().setBalance(m_options.balance);
     m_engine.history().loadHistory(handOver);
-    // The replay runs every script once a round: their files are read once for the run.
+    // The replay runs every script once a round: their files and config.ini are read once
+    // for the run.
     m_engine.scriptStore().setHeld(true);
+    m_engine.setSettingsHeld(true);
     m_engine.roundCycle().start();  // an empty warm-up loads nothing, yet rounds still run
     // The first round starts with a full countdown, as every later one does.
     m_engine.roundParameters().setValue(param::Countdown, m_engine.readSettingNow("qz28"));
@@ -124,7 +126,8 @@ std::string historyHandOver(const DrawHistory& history) {
     std::string out;
     for (int row = history.rowCount() - 1; row >= 0; --row) {
         if (history.isPending(row)) continue;
-        out += history.issueText(row) + "|" + history.digits(row) + "|" + history.sumText(row) + "/";
+        out +=
+            history.issueText(row) + "|" + history.digits(row) + "|" + history.sumText(row) + "/";
     }
     return out;
 }
@@ -133,8 +136,8 @@ void copyBettingSetup(Engine& from, Engine& to) {
     to.systemModes().setTicks(from.systemModes().ticks());
     to.removalModes().setTicks(from.removalModes().ticks());
     to.scriptTable().setTicks(from.scriptTable().ticks());
-    const std::pair<TickedList*, TickedList*> lists[] = {
-        {&from.betMethods(), &to.betMethods()}, {&from.auxSettings(), &to.auxSettings()}};
+    const std::pair<TickedList*, TickedList*> lists[] = {{&from.betMethods(), &to.betMethods()},
+                                                         {&from.auxSettings(), &to.auxSettings()}};
     for (auto [source, target] : lists) {
         target->setTicks(source->ticks());
         for (int row = 0; row < source->rowCount(); ++row)
@@ -153,10 +156,9 @@ void copyBettingSetup(Engine& from, Engine& to) {
 std::string backtestCsv(const std::vector<BacktestRound>& rounds) {
     std::string out = "round,issue,sum,bet,won,profit,balance,multiplier\n";
     for (const auto& r : rounds) {
-        out += std::to_string(r.round) + "," + csvField(r.issue) + "," + std::to_string(r.sum) + "," +
-               std::to_string(r.bet) + "," + std::to_string(r.won) + "," +
-               std::to_string(r.profit) + "," + formatNumber(r.balance) + "," + r.multiplier +
-               "\n";
+        out += std::to_string(r.round) + "," + csvField(r.issue) + "," + std::to_string(r.sum) +
+               "," + std::to_string(r.bet) + "," + std::to_string(r.won) + "," +
+               std::to_string(r.profit) + "," + formatNumber(r.balance) + "," + r.multiplier + "\n";
     }
     return out;
 }

@@ -90,6 +90,8 @@ class Engine {
     ModeTable& scriptTable() { return m_scriptTable; }
     const ModeTable& scriptTable() const { return m_scriptTable; }
     ScriptStore& scriptStore() { return m_scriptStore; }
+    // Held, config.ini is read once and its kept copy serves every key read at use.
+    void setSettingsHeld(bool held) { m_config.setHeld(held); }
     ScriptEngine& scriptEngine() { return m_scriptEngine; }
     ScriptLibrary& scriptLibrary() { return m_scriptLibrary; }
     // The odds table the odds statements read; until one is set odds read 0, unmarked.

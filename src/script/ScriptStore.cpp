@@ -116,10 +116,13 @@ std::vector<std::string> ScriptStore::listing() const {
 }
 
 std::shared_ptr<const CompiledScript> ScriptStore::compiled(std::string_view name) {
+    if (m_held) {  // only names that passed pathOf are kept
+        const auto kept = m_cache.find(std::string(name));
+        if (kept != m_cache.end() && kept->second.script) return kept->second.script;
+    }
     const auto path = pathOf(name);
     if (!path) return m_empty;
     Entry& entry = m_cache[std::string(name)];
-    if (m_held && entry.script) return entry.script;
     std::error_code sizeError, timeError;
     const std::uintmax_t size = std::filesystem::file_size(*path, sizeError);
     const auto modified = std::filesystem::last_write_time(*path, timeError);

@@ -23,6 +23,7 @@ struct CurlShared {
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);  // resumed TLS
     }
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
         static_cast<CurlShared*>(self)->locks[data].lock();

@@ -3,9 +3,9 @@
 // site with exactly the stakes of its "# bet" line and settled once.
 
 #include "CliRunner.h"
-#include "core/IniFile.h"
 #include "core/Text.h"
 #include "fakesites/KuaiLeZhuanFake.h"
+#include "fakesites/SiteFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -22,20 +22,7 @@ using brennix::test::KuaiLeZhuanFake;
 class SitePlayLoop : public ::testing::Test {
   protected:
     SitePlayLoop() : m_fake("luck"), m_root(m_dir.path()) {
-        brennix::IniFile servers(m_root / "sever.ini");
-        servers.set("快乐赚", "sever", m_fake.host());
-        servers.save();
-        brennix::IniFile config(m_root / "config.ini");
-        for (const auto& [key, value] :
-             std::vector<std::pair<std::string, std::string>>{{"download", "2"},
-                                                              {"tzsl", "1000"},
-                                                              {"shfb", "2"},
-                                                              {"gjy", "3"},
-                                                              {"tzsj", "20-30"},
-                                                              {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                                              {"lb4", "0,1,0,0,0,0,0,0,"}})
-            config.set("setting", key, value);
-        config.save();
+        brennix::test::writeSiteFolder(m_root, "快乐赚", m_fake.host());
         ::setenv("BRENNIX_PASSWORD", KuaiLeZhuanFake::kPassword, 1);
     }
     ~SitePlayLoop() override { ::unsetenv("BRENNIX_PASSWORD"); }

@@ -85,6 +85,19 @@ TEST(EngineSettingsFile, KeysReadAtUseComeFromAKeptCopyUntilTheFileChanges) {
     EXPECT_EQ(engine.readSettingNow("hot"), "123");
 }
 
+TEST(EngineSettingsFile, HeldSettingsKeepTheirCopyUntilReleased) {
+    TempFolder folder;
+    const fs::path config = folder.path() / "config.ini";
+    writeBytes(config, "[setting]\r\nhot=10\r\n");
+    Engine engine(folder.path());
+    EXPECT_EQ(engine.readSettingNow("hot"), "10");
+    engine.setSettingsHeld(true);
+    writeBytes(config, "[setting]\r\nhot=123\r\n");
+    EXPECT_EQ(engine.readSettingNow("hot"), "10");
+    engine.setSettingsHeld(false);
+    EXPECT_EQ(engine.readSettingNow("hot"), "123");
+}
+
 TEST(EngineSettingsFile, TheTestCountdownRunsDownFromAtMostADay) {
     TempFolder folder;
     writeBytes(folder.path() / "config.ini", "[setting]\r\nqz28=100000000000000\r\ndownload=1\r\n");

@@ -116,6 +116,7 @@ class FakeSite {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(std::move(sent));
         });
+        m_server->set_tcp_nodelay(true);  // no delayed-ACK stall between TLS records
         m_port = m_server->bind_to_any_port("127.0.0.1");
         if (m_port <= 0) return;  // no port (or an unusable certificate): requests fail
         m_thread = std::thread([this] { m_server->listen_after_bind(); });

@@ -40,6 +40,14 @@ class PcDanDanFake {
     }
 
     // "MM-DD HH:MM" of an issue: the first newest draw fell on 2016-12-31 23:58.
+    // The odds the odds page shows for result `k` of `round`.
+    static std::string oddsText(long long round, int k) {
+        const bool above = (round + k) % 3 == 0;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", referenceOdds(k) * (above ? 1.1 : 0.9));
+        return text;
+    }
+
     std::string drawTime(long long issue) const {
         using namespace std::chrono;
         const auto start = sys_days{2016y / 12 / 31} + hours{23} + minutes{58};
@@ -121,6 +129,23 @@ class PcDanDanFake {
                        if (!loggedIn(req)) return loggedOut(res);
                        FakeSite::sendGbk(res, recordPage());
                    });
+        server.Get("/play/pgMy28Detail.aspx",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       if (!loggedIn(req)) return loggedOut(res);
+                       FakeSite::sendGbk(res, oddsPage(readWhole(req.get_param_value("LID"))));
+                   });
+    }
+
+    // The odds of an open round: every third result above the reference odds, the others
+    // below, moving with the round.
+    std::string oddsPage(long long round) const {
+        std::string page =
+            "<html><head><title>PC蛋蛋28 赔率</title></head><body>\n<table class=\"odds\">\n"
+            "<tr><th>号码</th><th>赔率</th></tr>\n";
+        for (int k = 0; k < 28; ++k)
+            page += "<tr><td><img src=\"/images/number_" + std::to_string(k) +
+                    ".gif\" /></td><td>" + oddsText(round, k) + "</td></tr>\n";
+        return page + "</table></body></html>";
     }
 
     static void loggedOut(httplib::Response& res) {

@@ -7,8 +7,8 @@
 #include "LoginBar.h"
 #include "MainWindow.h"
 #include "SiteWorkerPool.h"
-#include "core/IniFile.h"
 #include "fakesites/KuaiLeZhuanFake.h"
+#include "fakesites/SiteFolder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +18,7 @@ using namespace brennix;
 using namespace brennix::gui;
 using namespace brennix::gui::test;
 using brennix::test::KuaiLeZhuanFake;
+using brennix::test::writeSiteFolder;
 
 namespace {
 
@@ -38,20 +39,7 @@ class SiteFakeWindowTest : public QObject {
 void SiteFakeWindowTest::theWholeLoopAgainstAFakeSite() {
     KuaiLeZhuanFake fake("luck");
     ProgramFolder folder;
-    IniFile servers(folder.path() / "sever.ini");
-    servers.set("快乐赚", "sever", fake.host());
-    servers.save();
-    IniFile config(folder.path() / "config.ini");
-    for (const auto& [key, value] :
-         std::vector<std::pair<std::string, std::string>>{{"download", "2"},
-                                                          {"tzsl", "1000"},
-                                                          {"shfb", "2"},
-                                                          {"gjy", "3"},
-                                                          {"tzsj", "20-30"},
-                                                          {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                                          {"lb4", "0,1,0,0,0,0,0,0,"}})
-        config.set("setting", key, value);
-    config.save();
+    writeSiteFolder(folder.path(), "快乐赚", fake.host());
 
     MainWindow w;
     auto owned = std::make_unique<ScriptedPrompter>();

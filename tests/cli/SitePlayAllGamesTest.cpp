@@ -1,0 +1,249 @@
+// `brennix-cli play` on every game of the game menu against its fake site: the login and
+// history download with the tables printed, and five automatic rounds in which every bet
+// the site received holds exactly the stakes of its "# bet" line, every bet settles once
+// with the site's payout and the multiplier follows the progression. Also the fake site
+// served by hand, as the README shows.
+
+#include "CliRunner.h"
+#include "core/IniFile.h"
+#include "core/Text.h"
+#include "fakesites/FakeSites.h"
+#include "fakesites/SiteFolder.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using brennix::GameChoice;
+using brennix::clitest::CliRun;
+using brennix::test::FakeBet;
+using brennix::test::RunningFake;
+
+bool typesCaptcha(const GameChoice& choice) {
+    return choice.captcha != brennix::CaptchaSource::None &&
+           choice.captcha != brennix::CaptchaSource::NoCode;
+}
+
+// "# bet" lines in order.
+struct BetLine {
+    long long issue = 0;
+    long long total = 0;
+    double multiplier = 0;
+    std::vector<std::string> stakes;
+};
+
+std::vector<BetLine> betLines(const std::string& out) {
+    static const std::regex line(
+        R"(# bet (\d+) total=(\d+) multiplier=(\S+) numbers=\S* stakes=(\S*)\n)");
+    std::vector<BetLine> lines;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+         ++it)
+        lines.push_back({std::stoll((*it)[1].str()), std::stoll((*it)[2].str()),
+                         brennix::readNumber((*it)[3].str()),
+                         brennix::splitText((*it)[4].str(), ",")});
+    return lines;
+}
+
+std::size_t count(const std::string& text, const std::string& piece) {
+    std::size_t found = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++found;
+    return found;
+}
+
+class SitePlayAllGames : public ::testing::TestWithParam<GameChoice> {
+  protected:
+    SitePlayAllGames() : m_root(m_dir.path()) {
+        m_fake = brennix::test::startFake(GetParam(), m_root);
+        if (!m_fake) return;
+        brennix::test::writeSiteFolder(m_root, GetParam().section, m_fake->host());
+        ::setenv("BRENNIX_PASSWORD", m_fake->login().password.c_str(), 1);
+        if (!m_fake->authorityFile.empty())
+            ::setenv("BRENNIX_CA_FILE", m_fake->authorityFile.c_str(), 1);
+    }
+    ~SitePlayAllGames() override {
+        ::unsetenv("BRENNIX_PASSWORD");
+        ::unsetenv("BRENNIX_CA_FILE");
+    }
+
+    CliRun run(const std::string& arguments) {
+        const GameChoice& game = GetParam();
+        std::string command = "play --dir '" + m_root.string() + "' --game " + game.gameId;
+        if (!game.gameCode.empty()) command += " --code '" + game.gameCode + "'";
+        command += " --account '" + m_fake->login().account + "'";
+        if (typesCaptcha(game)) command += " --captcha '" + m_fake->login().captcha + "'";
+        return brennix::clitest::runCli(command + " " + arguments, "2>&1 </dev/null");
+    }
+
+    brennix::clitest::TempDir m_dir;
+    fs::path m_root;
+    std::unique_ptr<RunningFake> m_fake;
+};
+
+TEST_P(SitePlayAllGames, RoundsZeroLogsInAndLoadsTheSitesDrawsNewestFirst) {
+    ASSERT_TRUE(m_fake);
+    const CliRun result = run("--rounds 0 --tables");
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("] 数据获取完毕，想获取更多数据在设置中设置\n"), std::string::npos)
+        << result.out;
+    const auto history = brennix::clitest::section(result.out, "history");
+    const auto draws = m_fake->game().draws();
+    ASSERT_GE(history.size(), 20u) << result.out;
+    ASSERT_LE(history.size(), draws.size());
+    for (std::size_t row = 0; row < history.size(); ++row)
+        EXPECT_EQ(history[row].substr(0, history[row].find('\t')), std::to_string(draws[row].issue))
+            << "row " << row;
+    EXPECT_EQ(result.out.find(m_fake->login().password), std::string::npos);
+}
+
+TEST_P(SitePlayAllGames, FiveAutomaticRoundsBetAsTheirLinesSayAndSettleOnce) {
+    ASSERT_TRUE(m_fake);
+    const CliRun result = run("--fast --auto --rounds 5");
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    std::map<long long, FakeBet> placed;
+    for (const FakeBet& bet : m_fake->game().bets())
+        EXPECT_TRUE(placed.emplace(bet.issue, bet).second) << "two bets on " << bet.issue;
+
+    // Every line's stakes reached the site, result by result.
+    const std::vector<BetLine> lines = betLines(result.out);
+    ASSERT_GE(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines.size(), placed.size()) << result.out;
+    for (const BetLine& line : lines) {
+        ASSERT_EQ(placed.count(line.issue), 1u) << "no bet on " << line.issue;
+        ASSERT_EQ(line.stakes.size(), 28u);
+        for (std::size_t n = 0; n < 28; ++n)
+            EXPECT_EQ(brennix::readWhole(line.stakes[n]), placed[line.issue].stakes[n])
+                << line.issue << " result " << n;
+    }
+
+    // Every bet the site settled before the last poll settled once; the newest may have
+    // been drawn after it. The multiplier doubles after a loss up to three times and goes
+    // back to 1 after a win.
+    double multiplier = 1;
+    int raises = 0;
+    for (const BetLine& line : lines) {
+        EXPECT_EQ(line.multiplier, multiplier) << "bet on " << line.issue;
+        const FakeBet& bet = placed[line.issue];
+        if (!bet.settled) break;
+        const long long profit = bet.won - bet.total;
+        // The settlement line names the site's payout: "ISSUE盈利 P" or "ISSUE亏损 P".
+        const std::string settled =
+            std::to_string(line.issue) + (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
+        const std::size_t seen =
+            count(result.out, settled + "\n") + count(result.out, settled + " ");
+        if (line.issue == lines.back().issue)
+            EXPECT_LE(seen, 1u) << settled;
+        else
+            EXPECT_EQ(seen, 1u) << settled << "\n" << result.out;
+        if (profit >= 0 || raises >= 3) {
+            multiplier = 1;
+            raises = 0;
+        } else {
+            ++raises;
+            multiplier *= 2;
+        }
+    }
+    EXPECT_NE(result.out.find("\nbalance="), std::string::npos);
+}
+
+std::vector<GameChoice> menuGames() {
+    std::vector<GameChoice> games;
+    for (const GameChoice& choice : brennix::gameCatalogue())
+        if (!choice.section.empty()) games.push_back(choice);
+    return games;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, SitePlayAllGames, ::testing::ValuesIn(menuGames()),
+                         [](const auto& info) {
+                             std::string name = info.param.gameId + "_" + info.param.gameCode;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// The fake site served by hand: brennix-fakesite writes its address into sever.ini and
+// prints what to type, and play logs in against it.
+class FakeSiteProgram : public ::testing::Test {
+  protected:
+    ~FakeSiteProgram() override {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        if (m_out) std::fclose(m_out);
+        ::unsetenv("BRENNIX_PASSWORD");
+    }
+    // Starts it and reads its lines up to "ready" as key=value pairs.
+    std::map<std::string, std::string> start(const std::string& game) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        const std::string program = std::string(BRENNIX_BIN_DIR) + "/brennix-fakesite";
+        const std::string dir = m_dir.path().string();
+        std::vector<std::string> words = {program, "--game", game, "--dir", dir};
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        m_out = ::fdopen(pipeEnds[0], "r");
+        std::map<std::string, std::string> values;
+        char buffer[512];
+        while (m_out && std::fgets(buffer, sizeof buffer, m_out)) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            if (line == "ready") break;
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return values;
+    }
+
+    brennix::clitest::TempDir m_dir;
+    pid_t m_pid = -1;
+    FILE* m_out = nullptr;
+};
+
+TEST_F(FakeSiteProgram, PlayLogsInAndLoadsTheHistoryFromTheSiteStartedByHand) {
+    auto site = start("klzxy28");
+    ASSERT_EQ(site["section"], "快乐赚");
+    ASSERT_FALSE(site["site"].empty());
+    const auto servers = brennix::IniFile::load(m_dir.path() / "sever.ini");
+    EXPECT_EQ(servers.get("快乐赚", "sever"), site["site"]);
+    ::setenv("BRENNIX_PASSWORD", site["password"].c_str(), 1);
+    const CliRun result = brennix::clitest::runCli(
+        "play --dir '" + m_dir.path().string() + "' --game klzxy28 --account '" + site["account"] +
+            "' --captcha '" + site["captcha"] + "' --rounds 0 --tables",
+        "2>&1 </dev/null");
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("] 登陆游戏成功等待下载数据...\n"), std::string::npos);
+    EXPECT_FALSE(brennix::clitest::section(result.out, "history").empty());
+}
+
+TEST_F(FakeSiteProgram, AGameOutsideTheMenuIsRefused) {
+    const fs::path out = m_dir.path() / "out.txt";
+    const int status =
+        std::system((std::string(BRENNIX_BIN_DIR) + "/brennix-fakesite --game nosuch --dir '" +
+                     m_dir.path().string() + "' >'" + out.string() + "' 2>&1")
+                        .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(brennix::clitest::fileText(out).find("no game nosuch"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_dir.path() / "sever.ini"));
+}
+
+}  // namespace

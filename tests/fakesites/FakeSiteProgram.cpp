@@ -1,0 +1,93 @@
+// brennix-fakesite: serves the fake site of one menu game on 127.0.0.1 until it is
+// interrupted, so that Brennix and brennix-cli can play it by hand.
+//
+//   brennix-fakesite --game ID [--code CODE] --dir PROGDIR
+//
+// The site's address goes into PROGDIR/sever.ini under the game's section; the account,
+// password and captcha the fake accepts are printed, then "ready".
+
+#include "core/IniFile.h"
+#include "fakesites/FakeSites.h"
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <pthread.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int usage(const std::string& problem) {
+    if (!problem.empty()) std::cerr << "brennix-fakesite: " << problem << '\n';
+    std::cerr << "usage: brennix-fakesite --game ID [--code CODE] --dir PROGDIR\n"
+                 "Serves the fake site of a menu game on 127.0.0.1 until interrupted and\n"
+                 "writes its address into PROGDIR/sever.ini.\n";
+    return problem.empty() ? 0 : 2;
+}
+
+struct Options {
+    std::string game, code;
+    fs::path dir;
+};
+
+bool readOptions(int argc, char** argv, Options& options, std::string& problem) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help") return false;
+        if (i + 1 >= argc) {
+            problem = name + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (name == "--game")
+            options.game = value;
+        else if (name == "--code")
+            options.code = value;
+        else if (name == "--dir")
+            options.dir = value;
+        else {
+            problem = "unknown option " + name;
+            return false;
+        }
+    }
+    if (options.game.empty() || options.dir.empty()) problem = "--game and --dir are needed";
+    return problem.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string problem;
+    if (!readOptions(argc, argv, options, problem)) return usage(problem);
+    const brennix::GameChoice* choice = brennix::test::menuItem(options.game, options.code);
+    if (!choice) return usage("no game " + options.game + " " + options.code + " in the menu");
+    std::error_code error;
+    fs::create_directories(options.dir, error);
+
+    // The server threads inherit the blocked signals; only sigwait below takes them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    auto fake = brennix::test::startFake(*choice, options.dir);
+    if (!fake) return usage("no fake site serves " + choice->section);
+    brennix::IniFile servers = brennix::IniFile::load(options.dir / "sever.ini");
+    servers.set(choice->section, "sever", fake->host());
+    if (!servers.save()) {
+        std::cerr << "brennix-fakesite: cannot write " << (options.dir / "sever.ini") << '\n';
+        return 1;
+    }
+    const brennix::test::FakeLogin login = fake->login();
+    std::cout << "site=" << fake->host() << "\nsection=" << choice->section
+              << "\naccount=" << login.account << "\npassword=" << login.password
+              << "\ncaptcha=" << login.captcha << '\n';
+    if (!fake->authorityFile.empty()) std::cout << "ca=" << fake->authorityFile << '\n';
+    std::cout << "ready" << std::endl;
+    int signal = 0;
+    sigwait(&stop, &signal);
+    return 0;
+}
