@@ -197,11 +197,13 @@ void SiteSession::applyPoll(const PollOutcome& outcome) {
     notePollAnswer(poll);
     // Every site but 蹦蹦网 ends the poll at a missing balance.
     const bool bengBeng = m_engine.gameId().find("bb") != std::string::npos;
-    if (bengBeng || hasBalance(poll.balance)) applyDraw(poll);
+    const bool answered = bengBeng || hasBalance(poll.balance);
+    if (answered) applyDraw(poll);
     if (outcome.countdownAsked) applyCountdown(outcome);
-    // A record page that could not be fetched says nothing about the bet: it is read again
+    // A record page that could not be fetched, or that came with a poll page without a
+    // balance (an error page, a login page), says nothing about the bet: it is read again
     // on the next poll rather than taken as "no bet" (which would reset the loss streak).
-    if (outcome.recordAsked && outcome.record.error.empty()) {
+    if (outcome.recordAsked && outcome.record.error.empty() && answered) {
         m_record = outcome.record.record;
         m_engine.autoBetting().settle();
     }

@@ -145,6 +145,16 @@ TEST_F(SitePoll, ARecordPageThatCouldNotBeFetchedSettlesNothing) {
     EXPECT_EQ(engine.roundParameters().value(param::LossStreak), "0");
 }
 
+TEST_F(SitePoll, ARecordReadWhileThePollPageGaveNoBalanceSettlesNothing) {
+    loaded("dswbj28", "4");
+    engine.roundParameters().setValue(param::LossStreak, "3");
+    site.polls.push_back(answer(""));  // an error page: no balance, no request error
+    site.records.push_back({});        // and a record page without a row
+    pollNow();
+    EXPECT_EQ(site.recordCalls, 1);
+    EXPECT_EQ(engine.roundParameters().value(param::LossStreak), "3");
+}
+
 TEST_F(SitePoll, ABetIsPendingOnceAndSettledOnce) {
     loaded("dswbj28", "4");
     const BetRecord pending{"1002", "1,000", "0", "-"};

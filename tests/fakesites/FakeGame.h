@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -77,13 +78,24 @@ class FakeGame {
     // A bet on `issue` (normally nextIssue()); refused (false) when the balance cannot
     // cover it or the issue is closed.
     bool placeBet(long long issue, const std::array<long long, 28>& stakes) {
-        std::lock_guard lock(m_mutex);
+        std::function<void(const FakeBet&)> hook;
         FakeBet bet{issue, stakes, 0, 0, false};
-        for (long long s : stakes) bet.total += s;
-        if (issue <= m_draws.front().issue || bet.total <= 0 || bet.total > m_balance) return false;
-        m_balance -= bet.total;
-        m_bets.push_back(bet);
+        {
+            std::lock_guard lock(m_mutex);
+            for (long long s : stakes) bet.total += s;
+            if (issue <= m_draws.front().issue || bet.total <= 0 || bet.total > m_balance)
+                return false;
+            m_balance -= bet.total;
+            m_bets.push_back(bet);
+            hook = m_onBet;
+        }
+        if (hook) hook(bet);  // outside the lock: the hook may ask the game
         return true;
+    }
+    // Runs on the server's thread after every accepted bet (a test starts a fault there).
+    void onBet(std::function<void(const FakeBet&)> hook) {
+        std::lock_guard lock(m_mutex);
+        m_onBet = std::move(hook);
     }
     std::vector<FakeBet> bets() const {
         std::lock_guard lock(m_mutex);
@@ -133,6 +145,7 @@ class FakeGame {
     std::mt19937 m_random;
     std::vector<FakeDraw> m_draws;
     std::vector<FakeBet> m_bets;
+    std::function<void(const FakeBet&)> m_onBet;
     int m_secondsLeft = 0;
 };
 

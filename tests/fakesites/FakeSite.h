@@ -6,6 +6,7 @@
 #include "core/Text.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <httplib.h>
 #include <map>
 #include <memory>
@@ -36,6 +37,11 @@ class FakeSite {
     FakeSite(const std::string& certFile, const std::string& keyFile)
         : FakeSite(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()), true) {}
     ~FakeSite() {
+        {
+            std::lock_guard lock(m_faultMutex);
+            m_closing = true;
+        }
+        m_released.notify_all();
         m_server->stop();
         if (m_thread.joinable()) m_thread.join();
     }
@@ -72,11 +78,38 @@ class FakeSite {
         m_requests.clear();
     }
 
+    // Faults for the tests of a site that goes away. The next `count` requests, whatever
+    // their path, get a 503 with an empty body (a site down behind its front server).
+    void failRequests(int count) {
+        std::lock_guard lock(m_faultMutex);
+        m_failing = count;
+    }
+    // The next `count` requests to `path` get no answer for `silence` (or until the fake
+    // closes), then an empty 503: longer than the client's time-out, it never sees one.
+    void stallRequests(const std::string& path, int count,
+                       std::chrono::milliseconds silence = std::chrono::seconds(5)) {
+        std::lock_guard lock(m_faultMutex);
+        m_stallPath = path;
+        m_stalling = count;
+        m_silence = silence;
+    }
+    // Requests that met a fault so far (answered or not).
+    int faultsServed() const {
+        std::lock_guard lock(m_faultMutex);
+        return m_faults;
+    }
+
   private:
     FakeSite(std::unique_ptr<httplib::Server> server, bool tls)
         : m_server(std::move(server)), m_tls(tls) {
         // Recorded before the answer is written (the logger runs after it), so a test that
         // has its answer always finds the request.
+        m_server->set_pre_routing_handler(
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (!fault(req)) return httplib::Server::HandlerResponse::Unhandled;
+                res.status = 503;
+                return httplib::Server::HandlerResponse::Handled;
+            });
         m_server->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             SentRequest sent{req.method, req.target, req.path, {}, req.body};
             for (const auto& [key, value] : req.headers) sent.headers.emplace(key, value);
@@ -91,12 +124,35 @@ class FakeSite {
         while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+    // True when the request meets a fault (a stall has waited when this returns).
+    bool fault(const httplib::Request& req) {
+        std::unique_lock lock(m_faultMutex);
+        if (m_failing > 0) {
+            --m_failing;
+            ++m_faults;
+            return true;
+        }
+        if (m_stalling <= 0 || req.path != m_stallPath) return false;
+        --m_stalling;
+        ++m_faults;
+        m_released.wait_for(lock, m_silence, [this] { return m_closing; });
+        return true;
+    }
+
     std::unique_ptr<httplib::Server> m_server;
     bool m_tls = false;
     int m_port = 0;
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<SentRequest> m_requests;
+    mutable std::mutex m_faultMutex;
+    std::condition_variable m_released;
+    bool m_closing = false;
+    int m_failing = 0;
+    int m_stalling = 0;
+    int m_faults = 0;
+    std::string m_stallPath;
+    std::chrono::milliseconds m_silence{0};
 };
 
 }  // namespace brennix::test
