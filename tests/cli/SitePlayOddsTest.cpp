@@ -57,8 +57,9 @@ TEST_F(SitePlayOdds, TheTimerFillsTheGridFromTheOpenRoundsOddsPage) {
         const auto cells = brennix::splitText(rows[r], "\t");
         ASSERT_EQ(cells.size(), 29u) << rows[r];
         const long long round = brennix::readWhole(cells[0]);
-        if (r > 0)
+        if (r > 0) {
             EXPECT_EQ(brennix::readWhole(rows[r - 1].substr(0, rows[r - 1].find('\t'))), round + 1);
+        }
         for (int k = 0; k < 28; ++k) {
             const std::string& cell = cells[static_cast<std::size_t>(k) + 1];
             const std::string text = PcDanDanFake::oddsText(round, k);
