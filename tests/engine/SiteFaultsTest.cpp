@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/SiteJobQueue.h"
 #include "fakesites/KuaiLeZhuanFake.h"
+#include "fakesites/SiteFolder.h"
 #include "sites/HttpSession.h"
 
 #include <algorithm>
@@ -26,14 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 // Betting on every round from 20 to 30 seconds before the draw: the stake, doubling after a
 // loss up to three times, the system mode "系统算法大小" and the bet method "系统算法".
-const std::vector<std::pair<std::string, std::string>> kBetting = {
-    {"download", "2"},
-    {"tzsl", "1000"},
-    {"shfb", "2"},
-    {"gjy", "3"},
-    {"tzsj", "20-30"},
-    {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-    {"lb4", "0,1,0,0,0,0,0,0,"}};
+const SettingList& kBetting = demoBetting();
 
 constexpr int kPollPeriod = 8;
 constexpr const char* kPollPage = "/luck";  // balance, newest draw and countdown

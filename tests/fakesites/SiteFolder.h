@@ -13,21 +13,27 @@
 
 namespace brennix::test {
 
+using SettingList = std::vector<std::pair<std::string, std::string>>;
+
+// The demo betting settings, as keys of config.ini's [setting].
+inline const SettingList& demoBetting() {
+    static const SettingList keys = {{"download", "2"},
+                                     {"tzsl", "1000"},
+                                     {"shfb", "2"},
+                                     {"gjy", "3"},
+                                     {"tzsj", "20-30"},
+                                     {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
+                                     {"lb4", "0,1,0,0,0,0,0,0,"}};
+    return keys;
+}
+
 inline void writeSiteFolder(const std::filesystem::path& root, const std::string& section,
                             const std::string& host) {
     IniFile servers = IniFile::load(root / "sever.ini");
     servers.set(section, "sever", host);
     servers.save();
     IniFile config = IniFile::load(root / "config.ini");
-    for (const auto& [key, value] :
-         std::vector<std::pair<std::string, std::string>>{{"download", "2"},
-                                                          {"tzsl", "1000"},
-                                                          {"shfb", "2"},
-                                                          {"gjy", "3"},
-                                                          {"tzsj", "20-30"},
-                                                          {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                                          {"lb4", "0,1,0,0,0,0,0,0,"}})
-        config.set("setting", key, value);
+    for (const auto& [key, value] : demoBetting()) config.set("setting", key, value);
     config.save();
 }
 

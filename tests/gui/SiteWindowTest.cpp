@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "SiteWorkerPool.h"
 #include "core/IniFile.h"
+#include "fakesites/SiteFolder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -39,15 +40,8 @@ void writeSettings(const std::filesystem::path& dir) {
     IniFile servers(dir / "sever.ini");
     servers.set("得胜28", "sever", "ds.test");
     servers.save();
-    const std::vector<std::pair<std::string, std::string>> keys = {
-        {"download", "2"},
-        {"tzsl", "1000"},
-        {"shfb", "2"},
-        {"gjy", "3"},
-        {"tzsj", "20-30"},
-        {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-        {"lb4", "0,1,0,0,0,0,0,0,"}};
-    for (const auto& [key, value] : keys) writeIniValue(dir / "config.ini", "setting", key, value);
+    for (const auto& [key, value] : brennix::test::demoBetting())
+        writeIniValue(dir / "config.ini", "setting", key, value);
 }
 
 std::unique_ptr<MainWindow> makeWindow(ScriptedPrompter*& prompter,
