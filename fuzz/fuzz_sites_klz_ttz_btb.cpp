@@ -2,6 +2,7 @@
 // for answers the input bytes (the Base64 pages their Base64 form). Every operation must
 // end, and every draw it gives must be one clean item of the history hand-over.
 
+#include "../tests/fakesites/Base64.h"
 #include "sites/SiteAdapter.h"
 
 #include <cstddef>
@@ -11,25 +12,10 @@
 
 namespace {
 
-std::string base64(const std::string& bytes) {
-    static const char* alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        unsigned chunk = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) chunk |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) chunk |= static_cast<unsigned char>(bytes[i + 2]);
-        out += alphabet[(chunk >> 18) & 63];
-        out += alphabet[(chunk >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(chunk >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[chunk & 63] : '=';
-    }
-    return out;
-}
-
 class EchoHttp final : public brennix::Http {
   public:
-    explicit EchoHttp(std::string page) : m_page(std::move(page)), m_base64(base64(m_page)) {}
+    explicit EchoHttp(std::string page)
+        : m_page(std::move(page)), m_base64(brennix::test::base64Encode(m_page)) {}
     brennix::HttpResponse request(const std::string& url, brennix::HttpMethod, const std::string&,
                                   const std::string&) override {
         const bool encoded = url.find("getgameinfo") != std::string::npos ||

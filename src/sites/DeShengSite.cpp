@@ -18,8 +18,6 @@ SiteDraw cutDraw(std::string& page) {
     return checkedDraw(std::move(issue), cells[0], cells[2], cells[4]);
 }
 
-std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
-
 class DeShengSite final : public SiteAdapter {
   public:
     LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
@@ -40,7 +38,7 @@ class DeShengSite final : public SiteAdapter {
         HistoryPage result;
         std::string page = gbkPage(
             http,
-            site.url(gamePage(site) + "&page=" + std::to_string(n) + "&t=0." + randomDigits(17)),
+            site.url(sgamePage(site) + "&page=" + std::to_string(n) + "&t=0." + randomDigits(17)),
             result.error);
         result.draws = readRows(page, "'kjnshow'", cutDraw);
         dropEmptyRows(result.draws);
@@ -49,21 +47,15 @@ class DeShengSite final : public SiteAdapter {
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        std::string account = gbkPage(http, site.url("/game.php"), result.error);
-        result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
-        result.balanceRead = balancePasses(result.balance);
-        if (!result.balanceRead) return result;
-        std::string game = gbkPage(http, site.url(gamePage(site)), result.error);
+        if (!readSgameBalance(http, site, result)) return result;
+        std::string game = gbkPage(http, site.url(sgamePage(site)), result.error);
         SiteDraw draw = cutDraw(game);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
     }
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
-        CountdownResult result;
-        std::string page = gbkPage(http, site.url(gamePage(site)), result.error);
-        result.seconds = cutBetween(page, "kjSec = '", "'");
-        return result;
+        return sgameCountdown(http, site);
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {

@@ -28,8 +28,6 @@ SiteDraw cutResultRow(std::string& page) {
     return {std::move(issue), {}, {}, {}, formatNumber(readNumber(result))};
 }
 
-std::string gamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
-
 class DouWanSite final : public SiteAdapter {
   public:
     LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
@@ -52,7 +50,7 @@ class DouWanSite final : public SiteAdapter {
     HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
         HistoryPage result;
         std::string page =
-            gbkPage(http, site.url(gamePage(site) + "&page=" + std::to_string(n)), result.error);
+            gbkPage(http, site.url(sgamePage(site) + "&page=" + std::to_string(n)), result.error);
         result.draws = isTenGame(site) ? readRows(page, "em class='regular", cutResultRow)
                                        : readRows(page, "kj_", cutDigitRow);
         dropEmptyRows(result.draws);
@@ -61,21 +59,15 @@ class DouWanSite final : public SiteAdapter {
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        std::string account = gbkPage(http, site.url("/game.php"), result.error);
-        result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
-        result.balanceRead = balancePasses(result.balance);
-        if (!result.balanceRead) return result;
-        std::string game = gbkPage(http, site.url(gamePage(site) + "&page=1"), result.error);
+        if (!readSgameBalance(http, site, result)) return result;
+        std::string game = gbkPage(http, site.url(sgamePage(site) + "&page=1"), result.error);
         SiteDraw draw = isTenGame(site) ? cutResultRow(game) : cutDigitRow(game);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
     }
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
-        CountdownResult result;
-        std::string page = gbkPage(http, site.url(gamePage(site)), result.error);
-        result.seconds = cutBetween(page, "kjSec = '", "'");
-        return result;
+        return sgameCountdown(http, site);
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {

@@ -164,8 +164,22 @@ void dropEmptyRows(std::vector<SiteDraw>& draws) {
     std::erase_if(draws, [](const SiteDraw& draw) { return draw.issue.empty(); });
 }
 
-bool balancePasses(std::string_view balance) {
-    return balance == "0" || readNumber(balance) != 0;
+bool balancePasses(std::string_view balance) { return balance == "0" || readNumber(balance) != 0; }
+
+std::string sgamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
+
+bool readSgameBalance(Http& http, const SiteContext& site, PollResult& result) {
+    std::string account = gbkPage(http, site.url("/game.php"), result.error);
+    result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
+    result.balanceRead = balancePasses(result.balance);
+    return result.balanceRead;
+}
+
+CountdownResult sgameCountdown(Http& http, const SiteContext& site) {
+    CountdownResult result;
+    std::string page = gbkPage(http, site.url(sgamePage(site)), result.error);
+    result.seconds = cutBetween(page, "kjSec = '", "'");
+    return result;
 }
 
 }  // namespace brennix

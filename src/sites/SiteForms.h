@@ -96,4 +96,13 @@ void dropEmptyRows(std::vector<SiteDraw>& draws);
 // reads as a number other than 0; empty or non-numeric text ends the poll.
 bool balancePasses(std::string_view balance);
 
+// ---- The sgame platform (得胜 and 豆玩) ----
+
+// The result page of the selected game.
+std::string sgamePage(const SiteContext& site);
+// The poll's first step: the coins on "/game.php"; false when the balance ends the poll.
+bool readSgameBalance(Http& http, const SiteContext& site, PollResult& result);
+// The seconds left, from the game's result page.
+CountdownResult sgameCountdown(Http& http, const SiteContext& site);
+
 }  // namespace brennix

@@ -3,6 +3,7 @@
 // and checking session cookies, and cutting their draws into result pages.
 
 #include "core/Text.h"
+#include "fakesites/Base64.h"
 #include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
 
@@ -93,23 +94,6 @@ inline std::vector<FakeDraw> pageOf(const std::vector<FakeDraw>& draws, int page
     for (long long i = first;
          i >= 0 && i < first + perPage && i < static_cast<long long>(draws.size()); ++i)
         out.push_back(draws[static_cast<std::size_t>(i)]);
-    return out;
-}
-
-// Standard Base64 with "=" padding, for the pages that answer encoded text.
-inline std::string base64Encode(std::string_view bytes) {
-    static const char* alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        unsigned chunk = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) chunk |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) chunk |= static_cast<unsigned char>(bytes[i + 2]);
-        out += alphabet[(chunk >> 18) & 63];
-        out += alphabet[(chunk >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(chunk >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[chunk & 63] : '=';
-    }
     return out;
 }
 
