@@ -7,6 +7,7 @@
 #include "CliRunner.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "fakesites/FakeGame.h"
 #include "fakesites/FakeSites.h"
 #include "fakesites/SiteFolder.h"
 

@@ -29,6 +29,30 @@ const std::string kConfigText =
     "h0=大小脚本\r\n"
     "h27=\r\n";
 
+// While it lives, no file of this process grows past 16 bytes: a write fault that works
+// for root too (root writes into read-only folders).
+class TinyFileSizeLimit {
+  public:
+    TinyFileSizeLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        struct rlimit small = m_before;
+        small.rlim_cur = 16;
+        std::signal(SIGXFSZ, SIG_IGN);
+        m_set = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+        EXPECT_TRUE(m_set);
+    }
+    ~TinyFileSizeLimit() {
+        if (m_set) ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    TinyFileSizeLimit(const TinyFileSizeLimit&) = delete;
+    TinyFileSizeLimit& operator=(const TinyFileSizeLimit&) = delete;
+
+  private:
+    struct rlimit m_before {};
+    bool m_set = false;
+};
+
 class Ini : public ::testing::Test {
   protected:
     std::filesystem::path config() const { return dir / "config.ini"; }
@@ -139,15 +163,11 @@ TEST_F(Ini, FailedWriteLeavesTheOldFile) {
     IniFile ini = IniFile::load(config());
     ini.set("setting", "hot", "99");
     // The write goes to a temporary file first; a file-size limit makes that write fail.
-    struct rlimit before {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    struct rlimit small = before;
-    small.rlim_cur = 16;
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = ini.save();
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, SIG_DFL);
+    bool saved = true;
+    {
+        TinyFileSizeLimit limit;
+        saved = ini.save();
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(readBytes(config()), original);
     const auto entries = [&] {
@@ -165,8 +185,13 @@ TEST_F(Ini, ReadOnlyFolderLeavesTheOldFile) {
     writeBytes(config(), original);
     std::filesystem::permissions(
         dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (root)";
-    EXPECT_FALSE(writeIniValue(config(), "setting", "hot", "99"));
+    // Root writes into a read-only folder all the same: a file-size limit fails its write.
+    bool written = true;
+    {
+        TinyFileSizeLimit limit;
+        written = writeIniValue(config(), "setting", "hot", "99");
+    }
+    EXPECT_FALSE(written);
     EXPECT_EQ(readBytes(config()), original);
     EXPECT_EQ(readIniValue(config(), "setting", "hot"), "10");
 }

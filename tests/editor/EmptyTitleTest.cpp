@@ -4,6 +4,7 @@
 
 #include "EditorDialogs.h"
 #include "LintaroWindow.h"
+#include "QtTestMain.h"
 #include "core/Paths.h"
 
 #include <QApplication>
@@ -78,5 +79,5 @@ void EmptyTitleTest::messageBoxesShowNoTitle() {
     brennix::setProgramDir({});
 }
 
-QTEST_MAIN(EmptyTitleTest)
+BRENNIX_QTEST_MAIN(EmptyTitleTest)
 #include "EmptyTitleTest.moc"

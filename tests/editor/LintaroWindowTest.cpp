@@ -1,6 +1,7 @@
 // Lintaro driven through its menus and tool bar, with scripted answers to its dialogs.
 
 #include "LintaroWindow.h"
+#include "QtTestMain.h"
 #include "ReferenceList.h"
 #include "core/Paths.h"
 #include "core/Random.h"
@@ -350,5 +351,5 @@ class LintaroWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(LintaroWindowTest)
+BRENNIX_QTEST_MAIN(LintaroWindowTest)
 #include "LintaroWindowTest.moc"

@@ -271,7 +271,7 @@ TEST_F(SiteFaults, APollThatStallsPastTheTimeOut) {
     fake.game().onBet([this](const FakeBet& bet) {
         long long none = 0;
         if (faultBet.compare_exchange_strong(none, bet.issue))
-            fake.site().stallRequests(kPollPage, kStalls);
+            fake.site().stallRequests(kPollPage, kStalls, std::chrono::seconds(60));
     });
     // The first poll after the stalls: the balance and the newest draw as the site gave them.
     std::string balanceShown;
@@ -298,13 +298,10 @@ TEST_F(SiteFaults, APollThatStallsPastTheTimeOut) {
 
     ASSERT_NE(faultBet.load(), 0);
     EXPECT_EQ(fake.site().faultsServed(), kStalls);
-    // Each stalled poll ended at the time-out, the others at once.
-    int stalled = 0;
-    for (double wall : pollWallTimes) {
-        EXPECT_LT(wall, 4.0);
-        if (wall > 0.8) ++stalled;
-    }
-    EXPECT_EQ(stalled, kStalls);
+    // Each stalled poll counted as a silent one, ended by the client's time-out (the log line
+    // below names it) and not by the fake's stall of many seconds: a hang guard only.
+    EXPECT_EQ(silent, kStalls);
+    for (double wall : pollWallTimes) EXPECT_LT(wall, 30.0);
     // The log names the failure once, without the password or the session cookie.
     const auto lines = logWith("网站没有响应");
     ASSERT_EQ(lines.size(), 1u);

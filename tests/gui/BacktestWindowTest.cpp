@@ -4,6 +4,7 @@
 // window is also saved there as a PNG.
 
 #include "BacktestWindow.h"
+#include "QtTestMain.h"
 #include "core/CsvExport.h"
 #include "core/Text.h"
 #include "engine/Backtest.h"
@@ -117,5 +118,5 @@ class BacktestWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(BacktestWindowTest)
+BRENNIX_QTEST_MAIN(BacktestWindowTest)
 #include "BacktestWindowTest.moc"

@@ -3,6 +3,7 @@
 // XTest: into our own text fields and into the script editor they go on as typed.
 
 #include "GlobalHotKeys.h"
+#include "QtTestMain.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -176,16 +177,21 @@ void GlobalHotKeysTest::keysTypedIntoOurTextFieldsStayThere() {
     QTRY_COMPARE(field->cursorPosition(), 0);
     keyboard.type(kLowerZ, true);
     QTRY_COMPARE(field->text(), QStringLiteral("Zabc"));
-    QTest::qWait(50);
-    QCOMPARE(toggled.count(), 0);
 
     button->setFocus();
     keyboard.type(kHome);
-    QTRY_COMPARE(toggled.count(), 1);
+    QTRY_VERIFY(toggled.count() >= 1);
     readOnly->setFocus();
     keyboard.type(kLowerZ, true);
-    QTRY_COMPARE(toggled.count(), 2);
+    QTRY_VERIFY(toggled.count() >= 2);
     QCOMPARE(readOnly->text(), QStringLiteral("xyz"));
+    // The keys arrive in the order typed: once this last one reached the text field, every
+    // earlier one has been handled, and only the two on other widgets toggled.
+    field->setFocus();
+    field->setCursorPosition(3);
+    keyboard.type(kHome);
+    QTRY_COMPARE(field->cursorPosition(), 0);
+    QCOMPARE(toggled.count(), 2);
 }
 
 // A window of the script editor (window class "Lintaro") gets the keys as they were typed;
@@ -210,5 +216,5 @@ void GlobalHotKeysTest::keysTypedIntoTheScriptEditorStayThere() {
     QCOMPARE(other.pressesAt(editor).size(), std::size_t(1));
 }
 
-QTEST_MAIN(GlobalHotKeysTest)
+BRENNIX_QTEST_MAIN(GlobalHotKeysTest)
 #include "GlobalHotKeysTest.moc"

@@ -3,6 +3,7 @@
 
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "QtTestMain.h"
 #include "TextTableModel.h"
 #include "core/IniFile.h"
 #include "sites/GameCatalogue.h"
@@ -47,5 +48,5 @@ class HistoryViewTest : public QObject {
     }
 };
 
-QTEST_MAIN(HistoryViewTest)
+BRENNIX_QTEST_MAIN(HistoryViewTest)
 #include "HistoryViewTest.moc"

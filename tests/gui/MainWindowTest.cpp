@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MessageLogView.h"
 #include "ModeTablePanel.h"
+#include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "ScriptPanel.h"
 #include "SumAnnouncer.h"
@@ -631,5 +632,5 @@ void MainWindowTest::boardHidesBoxesOfOtherVariants() {
     QVERIFY(!board->box(10)->isHidden());
 }
 
-QTEST_MAIN(MainWindowTest)
+BRENNIX_QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

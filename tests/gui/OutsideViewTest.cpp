@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "OddsGridModel.h"
 #include "OutsideView.h"
+#include "QtTestMain.h"
 #include "ReliefWindow.h"
 #include "core/GameRules.h"
 #include "core/IniFile.h"
@@ -247,5 +248,5 @@ void OutsideViewTest::reliefNeedsThePartnerAddress() {
     QVERIFY(w.prompter->asked[0].text.find("partnersite") != std::string::npos);
 }
 
-QTEST_MAIN(OutsideViewTest)
+BRENNIX_QTEST_MAIN(OutsideViewTest)
 #include "OutsideViewTest.moc"

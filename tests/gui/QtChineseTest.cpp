@@ -1,6 +1,7 @@
 // Qt's own texts (standard buttons, the context menu of text fields) come in Chinese once the
 // system's Qt translations are installed, as all three programs do at start.
 
+#include "QtTestMain.h"
 #include "platform/QtChinese.h"
 
 #include <QApplication>
@@ -33,5 +34,5 @@ void QtChineseTest::standardButtonsSpeakChinese() {
     QVERIFY(chinese.at(3).startsWith(QStringLiteral("否")));
 }
 
-QTEST_MAIN(QtChineseTest)
+BRENNIX_QTEST_MAIN(QtChineseTest)
 #include "QtChineseTest.moc"

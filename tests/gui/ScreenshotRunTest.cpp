@@ -3,6 +3,7 @@
 
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "QtTestMain.h"
 #include "ScreenshotRun.h"
 #include "core/DrawHistory.h"
 #include "core/IniFile.h"
@@ -57,5 +58,5 @@ void ScreenshotRunTest::playsRoundsThenPicturesEveryPage() {
     QVERIFY2(settled >= 3, std::to_string(settled).c_str());
 }
 
-QTEST_MAIN(ScreenshotRunTest)
+BRENNIX_QTEST_MAIN(ScreenshotRunTest)
 #include "ScreenshotRunTest.moc"

@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
+#include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "fakesites/KuaiLeZhuanFake.h"
 #include "fakesites/SiteFolder.h"
@@ -91,5 +92,5 @@ void SiteFakeWindowTest::theWholeLoopAgainstAFakeSite() {
     saveScreenshot(w, "brennix-site-rounds.png");
 }
 
-QTEST_MAIN(SiteFakeWindowTest)
+BRENNIX_QTEST_MAIN(SiteFakeWindowTest)
 #include "SiteFakeWindowTest.moc"

@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
+#include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "core/IniFile.h"
 #include "fakesites/SiteFolder.h"
@@ -174,5 +175,5 @@ void SiteWindowTest::theWholeRoundOnWorkers() {
     QVERIFY(settled >= 2);
 }
 
-QTEST_MAIN(SiteWindowTest)
+BRENNIX_QTEST_MAIN(SiteWindowTest)
 #include "SiteWindowTest.moc"

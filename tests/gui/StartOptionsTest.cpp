@@ -2,6 +2,7 @@
 
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "QtTestMain.h"
 #include "StartOptions.h"
 #include "core/IniFile.h"
 
@@ -94,5 +95,5 @@ void StartOptionsTest::theGameOptionChoosesLikeTheMenu() {
     }
 }
 
-QTEST_MAIN(StartOptionsTest)
+BRENNIX_QTEST_MAIN(StartOptionsTest)
 #include "StartOptionsTest.moc"

@@ -1,5 +1,6 @@
 // The spoken result: which clips, in which order, with which pauses.
 
+#include "QtTestMain.h"
 #include "SumAnnouncer.h"
 
 #include <QTest>
@@ -48,5 +49,5 @@ class SumAnnouncerTest : public QObject {
     }
 };
 
-QTEST_MAIN(SumAnnouncerTest)
+BRENNIX_QTEST_MAIN(SumAnnouncerTest)
 #include "SumAnnouncerTest.moc"

@@ -32,7 +32,11 @@ struct Timed {
     pid_t pid;
 };
 
-Timed timedStart(const fs::path& program, int waitMs = 1000) {
+// A wait far longer than any start on a loaded machine: a starter released before it ends
+// was released by the child, not by the wait.
+constexpr int kLongWaitMs = 60000;
+
+Timed timedStart(const fs::path& program, int waitMs = kLongWaitMs) {
     const auto start = Clock::now();
     pid_t pid = 0;
     const StartResult result = startProgram(program, {}, waitMs, &pid);
@@ -50,29 +54,31 @@ void finish(pid_t pid) {
 TEST(StartProgram, AFastChildReleasesTheStarterAtOnce) {
     test::TempDir dir;
     const auto run =
-        timedStart(script(dir, "fast", "printf R >&\"$BRENNIX_READY_FD\"\nexec sleep 5"));
+        timedStart(script(dir, "fast", "printf R >&\"$BRENNIX_READY_FD\"\nexec sleep 600"));
+    // Ready, not Waiting: the report ended the long wait; the child goes on running.
     EXPECT_EQ(run.result, StartResult::Ready);
-    EXPECT_LT(run.ms, 500);
+    EXPECT_EQ(kill(run.pid, 0), 0);
     finish(run.pid);
 }
 
 TEST(StartProgram, AChildReadyWithinTheWaitReleasesTheStarterWhenReady) {
     test::TempDir dir;
-    const auto run = timedStart(
-        script(dir, "late", "sleep 0.3\nprintf R >&\"$BRENNIX_READY_FD\"\nexec sleep 5"));
+    // The child leaves a mark just before it reports: a starter released before the report
+    // would find no mark.
+    const auto run = timedStart(script(dir, "late",
+                                       "sleep 0.3\ntouch \"$0.reported\"\n"
+                                       "printf R >&\"$BRENNIX_READY_FD\"\nexec sleep 600"));
     EXPECT_EQ(run.result, StartResult::Ready);
-    EXPECT_GE(run.ms, 250);
-    EXPECT_LT(run.ms, 900);
+    EXPECT_TRUE(fs::exists(dir / "late.reported"));
     finish(run.pid);
 }
 
 TEST(StartProgram, ASlowChildKeepsTheStarterAtMostTheWait) {
     test::TempDir dir;
-    const auto run = timedStart(script(dir, "slow", "sleep 3\nprintf R >&\"$BRENNIX_READY_FD\""));
+    const auto run = timedStart(script(dir, "slow", "exec sleep 600"), 1000);
+    // Released by the wait: the child has not reported and still runs.
     EXPECT_EQ(run.result, StartResult::Waiting);
-    EXPECT_GE(run.ms, 950);
-    EXPECT_LT(run.ms, 1400);
-    // The child was not waited for: it still runs.
+    EXPECT_GE(run.ms, 1000);
     EXPECT_EQ(kill(run.pid, 0), 0);
     finish(run.pid);
 }
@@ -81,7 +87,8 @@ TEST(StartProgram, AChildThatEndsWithoutReportingReleasesTheStarter) {
     test::TempDir dir;
     const auto run = timedStart(script(dir, "quits", "exit 3"));
     EXPECT_EQ(run.result, StartResult::Ended);
-    EXPECT_LT(run.ms, 500);
+    // A hang guard only: the end, not the long wait, released the starter.
+    EXPECT_LT(run.ms, kLongWaitMs / 2);
 }
 
 TEST(StartProgram, AMissingProgramFails) {

@@ -42,10 +42,14 @@ Timed timedPost(const std::string& url, HttpLimits limits = shortLimits()) {
     return timedRequest(url, HttpMethod::Post, limits);
 }
 
-void expectCleanFailure(const Timed& t, double maxSeconds) {
+// A failed request with an empty page and the reason `why` in its error. The fault servers
+// never end a request on their own, so a request that ends at all ended by the client's limits;
+// the time is only a hang guard, far above the limits.
+void expectCleanFailure(const Timed& t, const std::string& why) {
     EXPECT_TRUE(t.response.failed());
     EXPECT_EQ(t.response.body, "");
-    EXPECT_LT(t.seconds, maxSeconds);
+    EXPECT_NE(t.response.error.find(why), std::string::npos) << t.response.error;
+    EXPECT_LT(t.seconds, 30.0);
     EXPECT_NE(t.response.error.find("HTTP request to 127.0.0.1:"), std::string::npos)
         << t.response.error;
     EXPECT_EQ(t.response.error.find("hunter2"), std::string::npos) << t.response.error;
@@ -65,7 +69,7 @@ TEST(HttpFaults, ADeadPortFailsAtOnce) {
         port = closed.port();
     }  // nothing listens there any more
     Timed t = timedPost("http://127.0.0.1:" + std::to_string(port) + "/login");
-    expectCleanFailure(t, 2.0);
+    expectCleanFailure(t, "REASON_DEAD");
     EXPECT_EQ(t.response.status, 0);
 }
 
@@ -76,9 +80,8 @@ TEST(HttpFaults, ASiteThatNeverAnswersEndsAtTheLowSpeedLimit) {
     });
     // A GET: the bytes of a POST body count as speed for a few seconds after they left.
     Timed t = timedRequest(silent.url("/poll"), HttpMethod::Get, shortLimits());
-    expectCleanFailure(t, 3.5);
+    expectCleanFailure(t, "too slow");
     EXPECT_GE(t.seconds, 0.9);
-    EXPECT_NE(t.response.error.find("too slow"), std::string::npos) << t.response.error;
 }
 
 TEST(HttpFaults, ASiteThatDripsEndsAtTheTotalLimit) {
@@ -93,7 +96,7 @@ TEST(HttpFaults, ASiteThatDripsEndsAtTheTotalLimit) {
     HttpLimits limits = shortLimits();
     limits.totalTimeoutMs = 1500;
     Timed t = timedPost(drip.url("/page"), limits);
-    expectCleanFailure(t, 3.0);
+    expectCleanFailure(t, "REASON_DRIP");
 }
 
 TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
@@ -105,7 +108,7 @@ TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
         res.set_redirect("/loop", 302);
     });
     Timed t = timedPost(site.url("/loop"));
-    expectCleanFailure(t, 3.0);
+    expectCleanFailure(t, "REASON_LOOP");
     EXPECT_EQ(site.requestsTo("/loop").size(), 6u);  // the request and 5 redirects
 }
 
@@ -116,7 +119,7 @@ TEST(HttpFaults, ATruncatedPageIsAFailure) {
             socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 'a'));
     });
     Timed t = timedPost(truncated.url("/history"));
-    expectCleanFailure(t, 2.0);
+    expectCleanFailure(t, "REASON_TRUNC");
     EXPECT_EQ(t.response.status, 200);
 }
 
@@ -125,7 +128,7 @@ TEST(HttpFaults, RandomBytesInsteadOfAnAnswerAreAFailure) {
         RawServer::readHead(socket);
         RawServer::sendAll(socket, randomBytes(4096, 11));
     });
-    expectCleanFailure(timedPost(garbage.url("/poll")), 2.0);
+    expectCleanFailure(timedPost(garbage.url("/poll")), "REASON_GARBAGE");
 }
 
 TEST(HttpFaults, APageOfRandomBytesArrivesByteForByte) {

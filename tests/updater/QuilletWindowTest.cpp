@@ -1,5 +1,6 @@
 // Quillet's window over update runs against an update server in memory.
 
+#include "QtTestMain.h"
 #include "QuilletWindow.h"
 #include "updater/core/FakeUpdateNet.h"
 
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -61,6 +63,9 @@ struct Run {
     int launches = 0;
     QElapsedTimer clock;
     qint64 launchedAfterMs = -1;
+    // The launches counted by the first event after the run ended: a launch "at once" has
+    // happened by then, one after a pause or a message has not.
+    int launchesJustAfterTheRun = -1;
     std::unique_ptr<QuilletWindow> window;
 
     Run(std::unique_ptr<UpdateNet> net, const std::string& localVersion = "1.1",
@@ -71,6 +76,9 @@ struct Run {
                 ++launches;
                 launchedAfterMs = clock.elapsed();
             });
+        QObject::connect(window.get(), &QuilletWindow::runEnded, window.get(), [this] {
+            QTimer::singleShot(0, window.get(), [this] { launchesJustAfterTheRun = launches; });
+        });
         window->show();
     }
     void start() {
@@ -116,14 +124,15 @@ class QuilletWindowTest : public QObject {
         auto* timer = run.window->findChild<QTimer*>(QStringLiteral("启动时钟"));
         QCOMPARE(timer->interval(), 300);
         QVERIFY(timer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(run.window->progressMark(), QStringLiteral("□ ■ □ □ □"), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(run.window->progressMark(), QStringLiteral("□ □ ■ □ □"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window->progressMark(), QStringLiteral("□ ■ □ □ □"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window->progressMark(), QStringLiteral("□ □ ■ □ □"), 10000);
     }
 
     void equalVersionsStartTheMainProgramAfterThePause() {
         Run run(serverWith("v1.1=anything"));
         run.start();
-        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 30000);
+        QCOMPARE(run.launchesJustAfterTheRun, 0);
         QVERIFY2(run.launchedAfterMs >= 1900, qPrintable(QString::number(run.launchedAfterMs)));
         QCOMPARE(run.log(), QStringLiteral("正在检测程序更新...\r\n"
                                            "检测本地版本号：1.1\r\n"
@@ -134,8 +143,8 @@ class QuilletWindowTest : public QObject {
     void withoutAServerTheMainProgramStartsAtOnce() {
         Run run(serverWith("v1.2="), "1.1", "");
         run.start();
-        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 1000);
-        QVERIFY(run.launchedAfterMs < 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.launchesJustAfterTheRun, 1, 30000);
         QVERIFY(run.log().endsWith(QStringLiteral("未设置更新服务器，直接进入程序...\r\n")));
     }
 
@@ -143,14 +152,14 @@ class QuilletWindowTest : public QObject {
         Run run(serverWith("<html>busy</html>"));
         run.start();
         QMessageBox* box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(box = run.window->findChild<QMessageBox*>(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(box = run.window->findChild<QMessageBox*>(), 30000);
         QCOMPARE(box->windowTitle(), QStringLiteral("提示"));
         QCOMPARE(box->text(), QStringLiteral("网络连接失败！请检查网络"));
         QCOMPARE(box->icon(), QMessageBox::Information);
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(run.launchesJustAfterTheRun != -1, 30000);
         QCOMPARE(run.launches, 0);  // not while the message is shown
         box->accept();
-        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 30000);
     }
 
     void aDownloadShowsItsProgressLineEverySecond() {
@@ -205,5 +214,5 @@ class QuilletWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(QuilletWindowTest)
+BRENNIX_QTEST_MAIN(QuilletWindowTest)
 #include "QuilletWindowTest.moc"

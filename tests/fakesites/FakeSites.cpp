@@ -1,0 +1,60 @@
+// Every game of the game menu on its fake site: the one place that compiles all nine fakes.
+
+#include "fakesites/FakeSites.h"
+
+#include "fakesites/BengBengFake.h"
+#include "fakesites/BiTeBaFake.h"
+#include "fakesites/DeShengFake.h"
+#include "fakesites/DouWanFake.h"
+#include "fakesites/JuXiangYouFake.h"
+#include "fakesites/KuaiLeZhuanFake.h"
+#include "fakesites/MoDouPiFake.h"
+#include "fakesites/PcDanDanFake.h"
+#include "fakesites/TestCertificates.h"
+#include "fakesites/TianTianZuanFake.h"
+
+#include <utility>
+
+namespace brennix::test {
+
+namespace detail {
+
+template <class Fake>
+class Running final : public RunningFake {
+  public:
+    template <class... Args>
+    explicit Running(Args&&... args) : m_fake(std::forward<Args>(args)...) {}
+    std::string host() const override { return m_fake.site().host(); }
+    FakeGame& game() override { return m_fake.game(); }
+    FakeSite& site() override { return m_fake.site(); }
+    FakeLogin login() const override { return loginOf(m_fake); }
+
+  private:
+    mutable Fake m_fake;
+};
+
+}  // namespace detail
+
+std::unique_ptr<RunningFake> startFake(const GameChoice& choice, const std::filesystem::path& folder) {
+    using detail::Running;
+    const std::string& s = choice.section;
+    const std::string& code = choice.gameCode;
+    if (s == "pc蛋蛋") return std::make_unique<Running<PcDanDanFake>>();
+    if (s == "蹦蹦网") return std::make_unique<Running<BengBengFake>>(code);
+    if (s == "魔豆皮") return std::make_unique<Running<MoDouPiFake>>(code);
+    if (s == "得胜28") return std::make_unique<Running<DeShengFake>>(code);
+    if (s == "豆玩28") return std::make_unique<Running<DouWanFake>>(code);
+    if (s == "聚享游") return std::make_unique<Running<JuXiangYouFake>>(code);
+    if (s == "快乐赚") return std::make_unique<Running<KuaiLeZhuanFake>>(code);
+    if (s == "比特吧97游") return std::make_unique<Running<BiTeBaFake>>(code);
+    if (s == "天天钻") {
+        const TestCertificates certificates = makeTestCertificates(folder, "fakesite");
+        auto fake = std::make_unique<Running<TianTianZuanFake>>(code, certificates);
+        fake->authorityFile = certificates.authorityFile;
+        return fake;
+    }
+    return nullptr;
+}
+
+
+}  // namespace brennix::test
