@@ -160,12 +160,15 @@ TEST_F(BiTeBaRecorded, BrokenBase64AndRandomBytesGiveNothing) {
     std::string noise;
     for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 613 + 3) % 256);
     const std::string good = base64Encode("gameinf@9@1@{\"I\":\"5\"}@1+2+3@{\"I\":\"4\"}@4+4+4@");
-    for (const std::string& answer : {noise, good.substr(0, good.size() / 2), good.substr(0, 27)}) {
+    // Cut short, the page keeps exactly its whole rows.
+    const std::vector<std::pair<std::string, std::size_t>> answers = {
+        {noise, 0}, {good.substr(0, 27), 0}, {good.substr(0, 40), 1}, {good, 2}};
+    for (const auto& [answer, wholeRows] : answers) {
         http.answer("http://bt.example.com/game/jj28/getgameinfo.php?p=2", answer);
         http.answer("http://bt.example.com/game/jj28/getgameinfo.php", answer);
         HistoryPage page = adapter.historyPage(http, site, 2);
-        EXPECT_LE(page.draws.size(), 1u);
-        for (const SiteDraw& d : page.draws) EXPECT_EQ(d.handOver(), "5|123|6/");
+        ASSERT_EQ(page.draws.size(), wholeRows) << answer;
+        if (wholeRows > 0) EXPECT_EQ(page.draws[0].handOver(), "5|123|6/");
         adapter.countdown(http, site);
     }
     http.answer("http://bt.example.com/useraccount.php", noise);

@@ -69,7 +69,7 @@ TEST(HttpFaults, ADeadPortFailsAtOnce) {
         port = closed.port();
     }  // nothing listens there any more
     Timed t = timedPost("http://127.0.0.1:" + std::to_string(port) + "/login");
-    expectCleanFailure(t, "REASON_DEAD");
+    expectCleanFailure(t, "Couldn't connect to server");
     EXPECT_EQ(t.response.status, 0);
 }
 
@@ -96,7 +96,7 @@ TEST(HttpFaults, ASiteThatDripsEndsAtTheTotalLimit) {
     HttpLimits limits = shortLimits();
     limits.totalTimeoutMs = 1500;
     Timed t = timedPost(drip.url("/page"), limits);
-    expectCleanFailure(t, "REASON_DRIP");
+    expectCleanFailure(t, "Operation timed out");
 }
 
 TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
@@ -108,7 +108,7 @@ TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
         res.set_redirect("/loop", 302);
     });
     Timed t = timedPost(site.url("/loop"));
-    expectCleanFailure(t, "REASON_LOOP");
+    expectCleanFailure(t, "Maximum (5) redirects followed");
     EXPECT_EQ(site.requestsTo("/loop").size(), 6u);  // the request and 5 redirects
 }
 
@@ -119,7 +119,7 @@ TEST(HttpFaults, ATruncatedPageIsAFailure) {
             socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 'a'));
     });
     Timed t = timedPost(truncated.url("/history"));
-    expectCleanFailure(t, "REASON_TRUNC");
+    expectCleanFailure(t, "transfer closed with 900 bytes remaining");
     EXPECT_EQ(t.response.status, 200);
 }
 
@@ -128,7 +128,7 @@ TEST(HttpFaults, RandomBytesInsteadOfAnAnswerAreAFailure) {
         RawServer::readHead(socket);
         RawServer::sendAll(socket, randomBytes(4096, 11));
     });
-    expectCleanFailure(timedPost(garbage.url("/poll")), "REASON_GARBAGE");
+    expectCleanFailure(timedPost(garbage.url("/poll")), "Received HTTP/0.9 when not allowed");
 }
 
 TEST(HttpFaults, APageOfRandomBytesArrivesByteForByte) {

@@ -235,10 +235,14 @@ TEST(MoDouPiPages, BrokenPagesGiveEmptyResults) {
             SameAnswerHttp http(bytes);
             expectBrokenPagesHandled(http, site, true);
         }
-        for (const std::string& bytes : {row.substr(0, 25), (row + row).substr(0, 60),
-                                         std::string("formatStr('formatStr('formatStr('','")}) {
+        const std::vector<std::pair<std::string, std::vector<std::string>>> cutShort = {
+            {row.substr(0, 25), {}},
+            {(row + row).substr(0, 60), {"100059|358|16/"}},
+            {std::string("formatStr('formatStr('formatStr('','"), {}},
+        };
+        for (const auto& [bytes, wholeRows] : cutShort) {
             SameAnswerHttp http(bytes);
-            expectBrokenPagesHandled(http, site, false);
+            expectWholeRowsOnly(http, site, wholeRows);
         }
     }
 }

@@ -163,6 +163,17 @@ inline void expectBrokenPagesHandled(Http& http, const SiteContext& site, bool n
     expectNoRecord(record.record);
 }
 
+// A page cut short: the history page keeps exactly the whole rows that arrived (their
+// hand-over texts, newest first) and nothing breaks.
+inline void expectWholeRowsOnly(Http& http, const SiteContext& site,
+                                const std::vector<std::string>& wholeRows) {
+    expectBrokenPagesHandled(http, site, false);
+    std::vector<std::string> read;
+    for (const SiteDraw& d : siteAdapterFor(site.gameId)->historyPage(http, site, 1).draws)
+        read.push_back(d.handOver());
+    EXPECT_EQ(read, wholeRows);
+}
+
 // Answers every request with the same bytes (the addresses may hold random parts) and
 // notes what was asked.
 class SameAnswerHttp final : public Http {
