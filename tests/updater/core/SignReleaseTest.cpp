@@ -34,8 +34,9 @@ Ran signRelease(const std::string& arguments) {
 class SignReleaseTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (std::system("command -v openssl >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "openssl is not installed";
+        // scripts/deps installs openssl: without it these tests fail instead of passing unrun.
+        ASSERT_EQ(std::system("command -v openssl >/dev/null 2>&1"), 0)
+            << "openssl is not installed (scripts/deps installs it)";
     }
     brennix::test::TempDir m_dir;
 };

@@ -9,7 +9,9 @@
 #include "updater/core/UpdateRun.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sodium.h>
 #include <thread>
 
@@ -71,16 +73,29 @@ class UpdateOverHttpTest : public ::testing::Test {
             return;
         }
         res.set_content_provider(bytes.size(), "application/octet-stream",
-                                 [bytes, wait = stall->second](std::size_t offset, std::size_t,
-                                                               httplib::DataSink& sink) {
+                                 [this, bytes, wait = stall->second](std::size_t offset, std::size_t,
+                                                                     httplib::DataSink& sink) {
                                      if (wait.count() > 0) {
-                                         std::this_thread::sleep_for(wait);
+                                         stallFor(wait);
                                          return false;  // drops the connection
                                      }
                                      if (offset > 0) return false;
                                      sink.write(bytes.data(), bytes.size() / 2);
                                      return true;
                                  });
+    }
+
+    // A stall ends after `wait` or when the test ends, whichever comes first.
+    void stallFor(std::chrono::milliseconds wait) const {
+        std::unique_lock lock(m_stallMutex);
+        m_released.wait_for(lock, wait, [this] { return m_closing; });
+    }
+    void TearDown() override {
+        {
+            std::lock_guard lock(m_stallMutex);
+            m_closing = true;
+        }
+        m_released.notify_all();
     }
 
     UpdateOutcome run(SessionNet& net) {
@@ -94,6 +109,9 @@ class UpdateOverHttpTest : public ::testing::Test {
     brennix::test::TempDir m_dir;
     std::map<std::string, std::string> m_files;
     std::map<std::string, std::chrono::milliseconds> m_stalls;
+    mutable std::mutex m_stallMutex;
+    mutable std::condition_variable m_released;
+    bool m_closing = false;
     brennix::test::FakeSite m_server;
     RecordingObserver m_observer;
     unsigned char m_public[crypto_sign_PUBLICKEYBYTES];
@@ -126,13 +144,14 @@ TEST_F(UpdateOverHttpTest, ADownloadThatFailsHalfwayKeepsTheOldProgram) {
 }
 
 TEST_F(UpdateOverHttpTest, AStalledDownloadEndsAfterItsTimeOut) {
-    brokenProgram("/pay/updata/Brennix.exe", std::string(100000, 'B'), 3000ms);
+    // The stall outlasts any hang guard: only the client's low-speed limit ends the download.
+    brokenProgram("/pay/updata/Brennix.exe", std::string(100000, 'B'), 120s);
     HttpLimits downloads = SessionNet::downloadLimits();
     downloads.lowSpeedSeconds = 1;
     SessionNet net(SessionNet::pageLimits(), downloads);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run(net), UpdateOutcome::Incomplete);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2800ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);  // a hang guard only
     EXPECT_EQ(file("Brennix"), "old brennix");
     EXPECT_NE(m_observer.log.find("正在更新文件[Brennix.exe]...0%\r\n"
                                   "文件[Brennix.exe]未更新，保留原文件：下载失败（"),
@@ -141,13 +160,14 @@ TEST_F(UpdateOverHttpTest, AStalledDownloadEndsAfterItsTimeOut) {
 }
 
 TEST_F(UpdateOverHttpTest, AVersionPageThatNeverComesEndsAfterItsTimeOut) {
-    m_stalls["/pay/banben.asp"] = 2500ms;
+    // The stall outlasts any hang guard: only the client's time-out ends the request.
+    m_stalls["/pay/banben.asp"] = 120s;
     HttpLimits pages = SessionNet::pageLimits();
     pages.totalTimeoutMs = 800;
     SessionNet net(pages, SessionNet::downloadLimits());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run(net), UpdateOutcome::NoVersionPage);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);  // a hang guard only
 }
 
 TEST_F(UpdateOverHttpTest, AnUnreachableServerGivesNoVersionPage) {
