@@ -1,5 +1,5 @@
 // Lintaro's message boxes have an empty title, also as the window system shows it: on X11
-// (ctest runs this program once more under Xvfb) Qt would otherwise put the program's name
+// (ctest runs this class under Xvfb only) Qt would otherwise put the program's name
 // into an empty title. The main window keeps its own title.
 
 #include "EditorDialogs.h"
@@ -56,7 +56,8 @@ class EmptyTitleTest : public QObject {
 };
 
 void EmptyTitleTest::messageBoxesShowNoTitle() {
-    if (!onX11()) QSKIP("needs an X server");
+    // Registered only under Xvfb (EmptyTitleTest_x11): elsewhere it fails rather than pass unrun.
+    QVERIFY2(onX11(), "needs an X server: run it under xvfb-run with QT_QPA_PLATFORM=xcb");
     allowEmptyWindowTitles();
     QTemporaryDir folder;
     brennix::setProgramDir(folder.path().toStdString());
