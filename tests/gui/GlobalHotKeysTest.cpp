@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -212,8 +213,19 @@ void GlobalHotKeysTest::keysTypedIntoTheScriptEditorStayThere() {
     other.setClass(editor, "Browser");
     other.type(kHome);
     QTRY_COMPARE(toggled.count(), 1);
-    QTest::qWait(50);
-    QCOMPARE(other.pressesAt(editor).size(), std::size_t(1));
+    // A sentinel: the editor's class again and Shift+Z, handed on after the Home typed for the
+    // "Browser". Once it arrived, anything that Home was handed on as has arrived before it.
+    other.setClass(editor, "Lintaro");
+    other.type(kLowerZ, true);
+    const auto handedOn = [&] {
+        std::vector<uint8_t> keys;
+        for (const auto& [key, sent] : other.pressesAt(editor))
+            if (sent) keys.push_back(key);
+        return keys;
+    };
+    QTRY_VERIFY(!handedOn().empty() && handedOn().back() == other.keycode(kLowerZ));
+    QCOMPARE(handedOn(), (std::vector<uint8_t>{other.keycode(kHome), other.keycode(kLowerZ)}));
+    QCOMPARE(toggled.count(), 1);
 }
 
 BRENNIX_QTEST_MAIN(GlobalHotKeysTest)
