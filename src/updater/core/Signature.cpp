@@ -37,7 +37,7 @@ std::string releaseStatement(std::string_view serverPath, std::string_view versi
 
 Sha256Stream::Sha256Stream() {
     // Hashing needs none of what sodium_init sets up; a failed start shows in signatureValid.
-    if (sodium_init() < 0) return;
+    [[maybe_unused]] const int started = sodium_init();
     crypto_hash_sha256_init(&m_state);
 }
 
