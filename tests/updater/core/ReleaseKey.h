@@ -3,7 +3,7 @@
 
 #include "updater/core/Signature.h"
 
-#include <gtest/gtest.h>
+#include <cstdlib>
 #include <sodium.h>
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace brennix::updater::test {
 class ReleaseKey {
   public:
     ReleaseKey() {
-        EXPECT_GE(sodium_init(), 0);
+        if (sodium_init() < 0) std::abort();  // no test can sign without it
         crypto_sign_keypair(m_public, m_secret);
     }
     // The "updatekey" setting.
