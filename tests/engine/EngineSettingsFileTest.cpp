@@ -4,6 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "core/UpdateNote.h"
 #include "engine/Engine.h"
 #include "script/TempFolder.h"
 
@@ -140,6 +141,25 @@ TEST(EngineSettingsFile, ScriptNamesWithControlCharactersAreNeverRun) {
     engine.assignAdvancedScript(4, std::string("a\0b", 3));
     EXPECT_EQ(engine.advancedCheck().cellText(4, advcol::Script), "");
     EXPECT_FALSE(IniFile::load(folder.path() / "config.ini").has("对号配置", "h4"));
+}
+
+TEST(EngineSettingsFile, TheUpdatersOutcomeIsLoggedOnce) {
+    TempFolder folder;
+    ASSERT_TRUE(leaveUpdateNote(folder.path(), {false, "更新未完成: 文件[sever.ini]签名无效"}));
+    Engine engine(folder.path());
+    engine.showUpdateNote();
+    ASSERT_EQ(engine.log().lines().size(), 1u);
+    EXPECT_EQ(engine.log().lines()[0].text, "更新未完成: 文件[sever.ini]签名无效");
+    EXPECT_EQ(engine.log().lines()[0].colour, colour::kRed);
+    engine.showUpdateNote();  // read and removed
+    EXPECT_EQ(engine.log().lines().size(), 1u);
+
+    ASSERT_TRUE(leaveUpdateNote(folder.path(), {true, "已更新到 1.3"}));
+    Engine next(folder.path());
+    next.showUpdateNote();
+    ASSERT_EQ(next.log().lines().size(), 1u);
+    EXPECT_EQ(next.log().lines()[0].text, "已更新到 1.3");
+    EXPECT_EQ(next.log().lines()[0].colour, colour::kBlue);
 }
 
 }  // namespace
