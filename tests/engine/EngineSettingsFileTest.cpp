@@ -145,21 +145,20 @@ TEST(EngineSettingsFile, ScriptNamesWithControlCharactersAreNeverRun) {
 
 TEST(EngineSettingsFile, TheUpdatersOutcomeIsLoggedOnce) {
     TempFolder folder;
-    ASSERT_TRUE(leaveUpdateNote(folder.path(), {false, "更新未完成: 文件[sever.ini]签名无效"}));
-    Engine engine(folder.path());
-    engine.showUpdateNote();
-    ASSERT_EQ(engine.log().lines().size(), 1u);
-    EXPECT_EQ(engine.log().lines()[0].text, "更新未完成: 文件[sever.ini]签名无效");
-    EXPECT_EQ(engine.log().lines()[0].colour, colour::kRed);
-    engine.showUpdateNote();  // read and removed
-    EXPECT_EQ(engine.log().lines().size(), 1u);
-
-    ASSERT_TRUE(leaveUpdateNote(folder.path(), {true, "已更新到 1.3"}));
-    Engine next(folder.path());
-    next.showUpdateNote();
-    ASSERT_EQ(next.log().lines().size(), 1u);
-    EXPECT_EQ(next.log().lines()[0].text, "已更新到 1.3");
-    EXPECT_EQ(next.log().lines()[0].colour, colour::kBlue);
+    const auto shown = [&](const UpdateNote& note) {
+        EXPECT_TRUE(leaveUpdateNote(folder.path(), note));
+        Engine engine(folder.path());
+        engine.showUpdateNote();
+        engine.showUpdateNote();  // read and removed the first time
+        EXPECT_EQ(engine.log().lines().size(), 1u);
+        return engine.log().lines().empty() ? LogLine{} : engine.log().lines()[0];
+    };
+    const LogLine incomplete = shown({false, "更新未完成: 文件[sever.ini]签名无效"});
+    EXPECT_EQ(incomplete.text, "更新未完成: 文件[sever.ini]签名无效");
+    EXPECT_EQ(incomplete.colour, colour::kRed);
+    const LogLine updated = shown({true, "已更新到 1.3"});
+    EXPECT_EQ(updated.text, "已更新到 1.3");
+    EXPECT_EQ(updated.colour, colour::kBlue);
 }
 
 }  // namespace

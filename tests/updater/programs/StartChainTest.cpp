@@ -103,6 +103,13 @@ class StartChainTest : public ::testing::Test {
                                   res.set_content(sig, "application/octet-stream");
                               });
     }
+    // Quillet beside stand-ins of release 1.0 that note their start ("old-started").
+    void installRelease1() {
+        install("Quillet");
+        installStandIn("Brennix", "old-started");
+        installStandIn("Lintaro", "unused");
+        configure("1.0");
+    }
     void configure(const std::string& version) {
         writeFileAtomically(m_dir / "config.ini", utf8ToGbk("[setting]\r\nversion=" + version +
                                                             "\r\nupdateserver=" + m_server.host() +
@@ -162,10 +169,7 @@ TEST_F(StartChainTest, BrennixWithoutQuilletBesideItEndsWithAnError) {
 }
 
 TEST_F(StartChainTest, QuilletUpdatesFromALocalServerAndStartsTheNewBrennix) {
-    install("Quillet");
-    installStandIn("Brennix", "old-started");
-    installStandIn("Lintaro", "unused");
-    configure("1.0");
+    installRelease1();
     publish("/pay/banben.asp", "v2.0=");
     const std::string newBrennix = standIn("new-started");
     const std::string newLintaro = "#!/bin/sh\necho editor\n";
@@ -184,10 +188,7 @@ TEST_F(StartChainTest, QuilletUpdatesFromALocalServerAndStartsTheNewBrennix) {
 }
 
 TEST_F(StartChainTest, ABadSignatureKeepsAndStartsTheOldBrennix) {
-    install("Quillet");
-    installStandIn("Brennix", "old-started");
-    installStandIn("Lintaro", "unused");
-    configure("1.0");
+    installRelease1();
     publish("/pay/banben.asp", "v2.0=");
     publish("/pay/updata/Brennix.exe", "#!/bin/sh\necho tampered\n", false);
     m_server.server().Get("/pay/updata/Brennix.exe.sig",
@@ -224,9 +225,7 @@ std::optional<std::string> signRelease(const std::string& arguments) {
 }
 
 TEST_F(StartChainTest, AReleaseOfRealSizeMadeWithSignReleaseIsInstalled) {
-    install("Quillet");
-    installStandIn("Brennix", "old-started");
-    installStandIn("Lintaro", "unused");
+    installRelease1();
     // A release as the README makes it, with a main program of a real build's size.
     const fs::path www = m_dir / "www";
     fs::create_directories(www / "pay/updata");
@@ -257,10 +256,7 @@ TEST_F(StartChainTest, AReleaseOfRealSizeMadeWithSignReleaseIsInstalled) {
 }
 
 TEST_F(StartChainTest, ASecondQuilletStartsBrennixWithoutUpdating) {
-    install("Quillet");
-    installStandIn("Brennix", "old-started");
-    installStandIn("Lintaro", "unused");
-    configure("1.0");
+    installRelease1();
     publish("/pay/banben.asp", "v2.0=");
     // The first Quillet's download of Brennix waits until the second one has run.
     const std::string newBrennix = standIn("new-started");
