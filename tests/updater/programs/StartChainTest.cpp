@@ -249,7 +249,7 @@ TEST_F(StartChainTest, AReleaseOfRealSizeMadeWithSignReleaseIsInstalled) {
     EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "new-started"); }));
     EXPECT_FALSE(fs::exists(m_dir / "old-started"));
     // What the started Brennix shows at its start.
-    const auto note = takeUpdateNote(m_dir);
+    const auto note = takeUpdateNote(m_dir.path());
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->complete);
     EXPECT_EQ(note->text, "已更新到 2.0");
