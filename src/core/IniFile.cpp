@@ -126,8 +126,13 @@ std::string readIniValue(const std::filesystem::path& path, std::string_view sec
 
 bool writeIniValue(const std::filesystem::path& path, std::string_view section,
                    std::string_view key, std::string_view value) {
-    IniFile ini = IniFile::load(path);
+    // A file that exists but cannot be read is never replaced by one holding this key alone,
+    // and no write may make the file too large to be read again.
+    FileProblem problem = FileProblem::None;
+    IniFile ini = IniFile::load(path, &problem);
+    if (problem != FileProblem::None && problem != FileProblem::Missing) return false;
     ini.set(section, key, value);
+    if (ini.bytes().size() > kFileSizeLimit) return false;
     return ini.save();
 }
 

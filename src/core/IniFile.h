@@ -49,7 +49,9 @@ class IniFile {
     std::vector<std::string> m_lines;  // raw GBK lines without line ends
 };
 
-// One-shot helpers for the keys read or written at the moment of use.
+// One-shot helpers for the keys read or written at the moment of use. writeIniValue changes
+// one key and keeps every other line; it refuses (false) when the file exists but cannot be
+// read, or when the result would be too large to read back.
 std::string readIniValue(const std::filesystem::path& path, std::string_view section,
                          std::string_view key);
 bool writeIniValue(const std::filesystem::path& path, std::string_view section,

@@ -3,6 +3,7 @@
 #include "core/DefaultConfig.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "core/UpdateNote.h"
 #include "engine/OutsideFeatures.h"
 #include "modes/SystemModes.h"
 
@@ -239,6 +240,11 @@ void Engine::startUp() {
 }
 
 void Engine::shutDown() { deleteMissRecords(); }
+
+void Engine::showUpdateNote() {
+    if (const auto note = takeUpdateNote(m_programDir))
+        m_log.log(note->text, note->complete ? colour::kBlue : colour::kRed);
+}
 
 // One file per row name of the mode tables (the script table's names join these).
 void Engine::deleteMissRecords() {

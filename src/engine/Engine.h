@@ -133,6 +133,9 @@ class Engine {
     // default settings shipped beside the program (call it before loadSettings).
     void startUp();
     void shutDown();
+    // The outcome of the updater's run before this start ("已更新到 1.3", "更新未完成: …"),
+    // logged once: the note Quillet left beside the settings is removed.
+    void showUpdateNote();
 
     // Summary captions "大:B次" ... "双:V次" (labels 61 .. 66).
     std::vector<std::string> summaryCaptions() const;

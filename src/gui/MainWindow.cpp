@@ -270,11 +270,12 @@ void MainWindow::connectEngine() {
 }
 
 // Start-up: layout is done; the loss list has its 100 entries; then the engine's start-up
-// (the default config.ini for a folder without one, the leftover temporary files), scripts,
-// settings, the odds grid header, the hot keys and a fresh seed.
+// (the default config.ini for a folder without one, the leftover temporary files), the
+// updater's outcome, scripts, settings, the odds grid header, the hot keys and a fresh seed.
 void MainWindow::startUp() {
     m_topBars->setCurrentIndex(0);
     m_engine->startUp();
+    m_engine->showUpdateNote();
     m_engine->loadSettings();
     showSettings();
     registerHotKeys();

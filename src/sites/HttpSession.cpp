@@ -53,6 +53,13 @@ struct Transfer {
     }
 };
 
+// Which schemes a redirect may lead to: by default http and https; with keepHttps an https
+// request never falls back to plain http, where anyone on the way could answer for it.
+void setRedirectPolicy(CURL* e, const UrlParts& parts, const HttpLimits& limits) {
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                     limits.keepHttps && parts.https ? "https" : "http,https");
+}
+
 void setCommonOptions(Transfer& t, const UrlParts& parts, const std::string& url,
                       const std::string& extraHeaders, const HttpLimits& limits) {
     CURL* e = t.easy;
@@ -63,7 +70,7 @@ void setCommonOptions(Transfer& t, const UrlParts& parts, const std::string& url
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setRedirectPolicy(e, parts, limits);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);

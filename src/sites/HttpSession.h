@@ -17,6 +17,7 @@ struct HttpLimits {
     long totalTimeoutMs = 60000;    // the whole transfer
     long maxRedirects = 10;
     std::size_t maxBodyBytes = 64u << 20;  // a larger page ends the request
+    bool keepHttps = false;  // an https request follows redirects to https only
 };
 
 class HttpSession final : public Http {

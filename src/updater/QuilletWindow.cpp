@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QThread>
 
@@ -91,7 +92,7 @@ void QuilletWindow::start() {
 }
 
 void QuilletWindow::append(const QString& text) {
-    std::fputs(("Quillet: " + text.trimmed() + "\n").toUtf8().constData(), stderr);
+    std::fputs(("Quillet: " + shownLog(text) + "\n").toUtf8().constData(), stderr);
     if (!m_label.isEmpty()) {
         // The line that ends a download replaces its progress line.
         m_mainTimer.stop();
@@ -116,12 +117,21 @@ void QuilletWindow::showProgress() {
     setLogText(m_keptText + QString::fromStdString(progressLine(m_label.toStdString(), progress)));
 }
 
+// What the log box shows of the log: its last lines, each cut to a length the box can lay
+// out at once. A text from the network (an error, a page) is never laid out unbounded.
+QString QuilletWindow::shownLog(const QString& text) {
+    constexpr qsizetype kLines = 200, kLineChars = 300;
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    if (lines.size() > kLines) lines = lines.mid(lines.size() - kLines);
+    for (QString& line : lines)
+        if (line.size() > kLineChars) line = line.left(kLineChars) + QStringLiteral("…");
+    return lines.join(QLatin1Char('\n'));
+}
+
 void QuilletWindow::setLogText(const QString& text) {
     m_logText = text;
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
-    m_log->setPlainText(shown);
+    m_log->setPlainText(shownLog(text));
     m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
 }
 
@@ -138,6 +148,7 @@ void QuilletWindow::finishRun(UpdateOutcome outcome) {
             auto* box =
                 new QMessageBox(QMessageBox::Information, QStringLiteral("提示"),
                                 QStringLiteral("网络连接失败！请检查网络"), QMessageBox::Ok, this);
+            box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));  // as Brennix's boxes
             box->setAttribute(Qt::WA_DeleteOnClose);
             connect(box, &QMessageBox::finished, this, [this] { m_launch(); });
             box->open();

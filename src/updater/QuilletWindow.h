@@ -54,6 +54,7 @@ class QuilletWindow : public QWidget {
     void showProgress();
     void finishRun(UpdateOutcome outcome);
     void setLogText(const QString& text);
+    static QString shownLog(const QString& text);
 
     UpdateConfig m_config;
     std::unique_ptr<UpdateNet> m_net;

@@ -4,6 +4,7 @@
 #include "QuilletWindow.h"
 #include "core/Paths.h"
 #include "platform/Process.h"
+#include "platform/QtChinese.h"
 #include "updater/core/SessionNet.h"
 #include "updater/core/UpdateServer.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     brennix::platform::takeReadyChannel();
     const std::vector<std::string> arguments(argv + 1, argv + argc);  // before Qt takes its own
     QApplication app(argc, argv);
+    brennix::platform::installQtChinese(app);
     app.setFont(chineseFont());
     // Program files live beside this executable; settings and tables beside the program
     // (BRENNIX_HOME may move those).

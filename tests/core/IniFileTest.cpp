@@ -157,6 +157,24 @@ TEST_F(Ini, MissingFileHasNoKeysAndSavingCreatesIt) {
     EXPECT_EQ(readIniValue(config(), "对号配置", "h3"), "脚本");
 }
 
+TEST_F(Ini, OneKeyIsNeverWrittenOverAFileThatCannotBeRead) {
+    // Too large to read: replacing it with the one key would lose every other setting.
+    const std::string huge = "[setting]\r\nupdatekey=k\r\nx=" + std::string(kFileSizeLimit, 'a');
+    writeBytes(config(), huge);
+    EXPECT_FALSE(writeIniValue(config(), "setting", "version", "1.3"));
+    EXPECT_EQ(readBytes(config()), huge);
+    // A folder in its place stays too.
+    std::filesystem::remove(config());
+    std::filesystem::create_directory(config());
+    EXPECT_FALSE(writeIniValue(config(), "setting", "version", "1.3"));
+    EXPECT_TRUE(std::filesystem::is_directory(config()));
+    // Nor is a value written that would make the file too large to be read again.
+    std::filesystem::remove(config());
+    writeBytes(config(), "[setting]\r\nupdatekey=k\r\n");
+    EXPECT_FALSE(writeIniValue(config(), "setting", "version", std::string(kFileSizeLimit, '1')));
+    EXPECT_EQ(readIniValue(config(), "setting", "updatekey"), "k");
+}
+
 TEST_F(Ini, FailedWriteLeavesTheOldFile) {
     const std::string original = gbkByIconv(kConfigText);
     writeBytes(config(), original);

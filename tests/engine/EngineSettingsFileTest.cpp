@@ -4,6 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "core/UpdateNote.h"
 #include "engine/Engine.h"
 #include "script/TempFolder.h"
 
@@ -140,6 +141,24 @@ TEST(EngineSettingsFile, ScriptNamesWithControlCharactersAreNeverRun) {
     engine.assignAdvancedScript(4, std::string("a\0b", 3));
     EXPECT_EQ(engine.advancedCheck().cellText(4, advcol::Script), "");
     EXPECT_FALSE(IniFile::load(folder.path() / "config.ini").has("对号配置", "h4"));
+}
+
+TEST(EngineSettingsFile, TheUpdatersOutcomeIsLoggedOnce) {
+    TempFolder folder;
+    const auto shown = [&](const UpdateNote& note) {
+        EXPECT_TRUE(leaveUpdateNote(folder.path(), note));
+        Engine engine(folder.path());
+        engine.showUpdateNote();
+        engine.showUpdateNote();  // read and removed the first time
+        EXPECT_EQ(engine.log().lines().size(), 1u);
+        return engine.log().lines().empty() ? LogLine{} : engine.log().lines()[0];
+    };
+    const LogLine incomplete = shown({false, "更新未完成: 文件[sever.ini]签名无效"});
+    EXPECT_EQ(incomplete.text, "更新未完成: 文件[sever.ini]签名无效");
+    EXPECT_EQ(incomplete.colour, colour::kRed);
+    const LogLine updated = shown({true, "已更新到 1.3"});
+    EXPECT_EQ(updated.text, "已更新到 1.3");
+    EXPECT_EQ(updated.colour, colour::kBlue);
 }
 
 }  // namespace

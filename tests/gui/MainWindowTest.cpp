@@ -18,6 +18,7 @@
 #include "../sites/RecordedHttp.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "core/UpdateNote.h"
 #include "modes/SystemModes.h"
 #include "sites/GameCatalogue.h"
 
@@ -87,6 +88,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void gameMenuHasEveryItemInOrder();
+    void theUpdatersOutcomeShowsAtStart();
     void choosingASiteGameSetsItsValues();
     void filesWithoutAnEditorAreNamed();
     void testGameLoginLoadsHistoryAndRunsRounds();
@@ -129,6 +131,14 @@ void MainWindowTest::gameMenuHasEveryItemInOrder() {
     QVERIFY(douwan);
     QCOMPARE(menuTexts(douwan).size(), 6);
     QCOMPARE(menuTexts(douwan).last(), QStringLiteral("豆玩急速10"));
+}
+
+void MainWindowTest::theUpdatersOutcomeShowsAtStart() {
+    ProgramFolder folder;
+    QVERIFY(leaveUpdateNote(folder.path(), {false, "更新未完成: 文件[Brennix.exe]没有签名文件"}));
+    Window w;
+    QVERIFY(logHas(w->engine(), "更新未完成: 文件[Brennix.exe]没有签名文件"));
+    QVERIFY(!std::filesystem::exists(folder.path() / kUpdateNoteFile));
 }
 
 void MainWindowTest::choosingASiteGameSetsItsValues() {

@@ -3,12 +3,19 @@
 #include "QtTestMain.h"
 #include "QuilletWindow.h"
 #include "updater/core/FakeUpdateNet.h"
+#include "updater/core/ReleaseKey.h"
+#include "core/FileIo.h"
+#include "core/IniFile.h"
+#include "fakesites/FakeSite.h"
+#include "updater/core/SessionNet.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -20,12 +27,17 @@
 using namespace brennix::updater;
 using brennix::HttpResponse;
 using brennix::updater::test::FakeUpdateNet;
+using brennix::updater::test::ReleaseKey;
 
 namespace {
 
 const std::string kUrl = "http://update.test";
-// Any 32 bytes: the programs are downloaded, and then refused for want of a signature.
-const std::string kKey = "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=";
+// The release key of these tests; the programs are downloaded, and then refused, as they
+// are signed by another key.
+const ReleaseKey& releaseKey() {
+    static const ReleaseKey key;
+    return key;
+}
 
 // A server whose program downloads stop at 2 of 3 parts until the test lets them go on.
 class GatedNet : public FakeUpdateNet {
@@ -69,7 +81,8 @@ struct Run {
     std::unique_ptr<QuilletWindow> window;
 
     Run(std::unique_ptr<UpdateNet> net, const std::string& localVersion = "1.1",
-        const std::string& server = "update.test", const std::string& key = {}) {
+        const std::string& server = "update.test",
+        const std::string& key = releaseKey().publicBase64()) {
         const std::filesystem::path path = dir.path().toStdString();
         window = std::make_unique<QuilletWindow>(
             UpdateConfig{server, key, localVersion, path, path}, std::move(net), [this] {
@@ -92,10 +105,15 @@ template <class Net = FakeUpdateNet>
 std::unique_ptr<Net> serverWith(const std::string& versionPage) {
     auto net = std::make_unique<Net>();
     net->serve(kUrl + "/pay/banben.asp", versionPage);
-    net->serve(kUrl + "/pay/updata/Brennix.exe", "abc");
-    net->serve(kUrl + "/pay/updata/Lintaro.exe", "abc");
-    net->serve(kUrl + "/pay/updata/set.txt", "set");
-    net->serve(kUrl + "/pay/updata/sever.txt", "sever");
+    const ReleaseKey otherKey;
+    for (const auto& [path, bytes] : {std::pair<std::string, std::string>{"Brennix.exe", "abc"},
+                                      {"Lintaro.exe", "abc"},
+                                      {"set.txt", "set"},
+                                      {"sever.txt", "sever"}}) {
+        net->serve(kUrl + "/pay/updata/" + path, bytes);
+        net->serve(kUrl + "/pay/updata/" + path + ".sig",
+                   otherKey.signFile("/pay/updata/" + path, "1.2", bytes));
+    }
     return net;
 }
 
@@ -157,6 +175,8 @@ class QuilletWindowTest : public QObject {
         QCOMPARE(box->text(), QStringLiteral("网络连接失败！请检查网络"));
         QCOMPARE(box->icon(), QMessageBox::Information);
         QTRY_VERIFY_WITH_TIMEOUT(run.launchesJustAfterTheRun != -1, 30000);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
         QCOMPARE(run.launches, 0);  // not while the message is shown
         box->accept();
         QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 30000);
@@ -165,13 +185,12 @@ class QuilletWindowTest : public QObject {
     void aDownloadShowsItsProgressLineEverySecond() {
         auto net = serverWith<GatedNet>("v1.2=");
         GatedNet* server = net.get();
-        Run run(std::move(net), "1.1", "update.test", kKey);
+        Run run(std::move(net));
         run.start();
         const QString brennixLine = QStringLiteral("正在更新文件[Brennix.exe]...66.66%\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(run.log().endsWith(brennixLine), 3000);
         QVERIFY(run.window->findChild<QTimer*>(QStringLiteral("时钟更新"))->isActive());
         QCOMPARE(run.window->findChild<QTimer*>(QStringLiteral("时钟更新"))->interval(), 1000);
-        saveScreenshot(*run.window);
         server->open();
         QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 3000);
         QVERIFY(!run.window->findChild<QTimer*>(QStringLiteral("时钟更新"))->isActive());
@@ -182,18 +201,18 @@ class QuilletWindowTest : public QObject {
                                            "检测网络版本号：1.2\r\n"
                                            "检测到新版本，正在进行更新...\r\n"
                                            "正在更新文件[Brennix.exe]...100%\r\n"
-                                           "文件[Brennix.exe]未更新，保留原文件：没有签名文件\r\n"
+                                           "文件[Brennix.exe]未更新，保留原文件：签名无效（文件、路径或版本不符）\r\n"
                                            "正在更新文件[Lintaro.exe]...100%\r\n"
-                                           "文件[Lintaro.exe]未更新，保留原文件：没有签名文件\r\n"
-                                           "正在更新文件[set.ini]...100%\r\n"
-                                           "正在更新文件[sever.ini]...100%\r\n"
+                                           "文件[Lintaro.exe]未更新，保留原文件：签名无效（文件、路径或版本不符）\r\n"
+                                           "文件[set.ini]未更新，保留原文件：签名无效（文件、路径或版本不符）\r\n"
+                                           "文件[sever.ini]未更新，保留原文件：签名无效（文件、路径或版本不符）\r\n"
                                            "更新未完成，进入程序...\r\n"));
     }
 
     void closingDuringARunStopsItAndStillStartsTheMainProgram() {
         auto net = serverWith<GatedNet>("v1.2=");
         GatedNet* server = net.get();
-        Run run(std::move(net), "1.1", "update.test", kKey);
+        Run run(std::move(net));
         run.start();
         QTRY_VERIFY_WITH_TIMEOUT(run.log().contains(QStringLiteral("66.66%")), 3000);
         QVERIFY(!run.window->close());  // refused while the run goes on
@@ -204,7 +223,109 @@ class QuilletWindowTest : public QObject {
         QVERIFY(run.window->close());
     }
 
+    void withoutAKeyNothingIsAskedAndTheMainProgramStartsAtOnce() {
+        auto net = serverWith("v1.2=");
+        FakeUpdateNet* server = net.get();
+        Run run(std::move(net), "1.1", "update.test", "");
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 1000);
+        QVERIFY(server->asked().empty());
+        QVERIFY(run.log().endsWith(
+            QStringLiteral("未设置更新公钥(updatekey)，设置之前不检查更新，直接进入程序...\r\n")));
+    }
+
+    void anEndlessLineIsNotLaidOutWhole() {
+        // A megabyte of error text from the network, as a server or proxy might cause.
+        auto net = serverWith("v1.2=");
+        net->serve(kUrl + "/pay/updata/set.txt",
+                   HttpResponse{{}, 0, std::string(1 << 20, 'x') + "\r\nend"});
+        Run run(std::move(net));
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(run.launches, 1, 5000);
+        QVERIFY(run.log().size() > (1 << 20));  // the log keeps it all
+        auto* log = run.window->findChild<QPlainTextEdit*>(QStringLiteral("log"));
+        const QString shown = log->toPlainText();
+        QVERIFY2(shown.size() < 5000, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.contains(QStringLiteral("文件[set.ini]未更新，保留原文件：xxx")));
+        QVERIFY(shown.endsWith(QStringLiteral("更新未完成，进入程序...")));
+    }
+
+    // A release of real size over HTTP, with the picture of the window during its download.
+    void aRealSizeDownloadOverHttpIsInstalled() {
+        const std::string brennix = realSizeProgram();
+        const std::string lintaro = "#!/bin/sh\n";
+        const std::string version = "1.2";
+        brennix::test::FakeSite server;
+        std::mutex mutex;
+        std::condition_variable gate;
+        bool open = false;
+        const auto sign = [&](const std::string& path, const std::string& bytes) {
+            server.server().Get(path + ".sig", [sig = releaseKey().signFile(path, version, bytes)](
+                                                   const httplib::Request&, httplib::Response& res) {
+                res.set_content(sig, "application/octet-stream");
+            });
+        };
+        server.server().Get("/pay/banben.asp", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content("v" + version + "=", "text/plain");
+        });
+        // Two thirds of the main program come at once; the rest when the test lets it.
+        server.server().Get("/pay/updata/Brennix.exe", [&](const httplib::Request&,
+                                                           httplib::Response& res) {
+            res.set_content_provider(
+                brennix.size(), "application/octet-stream",
+                [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= brennix.size() / 3 * 2) {
+                        std::unique_lock lock(mutex);
+                        if (!gate.wait_for(lock, std::chrono::seconds(20), [&] { return open; }))
+                            return false;
+                    }
+                    return sink.write(brennix.data() + offset, std::min<std::size_t>(length, 1 << 20));
+                });
+        });
+        sign("/pay/updata/Brennix.exe", brennix);
+        for (const auto& [path, bytes] :
+             {std::pair<std::string, std::string>{"/pay/updata/Lintaro.exe", lintaro},
+              {"/pay/updata/set.txt", "[config]\r\n"},
+              {"/pay/updata/sever.txt", "[site]\r\n"}}) {
+            server.server().Get(path, [bytes](const httplib::Request&, httplib::Response& res) {
+                res.set_content(bytes, "application/octet-stream");
+            });
+            sign(path, bytes);
+        }
+        QTemporaryDir dir;
+        const std::filesystem::path folder = dir.path().toStdString();
+        int launches = 0;
+        QuilletWindow window(UpdateConfig{server.host(), releaseKey().publicBase64(), "1.1", folder,
+                                          folder},
+                             std::make_unique<SessionNet>(), [&] { ++launches; });
+        window.show();
+        window.start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.logText().endsWith(QStringLiteral("正在更新文件[Brennix.exe]...66.66%\r\n")),
+            30000);
+        saveScreenshot(window);
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        gate.notify_all();
+        QTRY_COMPARE_WITH_TIMEOUT(launches, 1, 60000);
+        QVERIFY2(window.logText().endsWith(QStringLiteral("更新已完成，进入程序...\r\n")),
+                 qPrintable(window.logText()));
+        QVERIFY(brennix::readFileBytes(folder / "Brennix", nullptr, brennix.size()) == brennix);
+        QCOMPARE(brennix::readIniValue(folder / "config.ini", "setting", "version"), version);
+    }
+
   private:
+    // A program of the size of a real build: 48 MiB that no two runs share.
+    static std::string realSizeProgram() {
+        std::string bytes = "#!/bin/sh\nexit 0\n";
+        bytes.resize(48u << 20, '#');
+        for (std::size_t i = 64; i < bytes.size(); i += 4096)
+            bytes[i] = static_cast<char>('a' + QRandomGenerator::global()->bounded(26));
+        return bytes;
+    }
+
     // BRENNIX_SCREENSHOTS=<folder>: the picture of an update in progress for the README.
     static void saveScreenshot(QWidget& window) {
         const QString folder = qEnvironmentVariable("BRENNIX_SCREENSHOTS");

@@ -1,27 +1,112 @@
 #include "updater/core/ProgramInstall.h"
 
-#include "core/FileIo.h"
-
-#include <fstream>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brennix::updater {
 namespace fs = std::filesystem;
 namespace {
 
-// Downloads into `file`; the reason on failure, empty on success.
-std::string downloadTo(UpdateNet& net, const std::string& url, const fs::path& file,
-                       UpdateObserver& observer, InstallResult& result) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return "无法写入临时文件";
-    bool stopped = false;
-    const auto sink = [&](const char* data, std::size_t size) {
-        if (observer.cancelled()) {
-            stopped = true;
-            return false;
+// A new file beside the target, removed again unless it was renamed over the target.
+class TempFile {
+  public:
+    explicit TempFile(const fs::path& target) : m_name(target.string() + ".part-XXXXXX") {
+        // mkostemp opens with O_CREAT|O_EXCL under a name no one chose: a file or a link
+        // placed beside the program beforehand is neither followed nor overwritten.
+        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC | O_NOFOLLOW);
+        m_created = m_fd >= 0;
+    }
+    ~TempFile() {
+        if (m_fd >= 0) ::close(m_fd);
+        if (m_created && !m_renamed) ::unlink(m_name.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool opened() const { return m_fd >= 0; }
+
+    bool write(const char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<std::size_t>(n);
         }
-        out.write(data, static_cast<std::streamsize>(size));
-        return static_cast<bool>(out);
+        return true;
+    }
+
+    // Gives the file its mode, flushes it, closes it and renames it over `target`; then
+    // flushes the folder, so that the rename survives a crash too. The reason on failure.
+    std::string replace(const fs::path& target) {
+        if (::fchmod(m_fd, modeFor(target)) != 0 || ::fsync(m_fd) != 0)
+            return "无法写入临时文件";
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) return "无法写入临时文件";
+        if (::rename(m_name.c_str(), target.c_str()) != 0)
+            return std::string("无法替换文件（") + std::strerror(errno) + "）";
+        m_renamed = true;
+        syncFolder(target.parent_path());
+        return {};
+    }
+
+  private:
+    // The old file's mode with the owner's execute bit, or rwxr-xr-x for a first install.
+    static mode_t modeFor(const fs::path& target) {
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            return (old.st_mode & 07777) | S_IXUSR;
+        return 0755;
+    }
+
+    static void syncFolder(const fs::path& folder) {
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        ::fsync(fd);
+        ::close(fd);
+    }
+
+    std::string m_name;
+    int m_fd = -1;
+    bool m_created = false, m_renamed = false;
+};
+
+}  // namespace
+
+bool signatureMatches(const SignedFile& file, const Sha256& digest) {
+    return signatureValid(releaseStatement(file.serverPath, file.version, digest), file.signature,
+                          file.key);
+}
+
+std::string tooLargeText(std::uint64_t maxBytes) {
+    return "文件超过" + std::to_string(maxBytes >> 20) + "MB，已停止下载";
+}
+
+InstallResult installProgram(UpdateNet& net, const std::string& url, const fs::path& target,
+                             const SignedFile& expected, std::uint64_t maxBytes,
+                             UpdateObserver& observer) {
+    InstallResult result;
+    TempFile temp(target);
+    if (!temp.opened()) {
+        result.why = "无法写入临时文件";
+        return result;
+    }
+    Sha256Stream hash;
+    std::uint64_t written = 0;
+    std::string stopped;  // why the sink ended the transfer
+    const auto sink = [&](const char* data, std::size_t size) {
+        if (observer.cancelled()) stopped = "更新已取消";
+        else if (result.total > maxBytes || size > maxBytes - written) stopped = tooLargeText(maxBytes);
+        else if (!temp.write(data, size)) stopped = "无法写入临时文件";
+        if (!stopped.empty()) return false;
+        hash.add(data, size);
+        written += size;
+        return true;
     };
     const auto progress = [&](std::uint64_t done, std::uint64_t total) {
         result.done = done;
@@ -29,58 +114,20 @@ std::string downloadTo(UpdateNet& net, const std::string& url, const fs::path& f
         observer.downloadProgress(done, total);
     };
     const HttpResponse response = net.download(url, sink, progress);
-    out.close();
-    if (stopped) return "更新已取消";
-    if (!answered(response))
-        return "下载失败（" +
-               (response.failed() ? response.error : "HTTP " + std::to_string(response.status)) +
-               "）";
-    if (!out) return "无法写入临时文件";
-    return {};
-}
-
-// The reason the downloaded file may not be installed, empty when its signature verifies.
-std::string checkSignature(UpdateNet& net, const std::string& url, const fs::path& file,
-                           const PublicKey& key) {
-    const HttpResponse signature = net.get(url + ".sig");
-    if (!answered(signature)) return "没有签名文件";
-    const auto bytes = readFileBytes(file);
-    if (!bytes) return "无法读取下载的文件";
-    if (!signatureValid(*bytes, signature.body, key)) return "签名无效";
-    return {};
-}
-
-// The new file gets the old file's permissions, or rwxr-xr-x for a first install.
-void makeRunnable(const fs::path& file, const fs::path& target) {
-    std::error_code error;
-    auto perms = fs::status(target, error).permissions();
-    if (error || perms == fs::perms::unknown)
-        perms = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(file, perms | fs::perms::owner_exec, error);
-}
-
-}  // namespace
-
-fs::path partialFile(const fs::path& target) {
-    return target.parent_path() / (target.filename().string() + ".part");
-}
-
-InstallResult installProgram(UpdateNet& net, const std::string& url, const fs::path& target,
-                             const PublicKey& key, UpdateObserver& observer) {
-    InstallResult result;
-    const fs::path part = partialFile(target);
-    result.why = downloadTo(net, url, part, observer, result);
-    if (result.why.empty()) result.why = checkSignature(net, url, part, key);
-    std::error_code error;
-    if (result.why.empty()) {
-        makeRunnable(part, target);
-        // rename replaces the file in one step; a running copy keeps its old file.
-        fs::rename(part, target, error);
-        if (error) result.why = "无法替换文件（" + error.message() + "）";
+    if (!stopped.empty()) {
+        result.why = stopped;
+    } else if (!answered(response)) {
+        result.why = "下载失败（" +
+                     (response.failed() ? response.error
+                                        : "HTTP " + std::to_string(response.status)) +
+                     "）";
+    } else if (!signatureMatches(expected, hash.finish())) {
+        // The hash is of the bytes written to the file, not of a second read of a path.
+        result.why = "签名无效（文件、路径或版本不符）";
+    } else {
+        result.why = temp.replace(target);
     }
     result.replaced = result.why.empty();
-    if (!result.replaced) fs::remove(part, error);
     return result;
 }
 

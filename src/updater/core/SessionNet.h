@@ -1,11 +1,15 @@
 #pragma once
 // The updater's network over the shared HTTP session, with time-outs that end a stalled
-// transfer instead of leaving the window waiting.
+// transfer instead of leaving the window waiting, pages of a bounded size, and no redirect
+// from an https update server to plain http.
 
 #include "sites/HttpSession.h"
 #include "updater/core/UpdateNet.h"
 
 namespace brennix::updater {
+
+// The version page, a signature and a table are small; a larger answer is no such page.
+inline constexpr std::size_t kMaxPageBytes = 4u << 20;
 
 class SessionNet final : public UpdateNet {
   public:

@@ -27,4 +27,34 @@ bool signatureValid(std::string_view message, std::string_view signature, const 
                                        message.size(), key.data()) == 0;
 }
 
+std::string releaseStatement(std::string_view serverPath, std::string_view version,
+                             const Sha256& digest) {
+    char hex[2 * 32 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest.data(), digest.size());
+    return "Brennix release\npath=" + std::string(serverPath) + "\nversion=" +
+           std::string(version) + "\nsha256=" + hex + "\n";
+}
+
+Sha256Stream::Sha256Stream() {
+    // Hashing needs none of what sodium_init sets up; a failed start shows in signatureValid.
+    [[maybe_unused]] const int started = sodium_init();
+    crypto_hash_sha256_init(&m_state);
+}
+
+void Sha256Stream::add(const char* data, std::size_t size) {
+    crypto_hash_sha256_update(&m_state, reinterpret_cast<const unsigned char*>(data), size);
+}
+
+Sha256 Sha256Stream::finish() {
+    Sha256 digest{};
+    crypto_hash_sha256_final(&m_state, digest.data());
+    return digest;
+}
+
+Sha256 sha256Of(std::string_view bytes) {
+    Sha256Stream stream;
+    stream.add(bytes.data(), bytes.size());
+    return stream.finish();
+}
+
 }  // namespace brennix::updater

@@ -18,6 +18,12 @@ class FakeUpdateNet : public UpdateNet {
     void serve(const std::string& url, HttpResponse response) { m_pages[url] = response; }
     // A download of `url` that delivers half its bytes, then fails as a broken connection.
     void breakHalfway(const std::string& url) { m_broken[url] = true; }
+    // A download of `url` that never ends: bytes keep coming until the sink stops them (or,
+    // should it never, a gigabyte has passed).
+    void serveEndless(const std::string& url) {
+        serve(url, "");
+        m_endless[url] = true;
+    }
 
     HttpResponse get(const std::string& url) override {
         m_asked.push_back(url);
@@ -31,6 +37,7 @@ class FakeUpdateNet : public UpdateNet {
         m_asked.push_back(url);
         auto it = m_pages.find(url);
         if (it == m_pages.end()) return {{}, 404, "The requested URL returned error: 404"};
+        if (m_endless.count(url)) return endless(sink, progress);
         const std::string& body = it->second.body;
         const std::size_t end = m_broken.count(url) ? body.size() / 2 : body.size();
         progress(0, 0);  // as a transfer starts, before the length is known
@@ -48,8 +55,19 @@ class FakeUpdateNet : public UpdateNet {
     const std::vector<std::string>& asked() const { return m_asked; }
 
   private:
+    static HttpResponse endless(const Sink& sink, const Progress& progress) {
+        const std::string piece(64 * 1024, 'x');
+        std::uint64_t done = 0;
+        while (done < (1ull << 30)) {
+            if (!sink(piece.data(), piece.size())) return {{}, 200, "Failed writing received data"};
+            done += piece.size();
+            progress(done, 0);
+        }
+        return {{}, 200, {}};
+    }
+
     std::map<std::string, HttpResponse> m_pages;
-    std::map<std::string, bool> m_broken;
+    std::map<std::string, bool> m_broken, m_endless;
     std::vector<std::string> m_asked;
 };
 

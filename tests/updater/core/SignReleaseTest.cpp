@@ -2,10 +2,12 @@
 
 #include "TempDir.h"
 #include "core/FileIo.h"
+#include "updater/core/ProgramInstall.h"
 #include "updater/core/Signature.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/wait.h>
 
 namespace brennix::updater {
@@ -54,27 +56,43 @@ TEST_F(SignReleaseTest, SignaturesVerifyAgainstThePrintedKey) {
 
     const fs::path updates = m_dir / "www/pay/updata";
     fs::create_directories(updates);
-    const std::string brennix = std::string(
-        "\x7f"
-        "ELF\0binary",
-        11);
-    writeFileAtomically(updates / "Brennix.exe", brennix);
-    writeFileAtomically(updates / "Lintaro.exe", "editor");
-    ASSERT_EQ(signRelease(keyFile + " " + (m_dir / "www").string()).exitCode, 0);
-    const auto signature = [&](const char* name) {
-        return readFileBytes(updates / (std::string(name) + ".sig")).value_or("");
+    const std::map<std::string, std::string> release = {
+        {"Brennix.exe", std::string("\x7f" "ELF\0binary", 11)},
+        {"Lintaro.exe", "editor"},
+        {"set.txt", "[config]\r\n"},
+        {"sever.txt", "[site]\r\nsever=a.example\r\n"}};
+    for (const auto& [name, bytes] : release) writeFileAtomically(updates / name, bytes);
+    ASSERT_EQ(signRelease(keyFile + " " + (m_dir / "www").string() + " 1.3").exitCode, 0);
+    EXPECT_EQ(readFileBytes(m_dir / "www/pay/banben.asp"), "v1.3=");
+    const auto signedAs = [&](const std::string& name, const std::string& path,
+                              const std::string& version) {
+        const SignedFile file{path, version,
+                              readFileBytes(updates / (name + ".sig")).value_or(""), *key};
+        return signatureMatches(file, sha256Of(release.at(name)));
     };
-    EXPECT_TRUE(signatureValid(brennix, signature("Brennix.exe"), *key));
-    EXPECT_TRUE(signatureValid("editor", signature("Lintaro.exe"), *key));
-    EXPECT_FALSE(signatureValid("editor", signature("Brennix.exe"), *key));
+    for (const auto& [name, bytes] : release) {
+        EXPECT_TRUE(signedAs(name, "/pay/updata/" + name, "1.3")) << name;
+        EXPECT_FALSE(signedAs(name, "/pay/updata/" + name, "1.2")) << name;
+    }
+    EXPECT_FALSE(signedAs("Lintaro.exe", "/pay/updata/Brennix.exe", "1.3"));
+    EXPECT_FALSE(signedAs("sever.txt", "/pay/updata/set.txt", "1.3"));
 }
 
-TEST_F(SignReleaseTest, RefusesAMissingProgramAndAnExistingKey) {
+TEST_F(SignReleaseTest, RefusesAMissingFileABadVersionAndAnExistingKey) {
     const std::string keyFile = (m_dir / "release.pem").string();
     ASSERT_EQ(signRelease("--new-key " + keyFile).exitCode, 0);
     EXPECT_NE(signRelease("--new-key " + keyFile).exitCode, 0);  // never overwritten
-    fs::create_directories(m_dir / "www/pay/updata");
-    EXPECT_NE(signRelease(keyFile + " " + (m_dir / "www").string()).exitCode, 0);
+    const fs::path updates = m_dir / "www/pay/updata";
+    fs::create_directories(updates);
+    const std::string www = (m_dir / "www").string();
+    for (const char* name : {"Brennix.exe", "Lintaro.exe", "set.txt"})
+        writeFileAtomically(updates / name, name);
+    EXPECT_NE(signRelease(keyFile + " " + www + " 1.3").exitCode, 0);  // no sever.txt
+    writeFileAtomically(updates / "sever.txt", "sever");
+    for (const char* version : {"'1 3'", "''", "1.3=", "v1/3", "123456789012345678901234567890123"})
+        EXPECT_NE(signRelease(keyFile + " " + www + " " + version).exitCode, 0) << version;
+    EXPECT_FALSE(fs::exists(m_dir / "www/pay/banben.asp"));  // nothing was published
+    EXPECT_NE(signRelease(keyFile + " " + www).exitCode, 0);  // the version is needed
     EXPECT_NE(signRelease("only-one-argument").exitCode, 0);
 }
 

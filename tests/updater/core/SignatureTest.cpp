@@ -1,5 +1,6 @@
-// Ed25519 signatures of the program files.
+// Ed25519 signatures of a release.
 
+#include "ReleaseKey.h"
 #include "updater/core/Signature.h"
 
 #include <gtest/gtest.h>
@@ -8,28 +9,7 @@
 namespace brennix::updater {
 namespace {
 
-struct KeyPair {
-    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-    KeyPair() {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(publicKey, secretKey);
-    }
-    std::string publicBase64() const {
-        char text[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES,
-                                            sodium_base64_VARIANT_ORIGINAL)];
-        sodium_bin2base64(text, sizeof text, publicKey, sizeof publicKey,
-                          sodium_base64_VARIANT_ORIGINAL);
-        return text;
-    }
-    std::string sign(const std::string& message) const {
-        std::string signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-                             secretKey);
-        return signature;
-    }
-};
+using KeyPair = test::ReleaseKey;
 
 TEST(Signature, AValidSignatureVerifies) {
     KeyPair keys;
@@ -64,11 +44,25 @@ TEST(PublicKey, ReadsBase64OfThirtyTwoBytes) {
     KeyPair keys;
     const auto key = decodePublicKey("  " + keys.publicBase64() + "\r\n");
     ASSERT_TRUE(key);
-    EXPECT_TRUE(std::equal(key->begin(), key->end(), keys.publicKey));
+    EXPECT_TRUE(std::equal(key->begin(), key->end(), keys.publicBytes()));
     EXPECT_EQ(decodePublicKey(""), std::nullopt);
     EXPECT_EQ(decodePublicKey("not base64 at all!"), std::nullopt);
     EXPECT_EQ(decodePublicKey("AAAA"), std::nullopt);  // three bytes
     EXPECT_EQ(decodePublicKey(keys.publicBase64() + "AAAA"), std::nullopt);
+}
+
+TEST(ReleaseStatement, NamesPathVersionAndHash) {
+    // The text scripts/sign-release signs (SHA-256 of "abc" from FIPS 180-2).
+    EXPECT_EQ(releaseStatement("/pay/updata/set.txt", "1.3", sha256Of("abc")),
+              "Brennix release\n"
+              "path=/pay/updata/set.txt\n"
+              "version=1.3\n"
+              "sha256=ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n");
+    // Hashing piece by piece gives the same digest.
+    Sha256Stream stream;
+    stream.add("a", 1);
+    stream.add("bc", 2);
+    EXPECT_EQ(stream.finish(), sha256Of("abc"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Update runs over the real HTTP session against an update server on 127.0.0.1.
 
 #include "FakeUpdateNet.h"
+#include "ReleaseKey.h"
 #include "TempDir.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "fakesites/FakeSite.h"
+#include "fakesites/TestCertificates.h"
 #include "updater/core/SessionNet.h"
 #include "updater/core/UpdateRun.h"
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sodium.h>
+#include <set>
 #include <thread>
 
 namespace brennix::updater {
@@ -25,32 +28,23 @@ using test::RecordingObserver;
 class UpdateOverHttpTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_GE(sodium_init(), 0);
-        crypto_sign_keypair(m_public, m_secret);
-        char text[64];
-        sodium_bin2base64(text, sizeof text, m_public, sizeof m_public,
-                          sodium_base64_VARIANT_ORIGINAL);
-        m_key = text;
         writeFileAtomically(m_dir / "Brennix", "old brennix");
         writeFileAtomically(m_dir / "Lintaro", "old lintaro");
         page("/pay/banben.asp", "v3.1=");
         program("/pay/updata/Brennix.exe", std::string(200000, 'B'));
         program("/pay/updata/Lintaro.exe", std::string(1000, 'L'));
-        page("/pay/updata/set.txt", "set");
-        page("/pay/updata/sever.txt", "sever");
+        program("/pay/updata/set.txt", "set");
+        program("/pay/updata/sever.txt", "sever");
         // One handler serves every file the test publishes (set before any request).
         m_server.server().Get("/pay/.*", [this](const httplib::Request& req,
                                                 httplib::Response& res) { answer(req.path, res); });
     }
 
     void page(const std::string& path, const std::string& bytes) { m_files[path] = bytes; }
+    // A file of release 3.1 with its signature.
     void program(const std::string& path, const std::string& bytes) {
         page(path, bytes);
-        std::string signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             m_secret);
-        page(path + ".sig", signature);
+        page(path + ".sig", m_key.signFile(path, "3.1", bytes));
     }
     // A program whose transfer announces all its bytes, then sends the first half and closes
     // the connection, or (with a `stall`) sends nothing for that long before closing it.
@@ -67,6 +61,15 @@ class UpdateOverHttpTest : public ::testing::Test {
             return;
         }
         const std::string bytes = file->second;
+        if (m_endless.count(path)) {
+            // Chunks for as long as the client reads them.
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t, httplib::DataSink& sink) {
+                                                 const std::string piece(64 * 1024, 'x');
+                                                 return sink.write(piece.data(), piece.size());
+                                             });
+            return;
+        }
         const auto stall = m_stalls.find(path);
         if (stall == m_stalls.end()) {
             res.set_content(bytes, "application/octet-stream");
@@ -98,9 +101,16 @@ class UpdateOverHttpTest : public ::testing::Test {
         m_released.notify_all();
     }
 
+    UpdateConfig config() const {
+        return {m_server.host(), m_key.publicBase64(), "3.0", m_dir.path(), m_dir.path()};
+    }
     UpdateOutcome run(SessionNet& net) {
-        const UpdateConfig config{m_server.host(), m_key, "3.0", m_dir.path(), m_dir.path()};
-        return runUpdate(net, config, m_observer);
+        return runUpdate(net, config(), m_observer);
+    }
+    bool temporaryFilesLeft() const {
+        for (const auto& entry : fs::directory_iterator(m_dir.path()))
+            if (entry.path().filename().string().find(".part-") != std::string::npos) return true;
+        return false;
     }
     std::string file(const char* name) const {
         return readFileBytes(m_dir / name).value_or("<missing>");
@@ -112,11 +122,10 @@ class UpdateOverHttpTest : public ::testing::Test {
     mutable std::mutex m_stallMutex;
     mutable std::condition_variable m_released;
     bool m_closing = false;
+    std::set<std::string> m_endless;
     brennix::test::FakeSite m_server;
     RecordingObserver m_observer;
-    unsigned char m_public[crypto_sign_PUBLICKEYBYTES];
-    unsigned char m_secret[crypto_sign_SECRETKEYBYTES];
-    std::string m_key;
+    test::ReleaseKey m_key;
 };
 
 TEST_F(UpdateOverHttpTest, AFullUpdate) {
@@ -135,7 +144,7 @@ TEST_F(UpdateOverHttpTest, ADownloadThatFailsHalfwayKeepsTheOldProgram) {
     SessionNet net;
     EXPECT_EQ(run(net), UpdateOutcome::Incomplete);
     EXPECT_EQ(file("Brennix"), "old brennix");
-    EXPECT_FALSE(fs::exists(m_dir / "Brennix.part"));
+    EXPECT_FALSE(temporaryFilesLeft());
     EXPECT_NE(m_observer.log.find("文件[Brennix.exe]未更新，保留原文件：下载失败"),
               std::string::npos)
         << m_observer.log;
@@ -172,9 +181,65 @@ TEST_F(UpdateOverHttpTest, AVersionPageThatNeverComesEndsAfterItsTimeOut) {
 
 TEST_F(UpdateOverHttpTest, AnUnreachableServerGivesNoVersionPage) {
     SessionNet net;
-    const UpdateConfig config{"127.0.0.1:1", m_key, "3.0", m_dir.path(), m_dir.path()};
-    EXPECT_EQ(runUpdate(net, config, m_observer), UpdateOutcome::NoVersionPage);
+    UpdateConfig c = config();
+    c.server = "127.0.0.1:1";
+    EXPECT_EQ(runUpdate(net, c, m_observer), UpdateOutcome::NoVersionPage);
     EXPECT_EQ(file("Brennix"), "old brennix");
+}
+
+TEST_F(UpdateOverHttpTest, AnEndlessStreamStopsAtTheLimit) {
+    m_endless.insert("/pay/updata/Brennix.exe");
+    SessionNet net;
+    UpdateConfig c = config();
+    c.maxProgramBytes = 4u << 20;
+    EXPECT_EQ(runUpdate(net, c, m_observer), UpdateOutcome::Incomplete);
+    EXPECT_NE(m_observer.log.find("文件[Brennix.exe]未更新，保留原文件：文件超过4MB，已停止下载"),
+              std::string::npos)
+        << m_observer.log;
+    EXPECT_EQ(file("Brennix"), "old brennix");
+    EXPECT_FALSE(temporaryFilesLeft());
+    EXPECT_EQ(file("Lintaro"), std::string(1000, 'L'));
+}
+
+TEST_F(UpdateOverHttpTest, AHugeVersionPageIsNoVersionPage) {
+    page("/pay/banben.asp", "v" + std::string(20 << 20, '1') + "=");
+    SessionNet net;
+    EXPECT_EQ(run(net), UpdateOutcome::NoVersionPage);
+    EXPECT_EQ(m_observer.log, "网络连接失败！请检查网络\r\n");
+    EXPECT_FALSE(fs::exists(m_dir / "config.ini"));
+}
+
+// Sets BRENNIX_CA_FILE for one test and removes it again.
+struct TrustedAuthority {
+    explicit TrustedAuthority(const std::string& file) {
+        ::setenv("BRENNIX_CA_FILE", file.c_str(), 1);
+    }
+    ~TrustedAuthority() { ::unsetenv("BRENNIX_CA_FILE"); }
+};
+
+TEST_F(UpdateOverHttpTest, AnHttpsServerMayRedirectToHttpsButNotToHttp) {
+    brennix::test::TempDir certDir;
+    const auto certs = brennix::test::makeTestCertificates(certDir.path(), "update");
+    ASSERT_TRUE(certs.made);
+    TrustedAuthority trust(certs.authorityFile);
+    brennix::test::FakeSite tls(certs.certificateFile, certs.keyFile);
+    std::string target;
+    tls.server().Get("/pay/.*", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == "/pay/moved.asp") return answer("/pay/banben.asp", res);
+        res.set_redirect(target + (req.path == "/pay/banben.asp" ? "/pay/moved.asp" : req.path),
+                         302);
+    });
+    UpdateConfig c = config();
+    c.server = tls.url("");
+    SessionNet net;
+    // To the plain server, where anyone on the way could answer: no version page.
+    target = m_server.url("");
+    EXPECT_EQ(runUpdate(net, c, m_observer), UpdateOutcome::NoVersionPage);
+    // Within https it goes on.
+    target = tls.url("");
+    RecordingObserver observer;
+    EXPECT_EQ(runUpdate(net, c, observer), UpdateOutcome::Incomplete) << observer.log;
+    EXPECT_NE(observer.log.find("检测网络版本号：3.1"), std::string::npos) << observer.log;
 }
 
 }  // namespace

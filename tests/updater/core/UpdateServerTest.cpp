@@ -4,6 +4,7 @@
 #include "updater/core/UpdateServer.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace brennix::updater {
 namespace {
@@ -16,26 +17,33 @@ TEST(ServerUrl, JoinsTheSettingAndThePath) {
               "http://host/base/pay/updata/set.txt");
 }
 
-TEST(PublishedVersion, IsTheTextBetweenTheLeadingVAndTheFirstEquals) {
+TEST(PublishedVersion, IsTheTrimmedTextBetweenTheLeadingVAndTheFirstEquals) {
     EXPECT_EQ(publishedVersion("v1.2=whatever follows"), "1.2");
     EXPECT_EQ(publishedVersion("v1.2=3=4"), "1.2");
-    EXPECT_EQ(publishedVersion("v=1.2"), "");
-    EXPECT_EQ(publishedVersion("v1.2"), "");  // no "=": nothing between
-    EXPECT_EQ(publishedVersion(utf8ToGbk("v二〇二四版=")), "二〇二四版");
+    EXPECT_EQ(publishedVersion("v 1.2 ="), "1.2");
+    EXPECT_EQ(publishedVersion("v\t2024_05-rc.1\r\n="), "2024_05-rc.1");
+    EXPECT_EQ(publishedVersion("v" + std::string(32, '9') + "="), std::string(32, '9'));
 }
 
-TEST(PublishedVersion, APageNotBeginningWithVIsNoVersionPage) {
-    EXPECT_EQ(publishedVersion(""), std::nullopt);
-    EXPECT_EQ(publishedVersion("V1.2="), std::nullopt);
-    EXPECT_EQ(publishedVersion(" v1.2="), std::nullopt);
-    EXPECT_EQ(publishedVersion("<html>v1.2=</html>"), std::nullopt);
+TEST(PublishedVersion, AnythingElseIsNoVersionPage) {
+    for (const std::string& page : std::vector<std::string>{"", "V1.2=", " v1.2=", "<html>v1.2=</html>", "v1.2", "v=1.2", "v =",
+          "v1 2=", utf8ToGbk("v二〇二四版="), "v1.2\r\nupdateserver=evil.example\r\n=",
+          std::string("v1\0002=", 5), "v1/2=", "v" + std::string(33, '9') + "=",
+          "v" + std::string(20 << 20, '9') + "="})
+        EXPECT_EQ(publishedVersion(page), std::nullopt) << page.substr(0, 40);
 }
 
-TEST(PublishedVersion, AVersionWithALineBreakIsRefused) {
-    // Written into config.ini, it would add keys of its own.
-    EXPECT_EQ(publishedVersion("v1.2\r\nupdateserver=evil.example\r\n="), std::nullopt);
-    EXPECT_EQ(publishedVersion(std::string("v1\0002=", 5)), std::nullopt);
-    EXPECT_EQ(publishedVersion("v1.2\t="), std::nullopt);
+TEST(CompareVersions, ComparesDottedPartsAsNumbers) {
+    struct Case {
+        const char *a, *b;
+        int order;
+    } cases[] = {
+        {"1.10", "1.9", 1},   {"1.9", "1.10", -1}, {"1.2", "1.2", 0},      {"1.2", "1.2.0", 0},
+        {"1.2.1", "1.2", 1},  {"2", "1.99.99", 1}, {"01.2", "1.2", 0},     {"1.2a", "1.2", 1},
+        {"1.2-b", "1.2-a", 1}, {"10", "9", 1},     {"99999999999999999999", "99999999999999999998", 1},
+        {"1..2", "1.0.2", 0}, {"a", "0", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compareVersions(c.a, c.b), c.order) << c.a << " " << c.b;
 }
 
 }  // namespace

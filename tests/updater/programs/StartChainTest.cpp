@@ -6,13 +6,18 @@
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "core/UpdateNote.h"
 #include "fakesites/FakeSite.h"
 #include "platform/Process.h"
+#include "updater/core/ReleaseKey.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
-#include <sodium.h>
+#include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -66,12 +71,7 @@ class StartChainTest : public ::testing::Test {
     void SetUp() override {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("BRENNIX_HOME");
-        ASSERT_GE(sodium_init(), 0);
-        crypto_sign_keypair(m_public, m_secret);
-        char text[64];
-        sodium_bin2base64(text, sizeof text, m_public, sizeof m_public,
-                          sodium_base64_VARIANT_ORIGINAL);
-        m_key = text;
+        m_key = m_release.publicBase64();
     }
     void TearDown() override {
         for (const char* name : {"Brennix", "Quillet", "Lintaro"}) endAll(m_dir / name);
@@ -90,24 +90,25 @@ class StartChainTest : public ::testing::Test {
         writeFileAtomically(m_dir / name, standIn(marker));
         fs::permissions(m_dir / name, fs::perms::owner_all);
     }
-    std::string sign(const std::string& bytes) const {
-        std::string signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             m_secret);
-        return signature;
-    }
-    // Serves `bytes` at `path` of the fake server (and its signature at path + ".sig").
+    // Serves `bytes` at `path` of the fake server (and its signature for release 2.0 at
+    // path + ".sig").
     void publish(const std::string& path, const std::string& bytes, bool signature = true) {
         m_server.server().Get(path, [bytes](const httplib::Request&, httplib::Response& res) {
             res.set_content(bytes, "application/octet-stream");
         });
         if (!signature) return;
-        const std::string sig = sign(bytes);
+        const std::string sig = m_release.signFile(path, "2.0", bytes);
         m_server.server().Get(path + ".sig",
                               [sig](const httplib::Request&, httplib::Response& res) {
                                   res.set_content(sig, "application/octet-stream");
                               });
+    }
+    // Quillet beside stand-ins of release 1.0 that note their start ("old-started").
+    void installRelease1() {
+        install("Quillet");
+        installStandIn("Brennix", "old-started");
+        installStandIn("Lintaro", "unused");
+        configure("1.0");
     }
     void configure(const std::string& version) {
         writeFileAtomically(m_dir / "config.ini", utf8ToGbk("[setting]\r\nversion=" + version +
@@ -126,8 +127,7 @@ class StartChainTest : public ::testing::Test {
 
     brennix::test::TempDir m_dir;
     brennix::test::FakeSite m_server;
-    unsigned char m_public[crypto_sign_PUBLICKEYBYTES];
-    unsigned char m_secret[crypto_sign_SECRETKEYBYTES];
+    test::ReleaseKey m_release;
     std::string m_key;
 };
 
@@ -169,17 +169,14 @@ TEST_F(StartChainTest, BrennixWithoutQuilletBesideItEndsWithAnError) {
 }
 
 TEST_F(StartChainTest, QuilletUpdatesFromALocalServerAndStartsTheNewBrennix) {
-    install("Quillet");
-    installStandIn("Brennix", "old-started");
-    installStandIn("Lintaro", "unused");
-    configure("1.0");
+    installRelease1();
     publish("/pay/banben.asp", "v2.0=");
     const std::string newBrennix = standIn("new-started");
     const std::string newLintaro = "#!/bin/sh\necho editor\n";
     publish("/pay/updata/Brennix.exe", newBrennix);
     publish("/pay/updata/Lintaro.exe", newLintaro);
-    publish("/pay/updata/set.txt", "set table", false);
-    publish("/pay/updata/sever.txt", "sever table", false);
+    publish("/pay/updata/set.txt", "set table");
+    publish("/pay/updata/sever.txt", "sever table");
     runQuillet();
     EXPECT_EQ(file("Brennix"), newBrennix);
     EXPECT_EQ(file("Lintaro"), newLintaro);
@@ -191,24 +188,118 @@ TEST_F(StartChainTest, QuilletUpdatesFromALocalServerAndStartsTheNewBrennix) {
 }
 
 TEST_F(StartChainTest, ABadSignatureKeepsAndStartsTheOldBrennix) {
-    install("Quillet");
-    installStandIn("Brennix", "old-started");
-    installStandIn("Lintaro", "unused");
-    configure("1.0");
+    installRelease1();
     publish("/pay/banben.asp", "v2.0=");
     publish("/pay/updata/Brennix.exe", "#!/bin/sh\necho tampered\n", false);
     m_server.server().Get("/pay/updata/Brennix.exe.sig",
                           [this](const httplib::Request&, httplib::Response& res) {
-                              res.set_content(sign("something else"), "application/octet-stream");
+                              res.set_content(m_release.signFile("/pay/updata/Brennix.exe", "2.0",
+                                                                 "something else"),
+                                              "application/octet-stream");
                           });
     publish("/pay/updata/Lintaro.exe", "#!/bin/sh\n");
-    publish("/pay/updata/set.txt", "set table", false);
-    publish("/pay/updata/sever.txt", "sever table", false);
+    publish("/pay/updata/set.txt", "set table");
+    publish("/pay/updata/sever.txt", "sever table");
     runQuillet();
     EXPECT_EQ(file("Brennix"), standIn("old-started"));
     EXPECT_EQ(file("set.ini"), "set table");
     EXPECT_EQ(readIniValue(m_dir / "config.ini", "setting", "version"), "1.0");
     EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "old-started"); }));
+}
+
+// Runs scripts/sign-release with these arguments; its output, or nothing when it failed.
+std::optional<std::string> signRelease(const std::string& arguments) {
+    FILE* pipe = popen((std::string(BRENNIX_SOURCE_DIR) + "/scripts/sign-release " + arguments +
+                        " 2>&1")
+                           .c_str(),
+                       "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[512];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    if (pclose(pipe) != 0) {
+        ADD_FAILURE() << out;
+        return std::nullopt;
+    }
+    return out;
+}
+
+TEST_F(StartChainTest, AReleaseOfRealSizeMadeWithSignReleaseIsInstalled) {
+    installRelease1();
+    // A release as the README makes it, with a main program of a real build's size.
+    const fs::path www = m_dir / "www";
+    fs::create_directories(www / "pay/updata");
+    std::string brennix = standIn("new-started") + "exit 0\n";
+    brennix.resize(40u << 20, '#');
+    writeFileAtomically(www / "pay/updata/Brennix.exe", brennix);
+    writeFileAtomically(www / "pay/updata/Lintaro.exe", "#!/bin/sh\necho editor\n");
+    writeFileAtomically(www / "pay/updata/set.txt", "[config]\r\n");
+    writeFileAtomically(www / "pay/updata/sever.txt", utf8ToGbk("[蹦蹦网]\r\nsever=bb.example\r\n"));
+    const auto key = signRelease("--new-key " + (m_dir / "release.pem").string());
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(signRelease((m_dir / "release.pem").string() + " " + www.string() + " 2.0"));
+    ASSERT_TRUE(m_server.server().set_mount_point("/", www.string()));
+    m_key = trimmed(key->substr(key->rfind('\n', key->size() - 2) + 1));
+    configure("1.0");
+    runQuillet();
+    EXPECT_TRUE(readFileBytes(m_dir / "Brennix", nullptr, brennix.size()) == brennix);
+    EXPECT_EQ(file("Lintaro"), "#!/bin/sh\necho editor\n");
+    EXPECT_EQ(file("sever.ini"), utf8ToGbk("[蹦蹦网]\r\nsever=bb.example\r\n"));
+    EXPECT_EQ(readIniValue(m_dir / "config.ini", "setting", "version"), "2.0");
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "new-started"); }));
+    EXPECT_FALSE(fs::exists(m_dir / "old-started"));
+    // What the started Brennix shows at its start.
+    const auto note = takeUpdateNote(m_dir.path());
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->complete);
+    EXPECT_EQ(note->text, "已更新到 2.0");
+}
+
+TEST_F(StartChainTest, ASecondQuilletStartsBrennixWithoutUpdating) {
+    installRelease1();
+    publish("/pay/banben.asp", "v2.0=");
+    // The first Quillet's download of Brennix waits until the second one has run.
+    const std::string newBrennix = standIn("new-started");
+    std::mutex mutex;
+    std::condition_variable gate;
+    bool open = false, downloading = false;
+    m_server.server().Get("/pay/updata/Brennix.exe", [&](const httplib::Request&,
+                                                         httplib::Response& res) {
+        {
+            std::unique_lock lock(mutex);
+            downloading = true;
+            gate.notify_all();
+            gate.wait_for(lock, 30s, [&] { return open; });
+        }
+        res.set_content(newBrennix, "application/octet-stream");
+    });
+    const std::string sig = m_release.signFile("/pay/updata/Brennix.exe", "2.0", newBrennix);
+    m_server.server().Get("/pay/updata/Brennix.exe.sig",
+                          [sig](const httplib::Request&, httplib::Response& res) {
+                              res.set_content(sig, "application/octet-stream");
+                          });
+    publish("/pay/updata/Lintaro.exe", "#!/bin/sh\n");
+    publish("/pay/updata/set.txt", "set table");
+    publish("/pay/updata/sever.txt", "sever table");
+    const pid_t first = spawnPlain(m_dir / "Quillet");
+    ASSERT_GT(first, 0);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(gate.wait_for(lock, 30s, [&] { return downloading; }));
+    }
+    const pid_t second = spawnPlain(m_dir / "Quillet");
+    EXPECT_EQ(exitCode(second, 30000ms), 0);
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "old-started"); }));
+    EXPECT_EQ(file("Brennix"), standIn("old-started"));  // the second one changed nothing
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+    }
+    gate.notify_all();
+    EXPECT_EQ(exitCode(first, 30000ms), 0);
+    EXPECT_EQ(file("Brennix"), newBrennix);
+    EXPECT_EQ(readIniValue(m_dir / "config.ini", "setting", "version"), "2.0");
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "new-started"); }));
 }
 
 }  // namespace
