@@ -94,6 +94,8 @@ class AutoBetting {
     void submitBet();    // also "投注"
     void settle();
     void settleRecord(BetRecord record);
+    // The expected value of the board as it would be sent now for the game's variant.
+    double boardExpectedValue() const;
 
     // The test game: login and made-up history, and the stakes of the open local bet.
     void loginTestGame();

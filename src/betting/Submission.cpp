@@ -63,6 +63,10 @@ BetSlip AutoBetting::makeSlip(int variant) const {
     return slip;
 }
 
+double AutoBetting::boardExpectedValue() const {
+    return makeSlip(static_cast<int>(variantOf(m_c.gameId()))).ev;
+}
+
 // The bet goes into the log with its expected value, which the settlement writes into the
 // journal with the multiplier it was sent with.
 void AutoBetting::slipSent(const BetSlip& slip) {
