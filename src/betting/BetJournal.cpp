@@ -2,6 +2,7 @@
 
 #include "betting/JournalReport.h"
 #include "core/CsvExport.h"
+#include "core/FileIo.h"
 #include "core/GameRules.h"
 #include "core/Text.h"
 
@@ -30,17 +31,6 @@ struct FileDescriptor {
         if (fd >= 0) ::close(fd);
     }
 };
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -150,7 +140,7 @@ bool BetJournal::append(const std::string& row, std::string& error) const {
             bytes = "\n";
     }
     bytes += row;
-    if (!writeAll(file.fd, bytes)) {
+    if (!writeAllBytes(file.fd, bytes)) {
         error = std::strerror(errno ? errno : ENOSPC);
         if (::ftruncate(file.fd, info.st_size) != 0) error += "，文件末尾留有残行";
         return false;

@@ -3,6 +3,8 @@
 #include <QChart>
 #include <QCursor>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QScatterSeries>
@@ -60,6 +62,13 @@ void ProfitChart::attach(QXYSeries* series) {
     series->attachAxis(m_y);
 }
 
+// Markers and stretches stay out of the legend, which names the lines only.
+void ProfitChart::attachUnlisted(QXYSeries* series) {
+    attach(series);
+    for (QLegendMarker* entry : m_chart->legend()->markers(series)) entry->setVisible(false);
+    m_markers.push_back(series);
+}
+
 int ProfitChart::addLine(const QString& name, const QPen& pen) {
     auto* line = new QLineSeries;
     line->setName(name);
@@ -103,9 +112,7 @@ void ProfitChart::addMarker(QPointF at, const QColor& colour, Marker shape) {
         marker->setColor(colour);
         marker->setBorderColor(colour);
     }
-    attach(marker);
-    m_chart->legend()->markers(marker).value(0)->setVisible(false);
-    m_markers.push_back(marker);
+    attachUnlisted(marker);
 }
 
 void ProfitChart::addStretch(QPointF from, QPointF to, const QPen& pen) {
@@ -113,9 +120,7 @@ void ProfitChart::addStretch(QPointF from, QPointF to, const QPen& pen) {
     stretch->append(from);
     stretch->append(to);
     stretch->setPen(pen);
-    attach(stretch);
-    m_chart->legend()->markers(stretch).value(0)->setVisible(false);
-    m_markers.push_back(stretch);
+    attachUnlisted(stretch);
 }
 
 void ProfitChart::clearMarkers() {

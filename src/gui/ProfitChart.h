@@ -11,8 +11,8 @@
 #include <vector>
 
 class QLineSeries;
-class QScatterSeries;
 class QValueAxis;
+class QXYSeries;
 
 namespace brennix::gui {
 
@@ -49,6 +49,7 @@ class ProfitChart : public QChartView {
 
   private:
     void attach(QXYSeries* series);
+    void attachUnlisted(QXYSeries* series);
     void rescale();
     void showTip(int line, QPointF at, bool entered);
 
