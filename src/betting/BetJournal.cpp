@@ -62,6 +62,7 @@ BetJournal::BetJournal(std::filesystem::path file) : m_file(std::move(file)) {}
 void BetJournal::onBetSettled(SettledBet bet) {
     if (!m_enabled) return;
     if (bet.time.empty()) bet.time = m_clock();
+    bet.ev = readNumber(evText(bet.ev));  // everyone sees the value as the journal holds it
     if (isRecorded(betKey(bet))) return;
     m_keys.insert(betKey(bet));
     std::string error;
