@@ -53,8 +53,7 @@ std::string journalRow(const SettledBet& bet) {
     return csvField(bet.time) + ',' + csvField(bet.site) + ',' + csvField(bet.game) + ',' +
            csvField(bet.issue) + ',' + formatNumber(bet.total) + ',' +
            formatNumber(readNumber(bet.multiplier)) + ',' + formatNumber(bet.won) + ',' +
-           formatNumber(bet.profit) + ',' + formatNumber(bet.balance) + ',' + evText(bet.ev) +
-           '\n';
+           formatNumber(bet.profit) + ',' + formatNumber(bet.balance) + ',' + evText(bet.ev) + '\n';
 }
 
 BetJournal::BetJournal(std::filesystem::path file) : m_file(std::move(file)) {}

@@ -27,8 +27,8 @@ double resultChance(GameVariant variant, int result) {
 double standardPayoutOdds(GameVariant variant, int result) {
     if (!inVariant(variant, result)) return 0;
     if (variant == GameVariant::V28) return payoutOdds(result);
-    const double fair = static_cast<double>(proportionTotal(variant)) /
-                        standardProportion(variant, result);
+    const double fair =
+        static_cast<double>(proportionTotal(variant)) / standardProportion(variant, result);
     // Cut, not rounded, to two decimals; the small nudge keeps 10.2857.. at 10.28 and
     // 21.6 at 21.6 despite binary fractions.
     return std::floor(fair * 100 + 1e-9) / 100;

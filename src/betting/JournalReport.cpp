@@ -177,7 +177,8 @@ std::vector<SettledBet> selectRows(const std::vector<SettledBet>& rows, const st
                                    const std::string& sinceDay) {
     std::vector<SettledBet> selected;
     for (const SettledBet& row : rows)
-        if ((game.empty() || row.game == game) && (sinceDay.empty() || row.time.substr(0, 10) >= sinceDay))
+        if ((game.empty() || row.game == game) &&
+            (sinceDay.empty() || row.time.substr(0, 10) >= sinceDay))
             selected.push_back(row);
     return selected;
 }

@@ -20,7 +20,7 @@ inline constexpr std::uintmax_t kJournalSizeLimit = 512u * 1024 * 1024;
 std::optional<SettledBet> parseJournalRow(std::string_view line);
 
 struct JournalContents {
-    std::vector<SettledBet> rows;        // in the order written
+    std::vector<SettledBet> rows;         // in the order written
     std::vector<long long> skippedLines;  // 1-based line numbers of torn or foreign rows
 };
 

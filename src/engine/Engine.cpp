@@ -138,7 +138,8 @@ void Engine::wireBetting() {
     m_autoBetting.setTables(std::move(tables));
     m_subscriptions.push_back(
         m_autoBetting.betSettled.connect([this](const SettledBet& bet) { journalBet(bet); }));
-    m_journal.setProblemReporter([this](const std::string& text) { m_log.log(text, colour::kRed); });
+    m_journal.setProblemReporter(
+        [this](const std::string& text) { m_log.log(text, colour::kRed); });
     BoardServices services;
     services.hotList = [this] { return hotList(m_history, readInt(readSettingNow("hot"))); };
     services.randomRemoveCells = [this] {

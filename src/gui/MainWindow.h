@@ -46,7 +46,16 @@ struct ModePanelHost;
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    enum Tab { LogTab = 0, ChartTab, OddsTab, BoardTab, AutoBetTab, AdvancedTab, StatsTab, TabCount };
+    enum Tab {
+        LogTab = 0,
+        ChartTab,
+        OddsTab,
+        BoardTab,
+        AutoBetTab,
+        AdvancedTab,
+        StatsTab,
+        TabCount
+    };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -95,11 +95,11 @@ QWidget* ProfitStatsPage::buildContents() {
     row->addWidget(reload);
     layout->addLayout(row);
 
-    m_lastBets = readOnlyTable({QStringLiteral("时间"), QStringLiteral("网站"),
-                                QStringLiteral("游戏"), QStringLiteral("期号"),
-                                QStringLiteral("投注"), QStringLiteral("倍数"),
-                                QStringLiteral("中奖"), QStringLiteral("盈亏"),
-                                QStringLiteral("余额"), QStringLiteral("期望盈亏")});
+    m_lastBets =
+        readOnlyTable({QStringLiteral("时间"), QStringLiteral("网站"), QStringLiteral("游戏"),
+                       QStringLiteral("期号"), QStringLiteral("投注"), QStringLiteral("倍数"),
+                       QStringLiteral("中奖"), QStringLiteral("盈亏"), QStringLiteral("余额"),
+                       QStringLiteral("期望盈亏")});
     m_lastBets->setObjectName(QStringLiteral("最近投注"));
     m_lastBets->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     layout->addWidget(m_lastBets, 2);
@@ -117,8 +117,8 @@ void ProfitStatsPage::reloadJournal() {
                         .arg(contents.skippedLines.size());
         m_journalNote->setText(note);
     } else if (!std::filesystem::exists(file)) {
-        m_journalNote->setText(QStringLiteral("还没有投注日志，第一注结算后写入 %1")
-                                   .arg(text(file.string())));
+        m_journalNote->setText(
+            QStringLiteral("还没有投注日志，第一注结算后写入 %1").arg(text(file.string())));
     } else {
         m_journalNote->setText(text(error));
     }
@@ -134,9 +134,9 @@ void ProfitStatsPage::onBetRecorded(const SettledBet& bet) {
     m_sessionEv += bet.ev;
     const double x = static_cast<double>(m_session.size());
     m_chart->appendPoint(kProfitLine, {x, m_sessionProfit}, profitTip(bet, m_sessionProfit));
-    m_chart->appendPoint(kEvLine, {x, m_sessionEv},
-                         QStringLiteral("第%1期 累计期望盈亏 %2")
-                             .arg(text(bet.issue), text(evText(m_sessionEv))));
+    m_chart->appendPoint(
+        kEvLine, {x, m_sessionEv},
+        QStringLiteral("第%1期 累计期望盈亏 %2").arg(text(bet.issue), text(evText(m_sessionEv))));
     showFigures();
     showLastBets();
 }
@@ -147,14 +147,10 @@ void ProfitStatsPage::showFigures() {
                                             m_journalRows};
     for (int r = 0; r < 3; ++r) {
         const JournalFigures f = journalFigures(rows[r]);
-        const QString cells[] = {QString::number(f.bets),
-                                 QString::number(f.wins),
-                                 QString::number(f.losses),
-                                 coins(f.profit),
-                                 coins(f.maxDrawdown),
-                                 QString::number(f.longestLosingStreak),
-                                 coins(f.maxMultiplier),
-                                 text(evText(f.ev))};
+        const QString cells[] = {QString::number(f.bets),   QString::number(f.wins),
+                                 QString::number(f.losses), coins(f.profit),
+                                 coins(f.maxDrawdown),      QString::number(f.longestLosingStreak),
+                                 coins(f.maxMultiplier),    text(evText(f.ev))};
         for (int c = 0; c < 8; ++c) setCell(m_figures, r, c, cells[c]);
     }
 }
@@ -164,7 +160,8 @@ void ProfitStatsPage::showLastBets() {
     const int shown = std::min<int>(kLastBets, static_cast<int>(m_journalRows.size()));
     m_lastBets->setRowCount(shown);
     for (int r = 0; r < shown; ++r) {
-        const SettledBet& bet = m_journalRows[m_journalRows.size() - 1 - static_cast<std::size_t>(r)];
+        const SettledBet& bet =
+            m_journalRows[m_journalRows.size() - 1 - static_cast<std::size_t>(r)];
         const QString cells[] = {text(bet.time).replace(QLatin1Char('T'), QLatin1Char(' ')),
                                  text(bet.site),
                                  text(bet.game),

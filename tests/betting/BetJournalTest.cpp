@@ -1,14 +1,13 @@
 // The bet journal: whole rows appended once per bet, a journal that cannot be written
 // reported once, and the rows read back with their figures.
 
+#include "BettingFixture.h"
 #include "betting/BetJournal.h"
 #include "betting/JournalReport.h"
-#include "BettingFixture.h"
 #include "core/CsvExport.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,9 @@ TEST_F(BetJournalTest, AFreshJournalGetsTheBomTheHeaderAndOneRowPerBet) {
     journal.onBetSettled(bet("1001", 750));
     journal.onBetSettled(bet("1002", -1000));
     EXPECT_EQ(fileText(m_file),
-              kHead + "2026-12-14T10:00:00,www.example.cn,pc28,1001,1000,2,1750,750,5750,-1.23\n"
-                      "2026-12-14T10:00:00,www.example.cn,pc28,1002,1000,2,0,-1000,4000,-1.23\n");
+              kHead +
+                  "2026-12-14T10:00:00,www.example.cn,pc28,1001,1000,2,1750,750,5750,-1.23\n"
+                  "2026-12-14T10:00:00,www.example.cn,pc28,1002,1000,2,0,-1000,4000,-1.23\n");
 }
 
 TEST_F(BetJournalTest, ABetIsJournaledOnceAlsoAfterARestart) {
@@ -127,13 +127,13 @@ TEST_F(BetJournalTest, AReplayWritesNothing) {
 TEST(JournalReport, TornAndForeignRowsAreSkippedByLine) {
     const std::string text =
         kHead +
-        "2026-12-14T10:00:00,本地,qz28,1,1000,1,0,-1000,1,-0.56\n"            // 2
-        "2026-12-14T10:00:01,\"a,b\",qz28,2,1000,1,2000,1000,1,-0.56\r\n"     // 3: quoted
-        "hello,world\n"                                                       // 4: foreign
-        "2026-12-14T10:00:02,本地,qz28,3,1000,1,0,-1000,1,abc\n"              // 5: not a number
-        "\n"                                                                  // blank
-        "2026-12-14T10:00:03,本地,qz28,4,1000,1,0,-1000,1,-0.56,extra\n"      // 7: 11 fields
-        "2026-12-14T10:00:04,本地,qz28,5,1000,1,0,-1000,1,-0.5";              // 8: torn
+        "2026-12-14T10:00:00,本地,qz28,1,1000,1,0,-1000,1,-0.56\n"         // 2
+        "2026-12-14T10:00:01,\"a,b\",qz28,2,1000,1,2000,1000,1,-0.56\r\n"  // 3: quoted
+        "hello,world\n"                                                    // 4: foreign
+        "2026-12-14T10:00:02,本地,qz28,3,1000,1,0,-1000,1,abc\n"           // 5: not a number
+        "\n"                                                               // blank
+        "2026-12-14T10:00:03,本地,qz28,4,1000,1,0,-1000,1,-0.56,extra\n"   // 7: 11 fields
+        "2026-12-14T10:00:04,本地,qz28,5,1000,1,0,-1000,1,-0.5";           // 8: torn
     JournalContents contents;
     ASSERT_TRUE(parseJournal(text, contents));
     ASSERT_EQ(contents.rows.size(), 2u);

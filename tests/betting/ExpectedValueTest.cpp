@@ -1,12 +1,11 @@
 // The expected value of a slip, against values worked out by hand from the standard
 // proportions and the payout odds.
 
-#include "betting/ExpectedValue.h"
 #include "BettingFixture.h"
-
-#include <gtest/gtest.h>
+#include "betting/ExpectedValue.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace brennix::testing {
@@ -61,8 +60,7 @@ TEST(ExpectedValue, LiveOddsPayTheRoundWhereTheyAreKnown) {
     rule.liveOdds = std::array<double, 28>{};
     (*rule.liveOdds)[13] = 14.1;  // 13 has live odds, 0 has none and keeps the payout odds
     // 0.075 × 1000 × 14.1 + 0.001 × 10 × 1000 − 1010
-    EXPECT_NEAR(expectedValue(stakesOf({{13, 1000}, {0, 10}}), GameVariant::V28, rule), 57.5,
-                1e-9);
+    EXPECT_NEAR(expectedValue(stakesOf({{13, 1000}, {0, 10}}), GameVariant::V28, rule), 57.5, 1e-9);
 }
 
 TEST(ExpectedValue, ChancesOfEachVariantAddUpToOne) {

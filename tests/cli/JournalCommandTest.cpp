@@ -6,14 +6,13 @@
 #include "core/CsvExport.h"
 #include "core/Text.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <spawn.h>
@@ -60,7 +59,8 @@ TEST_F(JournalCommand, TheRowsOfATestGameRunAreTheBetsItsLogSettled) {
     ASSERT_EQ(run.exitCode, 0);
     // The bets as sent, and the settlements as logged, in order.
     std::map<std::string, std::pair<std::string, std::string>> sent;  // issue -> total, ev
-    const std::regex betLine(R"(# bet (\d+) total=(\d+) multiplier=\S+ numbers=\S* stakes=\S* ev=(-?\d+\.\d\d)\n)");
+    const std::regex betLine(
+        R"(# bet (\d+) total=(\d+) multiplier=\S+ numbers=\S* stakes=\S* ev=(-?\d+\.\d\d)\n)");
     for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), betLine);
          it != std::sregex_iterator(); ++it)
         sent[(*it)[1].str()] = {(*it)[2].str(), (*it)[3].str()};
@@ -98,8 +98,9 @@ TEST_F(JournalCommand, TheRowsOfATestGameRunAreTheBetsItsLogSettled) {
 void killDuringRun(const fs::path& root, std::size_t rows) {
     const std::string cli = std::string(BRENNIX_BIN_DIR) + "/brennix-cli";
     const std::string dir = root.string();
-    std::vector<std::string> words = {cli,  "play",    "--dir",  dir,        "--fast",
-                                      "--auto", "--rounds", "100000", "--seed", std::to_string(rows)};
+    std::vector<std::string> words = {
+        cli,      "play",     "--dir",  dir,      "--fast",
+        "--auto", "--rounds", "100000", "--seed", std::to_string(rows)};
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -94,7 +94,8 @@ void ProfitStatsPageTest::theChartFollowsTheJournalOfAScriptedRun() {
     }
     // The hover tooltip names the issue and the profit of the nearest bet.
     const SettledBet& last = session.back();
-    const QString tip = chart->tipNear(ProfitStatsPage::kProfitLine, profit.back() + QPointF(0.3, 7));
+    const QString tip =
+        chart->tipNear(ProfitStatsPage::kProfitLine, profit.back() + QPointF(0.3, 7));
     QVERIFY2(tip.startsWith(QStringLiteral("第%1期 盈亏 %2 ")
                                 .arg(QString::fromStdString(last.issue),
                                      QString::fromStdString(formatNumber(last.profit)))),
@@ -106,7 +107,8 @@ void ProfitStatsPageTest::theChartFollowsTheJournalOfAScriptedRun() {
     QCOMPARE(cell(figures, ProfitStatsPage::SessionRow, 0), QString::number(session.size()));
     QCOMPARE(cell(figures, ProfitStatsPage::SessionRow, 3),
              QString::fromStdString(formatNumber(mine.profit)));
-    QCOMPARE(cell(figures, ProfitStatsPage::SessionRow, 7), QString::fromStdString(evText(mine.ev)));
+    QCOMPARE(cell(figures, ProfitStatsPage::SessionRow, 7),
+             QString::fromStdString(evText(mine.ev)));
     QCOMPARE(cell(figures, ProfitStatsPage::TodayRow, 0), QString::number(session.size() + 1));
     QCOMPARE(cell(figures, ProfitStatsPage::JournalRow, 0), QString::number(session.size() + 2));
     QCOMPARE(cell(figures, ProfitStatsPage::JournalRow, 3),
@@ -139,7 +141,8 @@ void ProfitStatsPageTest::theBacktestCurveIsTheSameChart() {
     curve.setRounds(rounds, 1000, true);
     ProfitChart* chart = &curve;
     // Line 0 is the start balance, line 1 the balance after each round.
-    QCOMPARE(chart->points(1), (QList<QPointF>{{0, 1000}, {1, 1500}, {2, 900}, {3, 400}, {4, 1200}}));
+    QCOMPARE(chart->points(1),
+             (QList<QPointF>{{0, 1000}, {1, 1500}, {2, 900}, {3, 400}, {4, 1200}}));
     QCOMPARE(chart->points(0), (QList<QPointF>{{0, 1000}, {4, 1000}}));
     QCOMPARE(chart->tipNear(1, {2.2, 0}), QStringLiteral("第2局 第5002期 盈亏 -600 余额 900"));
     curve.setRounds({}, 1000, false);
