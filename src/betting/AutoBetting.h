@@ -3,6 +3,7 @@
 // bet moment, the stake computation, the submission and the settlement after the draw.
 // Everything runs on the engine's thread; site work comes and goes through BetSources.
 
+#include "betting/BetJournal.h"
 #include "betting/BetSources.h"
 #include "betting/BettingLists.h"
 #include "core/Signal.h"
@@ -10,6 +11,8 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,8 @@ class AutoBetting {
         std::function<std::string(int)> advancedNumbers;  // "脚本号码" of the check's row n
         std::function<void(const std::string&)> runScript;
         std::function<std::array<double, 28>()> liveOdds;  // first data row of the odds
+        // The live odds of an open issue, when the odds statistics have read them for it.
+        std::function<std::optional<std::array<double, 28>>(const std::string& issue)> issueOdds;
     };
 
     explicit AutoBetting(Context context);
@@ -89,6 +94,8 @@ class AutoBetting {
     void submitBet();    // also "投注"
     void settle();
     void settleRecord(BetRecord record);
+    // The expected value of the board as it would be sent now for the game's variant.
+    double boardExpectedValue() const;
 
     // The test game: login and made-up history, and the stakes of the open local bet.
     void loginTestGame();
@@ -103,6 +110,9 @@ class AutoBetting {
     Signal<const std::string&> messageBox;
     // A slip was sent (for hosts that trace the play).
     Signal<const BetSlip&> betSubmitted;
+    // A bet's settlement is final: issue, stake, payout, profit, the balance after it, the
+    // multiplier and expected value it was sent with (site and time are the host's).
+    Signal<const SettledBet&> betSettled;
 
   private:
     // decision
@@ -127,11 +137,13 @@ class AutoBetting {
     double balance() const;
     // submission
     BetSlip makeSlip(int variant) const;
+    void slipSent(const BetSlip& slip);
     void send28();
     bool deductTestStake(const BetSlip& slip);
     // settlement
     BetRecord testBetRecord();
     void settleDraw(const BetRecord& record);
+    void reportSettled(const BetRecord& record, double profit);
     void winStep();
     void lossStep();
     void applyStopRules();
@@ -150,6 +162,12 @@ class AutoBetting {
     long long m_winPause = 0;
     std::string m_fillList;
     std::array<long long, 28> m_testBetAmounts{};
+    // What the bets of the open issues were sent with, until they settle.
+    struct SentBet {
+        double ev = 0;
+        std::string multiplier;
+    };
+    std::map<std::string, SentBet> m_sentBets;
 
     // The remainder-3 prediction of the current round: its issue while it is awaited, and
     // whether the stake computation waits for it.

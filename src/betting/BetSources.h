@@ -31,6 +31,7 @@ struct BetSlip {
     std::array<long long, 28> stakes{};  // the box amounts cut to whole numbers
     std::string issue;                   // the issue after the newest draw
     std::string total;                   // the board total in the number form
+    double ev = 0;                       // expected payout minus the coins staked
 };
 
 class BetSubmitter {

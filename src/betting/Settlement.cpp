@@ -79,6 +79,7 @@ void AutoBetting::settleDraw(const BetRecord& record) {
     params.add(param::Profit, profit);
     if (m_c.gameId() == kTestGameId)
         m_c.statusBar.setBalance(formatNumber(balance() + readNumber(record.won)));
+    reportSettled(record, profit);
     if (profit > 0) {
         m_c.log.log(record.issue + "盈利 " + formatNumber(profit), colour::kRed);
         winStep();
@@ -94,6 +95,25 @@ void AutoBetting::settleDraw(const BetRecord& record) {
         lossStep();
     }
     applyStopRules();
+}
+
+// The one place where a bet's settlement is final; the journal hears of it from here.
+void AutoBetting::reportSettled(const BetRecord& record, double profit) {
+    SettledBet bet;
+    bet.game = m_c.gameId();
+    bet.issue = record.issue;
+    bet.total = readNumber(record.bet);
+    bet.won = readNumber(record.won);
+    bet.profit = profit;
+    bet.balance = balance();
+    bet.multiplier = m_c.parameters.value(param::Multiplier);
+    // A bet this run did not send (placed by hand on the site) has no known expected value.
+    if (auto sent = m_sentBets.find(record.issue); sent != m_sentBets.end()) {
+        bet.ev = sent->second.ev;
+        bet.multiplier = sent->second.multiplier;
+        m_sentBets.erase(sent);
+    }
+    betSettled.emit(bet);
 }
 
 // The index-th item (1-based) of "定义倍数".

@@ -2,11 +2,13 @@
 // and takes its stakes locally.
 
 #include "betting/AutoBetting.h"
+#include "betting/ExpectedValue.h"
 #include "board/BetBoard.h"
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
 #include "core/MessageLog.h"
 #include "core/Random.h"
+#include "core/RoundParameters.h"
 #include "core/StatusBar.h"
 #include "core/Text.h"
 
@@ -21,6 +23,8 @@ constexpr const char* kTestBalance = "500000000";
 constexpr long long kFirstTestIssue = 100000;
 // More pages than this would only exhaust memory; a million made-up draws is plenty.
 constexpr long long kMaxTestPages = 50'000;
+// Bets older than this many open issues never settled (a site that lost them).
+constexpr std::size_t kMaxSentBets = 64;
 
 }  // namespace
 
@@ -32,12 +36,12 @@ void AutoBetting::submitBet() {
         m_c.board.recordLastBet();
         BetSlip slip = makeSlip(16);
         if (m_submitter) m_submitter->submit(slip);
-        betSubmitted.emit(slip);
+        slipSent(slip);
     }
     if (gameId.find("10") != std::string::npos) {
         BetSlip slip = makeSlip(10);
         if (m_submitter) m_submitter->submit(slip);
-        betSubmitted.emit(slip);
+        slipSent(slip);
     }
 }
 
@@ -52,7 +56,27 @@ BetSlip AutoBetting::makeSlip(int variant) const {
     }
     slip.issue = std::to_string((m_c.history.rowCount() > 0 ? m_c.history.issue(0) : 0) + 1);
     slip.total = m_c.board.totalText();
+    PayoutRule rule;
+    rule.wholeCoins = m_c.gameId() == kTestGameId;
+    if (!rule.wholeCoins && m_tables.issueOdds) rule.liveOdds = m_tables.issueOdds(slip.issue);
+    slip.ev = expectedValue(slip, rule);
     return slip;
+}
+
+double AutoBetting::boardExpectedValue() const {
+    return makeSlip(static_cast<int>(variantOf(m_c.gameId()))).ev;
+}
+
+// The bet goes into the log with its expected value, which the settlement writes into the
+// journal with the multiplier it was sent with.
+void AutoBetting::slipSent(const BetSlip& slip) {
+    SentBet& sent = m_sentBets[slip.issue];
+    sent.ev += slip.ev;  // a game that sends two slips for one issue
+    sent.multiplier = m_c.parameters.value(param::Multiplier);
+    while (m_sentBets.size() > kMaxSentBets) m_sentBets.erase(m_sentBets.begin());
+    m_c.log.log("第" + slip.issue + "期投注 " + slip.total + "，期望盈亏 " + evText(slip.ev),
+                colour::kGrey);
+    betSubmitted.emit(slip);
 }
 
 void AutoBetting::send28() {
@@ -64,7 +88,7 @@ void AutoBetting::send28() {
     } else if (m_submitter) {
         m_submitter->submit(slip);
     }
-    betSubmitted.emit(slip);
+    slipSent(slip);
 }
 
 // The test game takes the stake from the local balance. A balance that cannot cover it

@@ -22,5 +22,6 @@ int runScriptCommand(const Arguments& args);  // script --history H --dir PROGDI
 int runSearch(const Arguments& args);         // search --history H --n N --m M --category K
 int runPlay(const Arguments& args);           // play --dir PROGDIR [--rounds N] [--fast] [--auto]
 int runBacktest(const Arguments& args);       // backtest --history H --dir PROGDIR
+int runJournal(const Arguments& args);        // journal [--dir DIR] [--game ID] [--since DAY]
 
 }  // namespace brennix::cli

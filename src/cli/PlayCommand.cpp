@@ -155,7 +155,8 @@ std::vector<Subscription> traceBetting(Engine& engine) {
     subscriptions.push_back(engine.autoBetting().betSubmitted.connect([&engine](const BetSlip& s) {
         std::cout << "# bet " << s.issue << " total=" << s.total
                   << " multiplier=" << engine.roundParameters().value(param::Multiplier)
-                  << " numbers=" << engine.board().lastBet() << " stakes=" << stakesText(s) << '\n';
+                  << " numbers=" << engine.board().lastBet() << " stakes=" << stakesText(s)
+                  << " ev=" << evText(s.ev) << '\n';
     }));
     auto box = [](const std::string& text) { std::cout << "# 提示: " << text << '\n'; };
     subscriptions.push_back(engine.autoBetting().messageBox.connect(box));

@@ -25,6 +25,7 @@ constexpr CommandUsage kCommands[] = {
     {"backtest",
      "backtest --history H --dir PROGDIR [--game ID] [--balance B] [--warmup W] [--seed S]\n"
      "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"},
+    {"journal", "journal [--dir DIR] [--game ID] [--since YYYY-MM-DD]\n"},
     {"search",
      "search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n"
      "       [--game ID]\n"},
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
             Arguments(argc, argv, 2, {"fast", "auto", "tables", "use-custom", "custom-reverse"}));
     if (command == "backtest")
         return runBacktest(Arguments(argc, argv, 2, {"use-custom", "custom-reverse"}));
+    if (command == "journal") return runJournal(Arguments(argc, argv, 2, {}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command + "; try: brennix-cli --help");
 }

@@ -8,9 +8,8 @@
 #include <unistd.h>
 
 namespace brennix {
-namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAllBytes(int fd, const std::string& bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -20,6 +19,8 @@ bool writeAll(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+namespace {
 
 // The process's file-creation mask, read without changing it (umask() would change it for
 // every thread for a moment).
@@ -94,7 +95,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
     std::string temp = path.string() + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // O_EXCL under a fresh name
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     std::error_code error;
     if (ok) std::filesystem::rename(temp, path, error);
@@ -108,7 +109,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& b
 bool createFileExclusively(const std::filesystem::path& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         std::error_code error;

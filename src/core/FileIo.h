@@ -30,6 +30,10 @@ std::string fileProblemText(FileProblem problem);
 // when it failed.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
 
+// Writes every byte to the descriptor, going on after a partial write or an interruption.
+// False on an error (errno says which) or when nothing more can be written.
+bool writeAllBytes(int fd, const std::string& bytes);
+
 // Creates the file with these bytes only when no file of that name exists (nor a link,
 // nor a folder); never replaces anything. False when the name was taken or the write failed.
 bool createFileExclusively(const std::filesystem::path& path, const std::string& bytes);

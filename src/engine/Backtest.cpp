@@ -22,6 +22,7 @@ long long wholeCell(const DrawHistory& history, int column) {
 
 Backtest::Backtest(Engine& engine, std::string_view handOver, BacktestOptions options)
     : m_engine(engine), m_options(std::move(options)) {
+    m_engine.journal().setEnabled(false);  // a replay bets no real coins
     for (const auto& item : splitNonEmpty(handOver, "/")) {
         const auto fields = splitText(item, "|");
         if (fields.size() < 3) continue;

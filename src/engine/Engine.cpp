@@ -28,7 +28,8 @@ Engine::Engine(std::filesystem::path programDir)
                      [this](const std::string& key) { return readSettingNow(key); },
                      [this] { return m_programDir; }}),
       m_boardButtons(m_board),
-      m_siteSession(*this) {
+      m_siteSession(*this),
+      m_journal(m_programDir / kJournalFileName) {
     wireBetting();
     for (ModeTable* table : {&m_systemModes, &m_removalModes, &m_scriptTable}) {
         table->setMessageLog(&m_log);
@@ -134,7 +135,12 @@ void Engine::wireBetting() {
         return odds;
     };
     tables.liveOdds = liveOdds;
+    tables.issueOdds = [this](const std::string& issue) { return issueOdds(issue); };
     m_autoBetting.setTables(std::move(tables));
+    m_subscriptions.push_back(
+        m_autoBetting.betSettled.connect([this](const SettledBet& bet) { journalBet(bet); }));
+    m_journal.setProblemReporter(
+        [this](const std::string& text) { m_log.log(text, colour::kRed); });
     BoardServices services;
     services.hotList = [this] { return hotList(m_history, readInt(readSettingNow("hot"))); };
     services.randomRemoveCells = [this] {
@@ -146,6 +152,21 @@ void Engine::wireBetting() {
     services.submit = [this] { m_autoBetting.submitBet(); };
     services.random = &m_random;
     m_boardButtons.setServices(std::move(services));
+}
+
+void Engine::journalBet(SettledBet bet) {
+    bet.site = isTestGame() ? "本地" : m_siteHost;
+    m_journal.onBetSettled(std::move(bet));
+}
+
+// PC蛋蛋's odds grid, when its top row is the issue's: the odds the bet will be paid at.
+std::optional<std::array<double, 28>> Engine::issueOdds(const std::string& issue) const {
+    if (m_gameId != kOddsGameId || !m_outside) return std::nullopt;
+    const OddsGrid& grid = m_outside->oddsGrid();
+    if (grid.rowCount() == 0 || grid.row(0).issue != issue) return std::nullopt;
+    std::array<double, 28> odds{};
+    for (int n = 0; n < 28; ++n) odds[static_cast<std::size_t>(n)] = grid.currentOdds(n);
+    return odds;
 }
 
 void Engine::makeTestDraw() {

@@ -4,6 +4,7 @@
 // no timers and takes no locks.
 
 #include "betting/AutoBetting.h"
+#include "betting/BetJournal.h"
 #include "betting/BettingLists.h"
 #include "board/BetBoard.h"
 #include "board/BoardButtons.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,7 +122,12 @@ class Engine {
     AuxSettingsList& auxSettings() { return m_auxSettings; }
     AutoBetting& autoBetting() { return m_autoBetting; }
     // The test game's login: it always succeeds and makes up the history.
-    void loginTestGame() { m_autoBetting.loginTestGame(); }
+    void loginTestGame() {
+        m_journal.testGameRestarted();
+        m_autoBetting.loginTestGame();
+    }
+    // The journal of settled bets (journal.csv beside the program).
+    BetJournal& journal() { return m_journal; }
     // The selected site: captcha, login, history download, polls and bets as jobs for the
     // host's workers.
     SiteSession& siteSession() { return m_siteSession; }
@@ -152,6 +159,8 @@ class Engine {
     void deleteMissRecords();
     void wireBetting();
     void makeTestDraw();
+    void journalBet(SettledBet bet);
+    std::optional<std::array<double, 28>> issueOdds(const std::string& issue) const;
 
     std::filesystem::path m_programDir;
     std::string m_gameId;
@@ -183,6 +192,7 @@ class Engine {
     AutoBetting m_autoBetting;
     BoardButtons m_boardButtons;
     SiteSession m_siteSession;
+    BetJournal m_journal;
     std::function<void()> m_testDrawSource;
     std::unique_ptr<OutsideFeatures> m_outside;
     bool m_loadRunning = false;  // between the first loaded draw and the end of the load

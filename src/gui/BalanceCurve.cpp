@@ -2,99 +2,69 @@
 
 #include "core/Text.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include <algorithm>
 
 namespace brennix::gui {
 namespace {
 
 struct DrawdownSpan {
-    std::size_t peak = 0, trough = 0;
+    qsizetype peak = 0, trough = 0;
 };
 
 // The deepest fall: the peak before it and the lowest point after that peak.
-DrawdownSpan deepestFall(const std::vector<double>& values) {
+DrawdownSpan deepestFall(const QList<QPointF>& points) {
     DrawdownSpan best, current;
     double deepest = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] > values[current.peak]) current.peak = i;
-        if (values[current.peak] - values[i] > deepest) {
-            deepest = values[current.peak] - values[i];
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (points[i].y() > points[current.peak].y()) current.peak = i;
+        if (points[current.peak].y() - points[i].y() > deepest) {
+            deepest = points[current.peak].y() - points[i].y();
             best = {current.peak, i};
         }
     }
     return best;
 }
 
+QString coins(double value) { return QString::fromStdString(formatNumber(value)); }
+
 }  // namespace
 
-BalanceCurve::BalanceCurve(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(320, 160);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+BalanceCurve::BalanceCurve(QWidget* parent) : ProfitChart(parent) {
+    setAxisTitles(QStringLiteral("局"), QStringLiteral("余额"));
+    setEmptyText(QStringLiteral("没有回测数据"));
+    m_startLine = addLine(QStringLiteral("起始余额"), QPen(Qt::darkGray, 1, Qt::DashLine));
+    m_balanceLine = addLine(QStringLiteral("余额"), QPen(QColor(0, 90, 200), 1.5));
 }
 
 void BalanceCurve::setRounds(std::vector<BacktestRound> rounds, double startBalance, bool stopped) {
-    m_rounds = std::move(rounds);
-    m_start = startBalance;
-    m_stopped = stopped;
-    update();
-}
-
-void BalanceCurve::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(70, 12, -12, -24);
-    painter.setPen(Qt::gray);
-    painter.drawRect(area);
-    if (m_rounds.empty()) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有回测数据"));
+    clearMarkers();
+    resetZoom();
+    QList<QPointF> points{{0, startBalance}};
+    QStringList tips{QStringLiteral("开始 余额 %1").arg(coins(startBalance))};
+    for (const BacktestRound& r : rounds) {
+        points.append({static_cast<double>(r.round), r.balance});
+        tips.append(QStringLiteral("第%1局 第%2期 盈亏 %3 余额 %4")
+                        .arg(r.round)
+                        .arg(QString::fromStdString(r.issue), coins(static_cast<double>(r.profit)),
+                             coins(r.balance)));
+    }
+    if (rounds.empty()) {
+        setPoints(m_balanceLine, {}, {});
+        setPoints(m_startLine, {}, {});
         return;
     }
-    std::vector<double> values{m_start};
-    for (const auto& r : m_rounds) values.push_back(r.balance);
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const double span = std::max(1.0, *high - *low);
-    auto point = [&](std::size_t i) {
-        const double x = area.left() + area.width() * static_cast<double>(i) /
-                                           static_cast<double>(std::max<std::size_t>(1, values.size() - 1));
-        const double y = area.bottom() - area.height() * (values[i] - *low) / span;
-        return QPointF(x, y);
-    };
-    // The start balance as a dashed line, the curve over it.
-    painter.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-    const double startY = point(0).y();
-    painter.drawLine(QPointF(area.left(), startY), QPointF(area.right(), startY));
-    QPainterPath path(point(0));
-    for (std::size_t i = 1; i < values.size(); ++i) path.lineTo(point(i));
-    painter.setPen(QPen(QColor(0, 90, 200), 1.5));
-    painter.drawPath(path);
-
-    const DrawdownSpan fall = deepestFall(values);
+    setPoints(m_startLine, {{0, startBalance}, {points.back().x(), startBalance}},
+              {tips.front(), tips.front()});
+    setPoints(m_balanceLine, points, tips);
+    const DrawdownSpan fall = deepestFall(points);
     if (fall.trough > fall.peak) {
-        painter.setPen(QPen(Qt::red, 2));
-        painter.drawLine(point(fall.peak), point(fall.trough));
-        painter.drawEllipse(point(fall.trough), 3, 3);
+        addStretch(points[fall.peak], points[fall.trough], QPen(Qt::red, 2));
+        addMarker(points[fall.trough], Qt::red, Marker::Dot);
     }
-    painter.setPen(QPen(QColor(0, 150, 0), 2));
-    painter.drawEllipse(point(static_cast<std::size_t>(high - values.begin())), 4, 4);
-    if (m_stopped) {
-        painter.setPen(QPen(Qt::black, 2));
-        const QPointF end = point(values.size() - 1);
-        painter.drawLine(end + QPointF(-5, -5), end + QPointF(5, 5));
-        painter.drawLine(end + QPointF(-5, 5), end + QPointF(5, -5));
-    }
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, area.top() - 6, 66, 14), Qt::AlignRight,
-                     QString::fromStdString(formatNumber(*high)));
-    painter.drawText(QRectF(0, area.bottom() - 8, 66, 14), Qt::AlignRight,
-                     QString::fromStdString(formatNumber(*low)));
-    painter.drawText(QRectF(area.left(), area.bottom() + 4, area.width(), 16), Qt::AlignRight,
-                     QStringLiteral("%1 局").arg(m_rounds.size()));
+    const auto high = std::max_element(points.begin(), points.end(),
+                                       [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    addMarker(*high, QColor(0, 150, 0), Marker::Dot);
+    if (stopped) addMarker(points.back(), Qt::black, Marker::Cross);
 }
 
 }  // namespace brennix::gui

@@ -1,29 +1,25 @@
 #pragma once
-// The balance after every backtest round as a line: the highest peak, the deepest fall from
-// a peak and the round where a stop rule ended the play are marked.
+// The balance after every backtest round as a line on the profit chart: the start balance
+// dashed, the highest peak green, the deepest fall from a peak red and the round where a
+// stop rule ended the play crossed.
 
+#include "ProfitChart.h"
 #include "engine/Backtest.h"
-
-#include <QWidget>
 
 #include <vector>
 
 namespace brennix::gui {
 
-class BalanceCurve : public QWidget {
+class BalanceCurve : public ProfitChart {
     Q_OBJECT
   public:
     explicit BalanceCurve(QWidget* parent = nullptr);
     void setRounds(std::vector<BacktestRound> rounds, double startBalance, bool stopped);
     QSize sizeHint() const override { return {640, 260}; }
 
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
   private:
-    std::vector<BacktestRound> m_rounds;
-    double m_start = 0;
-    bool m_stopped = false;
+    int m_balanceLine;
+    int m_startLine;
 };
 
 }  // namespace brennix::gui

@@ -1,5 +1,7 @@
 #include "BetBoardPanel.h"
 
+#include "betting/BetJournal.h"
+
 #include "board/BetBoard.h"
 #include "board/BoardButtons.h"
 
@@ -33,6 +35,12 @@ BetBoardPanel::BetBoardPanel(BetBoard& board, BoardButtons& buttons, QWidget* pa
     bold.setBold(true);
     m_total->setFont(bold);
     totalRow->addWidget(m_total);
+    totalRow->addSpacing(12);
+    totalRow->addWidget(new QLabel(QStringLiteral("期望盈亏:")));
+    m_ev = new QLabel(QStringLiteral("0.00"));
+    m_ev->setObjectName(QStringLiteral("期望盈亏"));
+    m_ev->setToolTip(QStringLiteral("按标准比例开奖，这一注平均每局的盈亏"));
+    totalRow->addWidget(m_ev);
     totalRow->addStretch();
     layout->addLayout(totalRow);
     layout->addWidget(buildButtons());
@@ -40,11 +48,23 @@ BetBoardPanel::BetBoardPanel(BetBoard& board, BoardButtons& buttons, QWidget* pa
     layout->addLayout(m_templateArea);
     layout->addStretch();
 
-    m_subscriptions.push_back(m_board.boxChanged.connect([this](int n) { showBox(n); }));
+    m_subscriptions.push_back(m_board.boxChanged.connect([this](int n) {
+        showBox(n);
+        showExpectedValue();
+    }));
     m_subscriptions.push_back(m_board.totalChanged.connect(
         [this](const std::string& total) { m_total->setText(QString::fromStdString(total)); }));
     for (int n = 0; n < BetBoard::kBoxes; ++n) showBox(n);
     m_total->setText(QString::fromStdString(m_board.totalText()));
+}
+
+void BetBoardPanel::setExpectedValueSource(std::function<double()> source) {
+    m_evSource = std::move(source);
+    showExpectedValue();
+}
+
+void BetBoardPanel::showExpectedValue() {
+    if (m_evSource) m_ev->setText(QString::fromStdString(evText(m_evSource())));
 }
 
 QWidget* BetBoardPanel::buildBoxes() {

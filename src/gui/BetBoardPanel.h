@@ -8,6 +8,7 @@
 #include <QGroupBox>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -28,6 +29,9 @@ class BetBoardPanel : public QGroupBox {
 
     QLineEdit* box(int n) const { return m_boxes.at(static_cast<std::size_t>(n)); }
     QLabel* total() const { return m_total; }
+    // "期望盈亏" beside the total: what the board as it stands wins or loses on average.
+    void setExpectedValueSource(std::function<double()> source);
+    QLabel* expectedValue() const { return m_ev; }
     QLineEdit* customFactor() const { return m_customFactor; }
     // Presses the button with this caption, as a click would.
     bool press(const QString& caption);
@@ -42,12 +46,15 @@ class BetBoardPanel : public QGroupBox {
     QWidget* buildBoxes();
     QWidget* buildButtons();
     void showBox(int n);
+    void showExpectedValue();
 
     BetBoard& m_board;
     BoardButtons& m_buttons;
     std::array<QLineEdit*, 28> m_boxes{};
     std::array<QLabel*, 28> m_captions{};
     QLabel* m_total = nullptr;
+    QLabel* m_ev = nullptr;
+    std::function<double()> m_evSource;
     QLineEdit* m_customFactor = nullptr;
     QVBoxLayout* m_templateArea = nullptr;
     std::vector<Subscription> m_subscriptions;

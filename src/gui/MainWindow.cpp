@@ -8,6 +8,7 @@
 #include "MarkIcons.h"
 #include "MessageLogView.h"
 #include "OutsideView.h"
+#include "ProfitStatsPage.h"
 #include "Prompter.h"
 #include "SearchWindow.h"
 #include "SiteWorkerPool.h"
@@ -40,8 +41,8 @@
 namespace brennix::gui {
 namespace {
 
-const char* const kTabCaptions[] = {"消息日志", "分析图",   "赔率分析",
-                                    "手动投注", "挂机设置", "高级对号"};
+const char* const kTabCaptions[] = {"消息日志", "分析图",   "赔率分析", "手动投注",
+                                    "挂机设置", "高级对号", "盈亏统计"};
 
 }  // namespace
 
@@ -93,6 +94,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_tabs->addWidget(buildBoardPage());
     m_tabs->addWidget(m_autoBetPage);
     m_tabs->addWidget(buildAdvancedPage());
+    m_statsPage = new ProfitStatsPage(*m_engine);
+    m_tabs->addWidget(m_statsPage);
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
 
@@ -163,7 +166,7 @@ QWidget* MainWindow::buildTabButtons() {
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    for (int tab = 0; tab < 6; ++tab) {
+    for (int tab = 0; tab < TabCount; ++tab) {
         auto* button = new QPushButton(QString::fromUtf8(kTabCaptions[tab]));
         button->setObjectName(QStringLiteral("tab:") + QString::fromUtf8(kTabCaptions[tab]));
         button->setMinimumWidth(90);

@@ -37,6 +37,7 @@ class LoginBar;
 class MessageLogView;
 class OutsideView;
 class SiteWorkerPool;
+class ProfitStatsPage;
 class Prompter;
 class SumAnnouncer;
 class TextTableModel;
@@ -45,7 +46,16 @@ struct ModePanelHost;
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    enum Tab { LogTab = 0, ChartTab, OddsTab, BoardTab, AutoBetTab, AdvancedTab };
+    enum Tab {
+        LogTab = 0,
+        ChartTab,
+        OddsTab,
+        BoardTab,
+        AutoBetTab,
+        AdvancedTab,
+        StatsTab,
+        TabCount
+    };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -72,6 +82,7 @@ class MainWindow : public QMainWindow {
     ScriptPanel* scriptPanel() const { return m_scriptPanel; }
     TemplatePanel* templatePanel() const { return m_templatePanel; }
     AdvancedPage* advancedPage() const { return m_advancedPage; }
+    ProfitStatsPage* statsPage() const { return m_statsPage; }
     QTableView* historyView() const { return m_historyView; }
     TextTableModel* historyModel() const { return m_historyModel; }
     MessageLogView* logView() const { return m_logView; }
@@ -167,6 +178,7 @@ class MainWindow : public QMainWindow {
     ScriptPanel* m_scriptPanel = nullptr;
     TemplatePanel* m_templatePanel = nullptr;
     AdvancedPage* m_advancedPage = nullptr;
+    ProfitStatsPage* m_statsPage = nullptr;
     SearchWindow* m_searchWindow = nullptr;
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
     SumAnnouncer* m_announcer = nullptr;

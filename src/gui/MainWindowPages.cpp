@@ -54,6 +54,8 @@ QWidget* MainWindow::buildBoardPage() {
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(4, 4, 4, 4);
     m_boardPanel = new BetBoardPanel(m_engine->board(), m_engine->boardButtons());
+    m_boardPanel->setExpectedValueSource(
+        [this] { return m_engine->autoBetting().boardExpectedValue(); });
     m_templatePanel = new TemplatePanel(*m_engine, [this]() -> Prompter& { return *m_prompter; });
     m_boardPanel->templateArea()->addWidget(m_templatePanel);
     row->addWidget(m_boardPanel, 0);
@@ -88,8 +90,8 @@ void MainWindow::buildAutoBetPage() {
 void MainWindow::saveScreenshots(const QString& folder) {
     QDir().mkpath(folder);
 
-    const char* names[] = {"log", "chart", "odds", "board", "autobet", "advanced"};
-    for (int tab = 0; tab < 6; ++tab) {
+    const char* names[] = {"log", "chart", "odds", "board", "autobet", "advanced", "stats"};
+    for (int tab = 0; tab < TabCount; ++tab) {
         m_tabs->setCurrentIndex(tab);
         QCoreApplication::processEvents();  // let the layout settle before the picture
         grab().save(folder + QStringLiteral("/") + QString::fromLatin1(names[tab]) +

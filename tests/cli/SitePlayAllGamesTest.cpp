@@ -44,7 +44,7 @@ struct BetLine {
 
 std::vector<BetLine> betLines(const std::string& out) {
     static const std::regex line(
-        R"(# bet (\d+) total=(\d+) multiplier=(\S+) numbers=\S* stakes=(\S*)\n)");
+        R"(# bet (\d+) total=(\d+) multiplier=(\S+) numbers=\S* stakes=(\S*) ev=-?\d+\.\d\d\n)");
     std::vector<BetLine> lines;
     for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
          ++it)

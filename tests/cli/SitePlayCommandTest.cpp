@@ -103,7 +103,7 @@ TEST(PlayCommandBetLine, EveryBetListsItsTwentyEightStakes) {
     const CliRun result = brennix::clitest::runCli("play --dir '" + dir.path().string() +
                                                    "' --fast --auto --rounds 30 --seed 4");
     ASSERT_EQ(result.exitCode, 0);
-    const std::regex bet(R"(# bet (\d+) total=(\d+) multiplier=\d+ numbers=\S* stakes=(\S*)\n)");
+    const std::regex bet(R"(# bet (\d+) total=(\d+) multiplier=\d+ numbers=\S* stakes=(\S*) ev=-?\d+\.\d\d\n)");
     int bets = 0;
     for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), bet);
          it != std::sregex_iterator(); ++it, ++bets) {

@@ -69,7 +69,7 @@ TEST_F(SitePlayLoop, FiveAutomaticRoundsBetOnceEachWithTheStakesOfTheirLines) {
     ASSERT_EQ(result.exitCode, 0) << result.out;
     std::map<long long, brennix::test::FakeBet> placed;
     for (const auto& bet : m_fake.game().bets()) placed[bet.issue] = bet;
-    const std::regex line(R"(# bet (\d+) total=(\d+) multiplier=\d+ numbers=\S* stakes=(\S*)\n)");
+    const std::regex line(R"(# bet (\d+) total=(\d+) multiplier=\d+ numbers=\S* stakes=(\S*) ev=-?\d+\.\d\d\n)");
     int lines = 0;
     for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), line);
          it != std::sregex_iterator(); ++it, ++lines) {

@@ -41,7 +41,8 @@ void ScreenshotRunTest::playsRoundsThenPicturesEveryPage() {
     MainWindow window;
     window.setPrompter(std::make_unique<ScriptedPrompter>());
     takeScreenshots(window, shots.path());
-    for (const char* name : {"login", "log", "chart", "odds", "board", "autobet", "advanced"})
+    for (const char* name :
+         {"login", "log", "chart", "odds", "board", "autobet", "advanced", "stats"})
         QVERIFY2(QFileInfo::exists(QDir(shots.path()).filePath(QString::fromLatin1(name) + ".png")),
                  name);
     // The countdown stands mid-round.

@@ -1,0 +1,56 @@
+#include "betting/ExpectedValue.h"
+
+#include <cmath>
+
+namespace brennix {
+namespace {
+
+int proportionTotal(GameVariant variant) {
+    const ResultRange range = resultRange(variant);
+    int total = 0;
+    for (int n = range.low; n <= range.high; ++n) total += standardProportion(variant, n);
+    return total;
+}
+
+bool inVariant(GameVariant variant, int result) {
+    const ResultRange range = resultRange(variant);
+    return result >= range.low && result <= range.high;
+}
+
+}  // namespace
+
+double resultChance(GameVariant variant, int result) {
+    if (!inVariant(variant, result)) return 0;
+    return static_cast<double>(standardProportion(variant, result)) / proportionTotal(variant);
+}
+
+double standardPayoutOdds(GameVariant variant, int result) {
+    if (!inVariant(variant, result)) return 0;
+    if (variant == GameVariant::V28) return payoutOdds(result);
+    const double fair =
+        static_cast<double>(proportionTotal(variant)) / standardProportion(variant, result);
+    // Cut, not rounded, to two decimals; the small nudge keeps 10.2857.. at 10.28 and
+    // 21.6 at 21.6 despite binary fractions.
+    return std::floor(fair * 100 + 1e-9) / 100;
+}
+
+double expectedValue(const std::array<long long, 28>& stakes, GameVariant variant,
+                     const PayoutRule& rule) {
+    const ResultRange range = resultRange(variant);
+    double expected = 0;
+    double staked = 0;
+    for (int n = range.low; n <= range.high; ++n) {
+        const double stake = static_cast<double>(stakes[static_cast<std::size_t>(n)]);
+        if (stake == 0) continue;
+        double odds = standardPayoutOdds(variant, n);
+        if (rule.liveOdds && (*rule.liveOdds)[static_cast<std::size_t>(n)] > 0)
+            odds = (*rule.liveOdds)[static_cast<std::size_t>(n)];
+        double payout = stake * odds;
+        if (rule.wholeCoins) payout = std::floor(payout);
+        expected += resultChance(variant, n) * payout;
+        staked += stake;
+    }
+    return expected - staked;
+}
+
+}  // namespace brennix

@@ -1,0 +1,179 @@
+#include "ProfitStatsPage.h"
+
+#include "ProfitChart.h"
+#include "betting/JournalReport.h"
+#include "core/Text.h"
+#include "engine/Engine.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brennix::gui {
+namespace {
+
+QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString coins(double value) { return text(formatNumber(value)); }
+
+QTableWidget* readOnlyTable(const QStringList& headers) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setDefaultSectionSize(20);
+    return table;
+}
+
+void setCell(QTableWidget* table, int row, int column, const QString& value) {
+    auto* item = new QTableWidgetItem(value);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+QString profitTip(const SettledBet& bet, double running) {
+    return QStringLiteral("第%1期 盈亏 %2 累计 %3 期望盈亏 %4")
+        .arg(text(bet.issue), coins(bet.profit), coins(running), text(evText(bet.ev)));
+}
+
+}  // namespace
+
+ProfitStatsPage::ProfitStatsPage(Engine& engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine) {
+    setObjectName(QStringLiteral("盈亏统计"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Scrolls rather than squeezes on a small screen.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildContents());
+    layout->addWidget(scroll);
+    m_subscription = m_engine.journal().betRecorded.connect(
+        [this](const SettledBet& bet) { onBetRecorded(bet); });
+    reloadJournal();
+}
+
+QWidget* ProfitStatsPage::buildContents() {
+    auto* contents = new QWidget;
+    contents->setMinimumSize(640, 620);
+    auto* layout = new QVBoxLayout(contents);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    m_chart = new ProfitChart;
+    m_chart->setObjectName(QStringLiteral("盈亏曲线"));
+    m_chart->setAxisTitles(QStringLiteral("本次投注"), QStringLiteral("金币"));
+    m_chart->setEmptyText(QStringLiteral("本次运行还没有结算的投注"));
+    m_chart->addLine(QStringLiteral("本次盈亏"), QPen(QColor(0, 90, 200), 2));
+    m_chart->addLine(QStringLiteral("期望盈亏"), QPen(QColor(230, 120, 0), 1.5, Qt::DashLine));
+    m_chart->setToolTip(QStringLiteral("拖动鼠标框选放大，滚轮缩放，右键缩小"));
+    layout->addWidget(m_chart, 3);
+
+    m_figures = readOnlyTable({QStringLiteral("投注次数"), QStringLiteral("赢"),
+                               QStringLiteral("输"), QStringLiteral("盈亏"),
+                               QStringLiteral("最大回撤"), QStringLiteral("最长连输"),
+                               QStringLiteral("最大倍数"), QStringLiteral("期望盈亏")});
+    m_figures->setObjectName(QStringLiteral("盈亏数字"));
+    m_figures->setRowCount(3);
+    m_figures->setVerticalHeaderLabels(
+        {QStringLiteral("本次"), QStringLiteral("今天"), QStringLiteral("全部日志")});
+    m_figures->setFixedHeight(m_figures->horizontalHeader()->sizeHint().height() + 3 * 20 + 4);
+    layout->addWidget(m_figures);
+
+    auto* row = new QHBoxLayout;
+    m_journalNote = new QLabel;
+    m_journalNote->setWordWrap(true);
+    row->addWidget(m_journalNote, 1);
+    auto* reload = new QPushButton(QStringLiteral("重读日志"));
+    connect(reload, &QPushButton::clicked, this, &ProfitStatsPage::reloadJournal);
+    row->addWidget(reload);
+    layout->addLayout(row);
+
+    m_lastBets =
+        readOnlyTable({QStringLiteral("时间"), QStringLiteral("网站"), QStringLiteral("游戏"),
+                       QStringLiteral("期号"), QStringLiteral("投注"), QStringLiteral("倍数"),
+                       QStringLiteral("中奖"), QStringLiteral("盈亏"), QStringLiteral("余额"),
+                       QStringLiteral("期望盈亏")});
+    m_lastBets->setObjectName(QStringLiteral("最近投注"));
+    m_lastBets->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    layout->addWidget(m_lastBets, 2);
+    return contents;
+}
+
+void ProfitStatsPage::reloadJournal() {
+    JournalContents contents;
+    std::string error;
+    const std::filesystem::path file = m_engine.journal().file();
+    if (readJournal(file, contents, error)) {
+        QString note = QStringLiteral("投注日志: %1").arg(text(file.string()));
+        if (!contents.skippedLines.empty())
+            note += QStringLiteral("（%1行不完整或不是投注记录，已跳过）")
+                        .arg(contents.skippedLines.size());
+        m_journalNote->setText(note);
+    } else if (!std::filesystem::exists(file)) {
+        m_journalNote->setText(
+            QStringLiteral("还没有投注日志，第一注结算后写入 %1").arg(text(file.string())));
+    } else {
+        m_journalNote->setText(text(error));
+    }
+    m_journalRows = std::move(contents.rows);
+    showFigures();
+    showLastBets();
+}
+
+void ProfitStatsPage::onBetRecorded(const SettledBet& bet) {
+    m_session.push_back(bet);
+    m_journalRows.push_back(bet);
+    m_sessionProfit += bet.profit;
+    m_sessionEv += bet.ev;
+    const double x = static_cast<double>(m_session.size());
+    m_chart->appendPoint(kProfitLine, {x, m_sessionProfit}, profitTip(bet, m_sessionProfit));
+    m_chart->appendPoint(
+        kEvLine, {x, m_sessionEv},
+        QStringLiteral("第%1期 累计期望盈亏 %2").arg(text(bet.issue), text(evText(m_sessionEv))));
+    showFigures();
+    showLastBets();
+}
+
+void ProfitStatsPage::showFigures() {
+    const std::string today = localTimeNow().substr(0, 10);
+    const std::vector<SettledBet> rows[] = {m_session, selectRows(m_journalRows, "", today),
+                                            m_journalRows};
+    for (int r = 0; r < 3; ++r) {
+        const JournalFigures f = journalFigures(rows[r]);
+        const QString cells[] = {QString::number(f.bets),   QString::number(f.wins),
+                                 QString::number(f.losses), coins(f.profit),
+                                 coins(f.maxDrawdown),      QString::number(f.longestLosingStreak),
+                                 coins(f.maxMultiplier),    text(evText(f.ev))};
+        for (int c = 0; c < 8; ++c) setCell(m_figures, r, c, cells[c]);
+    }
+}
+
+// Newest on top.
+void ProfitStatsPage::showLastBets() {
+    const int shown = std::min<int>(kLastBets, static_cast<int>(m_journalRows.size()));
+    m_lastBets->setRowCount(shown);
+    for (int r = 0; r < shown; ++r) {
+        const SettledBet& bet =
+            m_journalRows[m_journalRows.size() - 1 - static_cast<std::size_t>(r)];
+        const QString cells[] = {text(bet.time).replace(QLatin1Char('T'), QLatin1Char(' ')),
+                                 text(bet.site),
+                                 text(bet.game),
+                                 text(bet.issue),
+                                 coins(bet.total),
+                                 text(bet.multiplier),
+                                 coins(bet.won),
+                                 coins(bet.profit),
+                                 coins(bet.balance),
+                                 text(evText(bet.ev))};
+        for (int c = 0; c < 10; ++c) setCell(m_lastBets, r, c, cells[c]);
+    }
+}
+
+}  // namespace brennix::gui

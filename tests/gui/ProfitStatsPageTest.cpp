@@ -1,0 +1,167 @@
+// The page "盈亏统计" over a scripted run of the test game: the chart follows the journal's
+// running profit and expected value, the figures and the last bets come from the journal;
+// the backtest's balance curve is drawn by the same chart; the board shows its "期望盈亏".
+
+#include "BalanceCurve.h"
+#include "BetBoardPanel.h"
+#include "GuiTestSupport.h"
+#include "MainWindow.h"
+#include "ProfitChart.h"
+#include "ProfitStatsPage.h"
+#include "betting/JournalReport.h"
+#include "core/CsvExport.h"
+#include "core/IniFile.h"
+#include "core/Text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTest>
+
+#include <fstream>
+
+using namespace brennix;
+using namespace brennix::gui;
+using namespace brennix::gui::test;
+
+class ProfitStatsPageTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void theChartFollowsTheJournalOfAScriptedRun();
+    void theBacktestCurveIsTheSameChart();
+    void theBoardShowsItsExpectedValue();
+};
+
+namespace {
+
+void writeConfig(const std::filesystem::path& dir) {
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"download", "1"},
+                                                          {"qz28", "5"},
+                                                          {"tzsj", "2-3"},
+                                                          {"tzsl", "1000"},
+                                                          {"shfb", "2"},
+                                                          {"gjy", "3"},
+                                                          {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
+                                                          {"lb4", "0,1,0,0,0,0,0,0,"}})
+        writeIniValue(dir / "config.ini", "setting", key, value);
+}
+
+QString cell(QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+}  // namespace
+
+void ProfitStatsPageTest::theChartFollowsTheJournalOfAScriptedRun() {
+    ProgramFolder folder;
+    writeConfig(folder.path());
+    // Two bets of an earlier run: one of an earlier day, one of today.
+    const std::string today = localTimeNow().substr(0, 10);
+    std::ofstream(folder.path() / "journal.csv", std::ios::binary)
+        << kUtf8Bom << kJournalHeader << "\n"
+        << "2020-01-01T10:00:00,www.a.cn,pc28,9001,1000,1,0,-1000,99000,-2.00\n"
+        << today << "T00:00:01,www.a.cn,pc28,9002,1000,1,5000,4000,103000,-3.00\n";
+    MainWindow window;
+    window.setPrompter(std::make_unique<ScriptedPrompter>());
+    window.resize(1024, 768);
+    window.show();
+    window.pressTabButton(MainWindow::StatsTab);
+    QVERIFY(window.chooseGameById(QStringLiteral("qz28")));
+    window.login();
+    window.startAutoBetting();
+    ProfitStatsPage* page = window.statsPage();
+    ProfitChart* chart = page->chart();
+    for (int tick = 0; tick < 400 && chart->points(ProfitStatsPage::kProfitLine).size() < 8; ++tick)
+        window.countdownTick();
+
+    JournalContents contents;
+    std::string error;
+    QVERIFY2(readJournal(folder.path() / "journal.csv", contents, error), error.c_str());
+    const std::vector<SettledBet> session(contents.rows.begin() + 2, contents.rows.end());
+    QVERIFY(session.size() >= 8);
+    const RunningTotals totals = runningTotals(session);
+    const QList<QPointF> profit = chart->points(ProfitStatsPage::kProfitLine);
+    const QList<QPointF> ev = chart->points(ProfitStatsPage::kEvLine);
+    QCOMPARE(profit.size(), static_cast<qsizetype>(session.size()));
+    QCOMPARE(ev.size(), profit.size());
+    for (qsizetype i = 0; i < profit.size(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        QCOMPARE(profit[i], QPointF(static_cast<double>(i + 1), totals.profit[at]));
+        QVERIFY(std::abs(ev[i].y() - totals.ev[at]) < 1e-9);
+    }
+    // The hover tooltip names the issue and the profit of the nearest bet.
+    const SettledBet& last = session.back();
+    const QString tip =
+        chart->tipNear(ProfitStatsPage::kProfitLine, profit.back() + QPointF(0.3, 7));
+    QVERIFY2(tip.startsWith(QStringLiteral("第%1期 盈亏 %2 ")
+                                .arg(QString::fromStdString(last.issue),
+                                     QString::fromStdString(formatNumber(last.profit)))),
+             qPrintable(tip));
+
+    // Figures: this session, today (the session and the bet of today), the whole journal.
+    QTableWidget* figures = page->figuresTable();
+    const JournalFigures mine = journalFigures(session);
+    QCOMPARE(cell(figures, ProfitStatsPage::SessionRow, 0), QString::number(session.size()));
+    QCOMPARE(cell(figures, ProfitStatsPage::SessionRow, 3),
+             QString::fromStdString(formatNumber(mine.profit)));
+    QCOMPARE(cell(figures, ProfitStatsPage::SessionRow, 7),
+             QString::fromStdString(evText(mine.ev)));
+    QCOMPARE(cell(figures, ProfitStatsPage::TodayRow, 0), QString::number(session.size() + 1));
+    QCOMPARE(cell(figures, ProfitStatsPage::JournalRow, 0), QString::number(session.size() + 2));
+    QCOMPARE(cell(figures, ProfitStatsPage::JournalRow, 3),
+             QString::fromStdString(formatNumber(mine.profit + 3000)));
+    // The last bets, newest on top.
+    QTableWidget* bets = page->lastBetsTable();
+    QCOMPARE(bets->rowCount(), static_cast<int>(session.size()) + 2);
+    QCOMPARE(cell(bets, 0, 3), QString::fromStdString(last.issue));
+    QCOMPARE(cell(bets, bets->rowCount() - 1, 3), QStringLiteral("9001"));
+    // On a small screen the page scrolls instead of squeezing its chart.
+    QVERIFY(page->findChild<QScrollArea*>() != nullptr);
+    QVERIFY(chart->height() >= chart->minimumHeight());
+    if (qEnvironmentVariableIsSet("BRENNIX_SCREENSHOTS"))
+        window.grab().save(qEnvironmentVariable("BRENNIX_SCREENSHOTS") +
+                           QStringLiteral("/brennix-stats.png"));
+}
+
+void ProfitStatsPageTest::theBacktestCurveIsTheSameChart() {
+    BalanceCurve curve;
+    std::vector<BacktestRound> rounds;
+    const double balances[] = {1500, 900, 400, 1200};
+    for (int i = 0; i < 4; ++i) {
+        BacktestRound r;
+        r.round = i + 1;
+        r.issue = std::to_string(5001 + i);
+        r.balance = balances[i];
+        r.profit = static_cast<long long>(balances[i] - (i == 0 ? 1000 : balances[i - 1]));
+        rounds.push_back(r);
+    }
+    curve.setRounds(rounds, 1000, true);
+    ProfitChart* chart = &curve;
+    // Line 0 is the start balance, line 1 the balance after each round.
+    QCOMPARE(chart->points(1),
+             (QList<QPointF>{{0, 1000}, {1, 1500}, {2, 900}, {3, 400}, {4, 1200}}));
+    QCOMPARE(chart->points(0), (QList<QPointF>{{0, 1000}, {4, 1000}}));
+    QCOMPARE(chart->tipNear(1, {2.2, 0}), QStringLiteral("第2局 第5002期 盈亏 -600 余额 900"));
+    curve.setRounds({}, 1000, false);
+    QVERIFY(chart->points(1).isEmpty());
+}
+
+void ProfitStatsPageTest::theBoardShowsItsExpectedValue() {
+    ProgramFolder folder;
+    MainWindow window;
+    window.setPrompter(std::make_unique<ScriptedPrompter>());
+    QVERIFY(window.chooseGameById(QStringLiteral("qz28")));
+    window.engine().board().setBoxText(13, "1000");
+    // 0.075 × floor(1000 × 13.33) − 1000
+    QCOMPARE(window.boardPanel()->expectedValue()->text(), QStringLiteral("-0.25"));
+    window.engine().board().setBoxText(0, "10");
+    QCOMPARE(window.boardPanel()->expectedValue()->text(), QStringLiteral("-0.25"));
+    window.engine().board().clearBoard();
+    QCOMPARE(window.boardPanel()->expectedValue()->text(), QStringLiteral("0.00"));
+}
+
+QTEST_MAIN(ProfitStatsPageTest)
+#include "ProfitStatsPageTest.moc"
