@@ -22,5 +22,6 @@ int runScriptCommand(const Arguments& args);  // script --history H --dir PROGDI
 int runSearch(const Arguments& args);         // search --history H --n N --m M --category K
 int runPlay(const Arguments& args);           // play --dir PROGDIR [--rounds N] [--fast] [--auto]
 int runBacktest(const Arguments& args);       // backtest --history H --dir PROGDIR
+int runSweep(const Arguments& args);          // sweep --history H --dir PROGDIR --grid K=V1,V2
 
 }  // namespace brennix::cli
