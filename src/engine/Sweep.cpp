@@ -1,6 +1,7 @@
 #include "engine/Sweep.h"
 
 #include "core/Text.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 #include <array>
@@ -14,19 +15,35 @@ enum class ValueKind { Switch, Number, Range };
 struct SweepableKey {
     const char* key;
     ValueKind kind;
+    const char* caption;
 };
 
 // The keys of section "setting" that change how a replay bets. The tick lists ("lb1" ..
 // "lb5") hold commas, the grid's own separator, and stay with --set.
 constexpr std::array<SweepableKey, 23> kSweepableKeys = {{
-    {"download", ValueKind::Number}, {"hot", ValueKind::Number},   {"all", ValueKind::Number},
-    {"pl", ValueKind::Switch},       {"yxbdd", ValueKind::Switch}, {"yxbddn", ValueKind::Number},
-    {"yxbsy", ValueKind::Switch},    {"yxbsyn", ValueKind::Number}, {"yybh", ValueKind::Switch},
-    {"tzsl", ValueKind::Number},     {"tzbl", ValueKind::Range},   {"shfb", ValueKind::Number},
-    {"tzsj", ValueKind::Range},      {"gjy", ValueKind::Number},   {"plzq", ValueKind::Number},
-    {"bliu", ValueKind::Number},     {"qz28", ValueKind::Number},  {"ss", ValueKind::Number},
-    {"lys3", ValueKind::Number},     {"lys4", ValueKind::Number},  {"lys5", ValueKind::Number},
-    {"lys6", ValueKind::Number},     {"lys7", ValueKind::Number},
+    {"shfb", ValueKind::Number, "输后翻倍"},
+    {"gjy", ValueKind::Number, "翻倍次数上限"},
+    {"tzsl", ValueKind::Number, "投注数量"},
+    {"tzbl", ValueKind::Range, "投注比列"},
+    {"bliu", ValueKind::Number, "保留数量"},
+    {"ss", ValueKind::Number, "损失多少算输"},
+    {"tzsj", ValueKind::Range, "投注时间"},
+    {"yxbdd", ValueKind::Switch, "游戏币达到多少后停止挂机"},
+    {"yxbddn", ValueKind::Number, "停止挂机的游戏币上限"},
+    {"yxbsy", ValueKind::Switch, "游戏币少于多少后停止挂机"},
+    {"yxbsyn", ValueKind::Number, "停止挂机的游戏币下限"},
+    {"hot", ValueKind::Number, "热号统计标准"},
+    {"lys3", ValueKind::Number, "冷3余"},
+    {"lys4", ValueKind::Number, "冷4余"},
+    {"lys5", ValueKind::Number, "冷5余"},
+    {"lys6", ValueKind::Number, "冷6余"},
+    {"lys7", ValueKind::Number, "冷7余"},
+    {"qz28", ValueKind::Number, "模式测试开奖"},
+    {"all", ValueKind::Number, "手动梭哈限制"},
+    {"pl", ValueKind::Switch, "是否开启赔率分析"},
+    {"plzq", ValueKind::Number, "赔率刷新周期"},
+    {"yybh", ValueKind::Switch, "打开语音报号功能"},
+    {"download", ValueKind::Number, "下载历史数据"},
 }};
 
 const SweepableKey* findKey(std::string_view key) {
@@ -68,6 +85,12 @@ bool valueFits(ValueKind kind, const std::string& value) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> sweepableKeys() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& known : kSweepableKeys) keys.emplace_back(known.key, known.caption);
+    return keys;
+}
 
 bool checkSweepValue(const std::string& key, const std::string& value, std::string& error) {
     const SweepableKey* known = findKey(key);
@@ -130,15 +153,28 @@ long long sweepCombinations(const std::vector<SweepKey>& grid) {
     return combinations;
 }
 
-std::vector<std::pair<std::string, std::string>> sweepCombination(const std::vector<SweepKey>& grid,
-                                                                  long long index) {
-    std::vector<std::pair<std::string, std::string>> out(grid.size());
+SweepCombination sweepCombination(const std::vector<SweepKey>& grid, long long index) {
+    SweepCombination out(grid.size());
     for (std::size_t k = grid.size(); k-- > 0;) {
         const auto n = static_cast<long long>(grid[k].values.size());
         out[k] = {grid[k].key, grid[k].values[static_cast<std::size_t>(index % n)]};
         index /= n;
     }
     return out;
+}
+
+void applySweepCombination(Engine& engine, const SweepCombination& combination) {
+    if (combination.empty()) return;
+    Settings& settings = engine.settings();
+    IniFile ini;
+    settings.save(ini);
+    for (const auto& [key, value] : combination) {
+        engine.overrideSetting(key, value);
+        ini.set(kSettingSection, key, value);
+    }
+    const auto advancedScripts = settings.advancedScripts;  // not in section "setting"
+    settings.load(ini);
+    settings.advancedScripts = advancedScripts;
 }
 
 void rankSweepRows(std::vector<SweepRow>& rows) {

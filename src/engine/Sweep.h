@@ -12,6 +12,8 @@
 
 namespace brennix {
 
+class Engine;
+
 // One swept key of section "setting" and the values it takes, in the order given.
 struct SweepKey {
     std::string key;
@@ -20,6 +22,8 @@ struct SweepKey {
 
 inline constexpr long long kMaxSweepCombinations = 10'000;
 
+// The keys a sweep takes with their captions, those that matter most first.
+std::vector<std::pair<std::string, std::string>> sweepableKeys();
 // "KEY=V1,V2,..." into a key and its values; false with a message naming the bad key or
 // value. Keys are those of section "setting" a backtest uses; tick lists cannot be swept.
 bool parseSweepKey(std::string_view text, SweepKey& out, std::string& error);
@@ -29,10 +33,14 @@ bool checkSweepGrid(const std::vector<SweepKey>& grid, std::string& error);
 bool checkSweepValue(const std::string& key, const std::string& value, std::string& error);
 
 long long sweepCombinations(const std::vector<SweepKey>& grid);
+using SweepCombination = std::vector<std::pair<std::string, std::string>>;
+
 // Combination `index` (0-based, grid order: the first key changes slowest) as KEY=VALUE
 // pairs in the grid's key order.
-std::vector<std::pair<std::string, std::string>> sweepCombination(const std::vector<SweepKey>& grid,
-                                                                  long long index);
+SweepCombination sweepCombination(const std::vector<SweepKey>& grid, long long index);
+// Gives a replay engine the combination's values, as config.ini holding them would: in its
+// settings and for the keys read at the moment of use.
+void applySweepCombination(Engine& engine, const SweepCombination& combination);
 
 struct SweepRow {
     long long index = 0;  // the combination's place in grid order
