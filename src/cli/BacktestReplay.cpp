@@ -72,6 +72,9 @@ std::unique_ptr<Engine> replayEngine(const BacktestInputs& inputs, const Argumen
                                      const std::vector<std::string>& extraSets,
                                      std::string& error, std::ostream* notice) {
     auto engine = std::make_unique<Engine>(std::filesystem::u8path(inputs.dir));
+    // A replay's log lines are not shown unless the host sets a clock of its own; reading
+    // the local time for each of them would cost more than the round.
+    engine->log().setClock([] { return std::string("00:00:00"); });
     engine->setGameId(kTestGameId);
     engine->loadSettings();
     if (inputs.seed) engine->random().setFixedSeed(*inputs.seed);
