@@ -2,6 +2,7 @@
 // ranked by profit with ties in grid order, the worker count does not change the output,
 // and bad grids exit with 2 naming what is wrong.
 
+#include "BetOn13Folder.h"
 #include "CliRunner.h"
 #include "TempDir.h"
 #include "core/Text.h"
@@ -25,12 +26,7 @@ std::vector<std::string> lines(const std::string& text) {
 class SweepCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir() / "Script");
-        std::ofstream(dir() / "Script" / "B13.ini", std::ios::binary)
-            << utf8ToGbk("[]\r\n压号(13)\r\n");
-        std::ofstream(dir() / "config.ini", std::ios::binary)
-            << "[setting]\r\nqz28=10\r\ntzsj=3-3\r\ntzsl=1000\r\nshfb=2\r\ngjy=4\r\nlb3=1,\r\n"
-               "lb4=0,0,1,0,0,0,0,0,\r\n";
+        clitest::writeBetOn13Folder(dir());
         // Mostly misses of 13 with a hit now and then: the doubling factor and the cap
         // change the profit.
         std::string text;
