@@ -69,14 +69,14 @@ void AutoBetting::fillFromTable(const ModeTable* table, bool gated) {
         if (!table->ticked(i)) continue;
         const ModeRow& row = table->row(i);
         if (gated && !passesTaskGate(row)) continue;
-        m_c.board.fillStandard(row.prediction.text());
+        m_c.board.fillStandard(row.prediction.set());  // the members its text lists
     }
 }
 
 void AutoBetting::addFromTable(const ModeTable* table) {
     if (!table) return;
     for (int i = 0; i < table->rowCount(); ++i)
-        if (table->ticked(i)) m_c.board.addStandard(table->row(i).prediction.text());
+        if (table->ticked(i)) m_c.board.addStandard(table->row(i).prediction.set());
 }
 
 // Every ticked script runs once; a script may tick or untick scripts while it runs.

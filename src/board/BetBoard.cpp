@@ -61,24 +61,27 @@ void BetBoard::finish() {
 std::string BetBoard::totalText() const { return formatNumber(m_total); }
 
 template <typename F>
-void BetBoard::forEachMember(std::string_view numberList, F&& apply) {
-    const ResultSet members = membersOf(numberList);
+void BetBoard::forEachMember(const ResultSet& members, F&& apply) {
     for (int n = 0; n < kBoxes; ++n)
         if (members.test(n)) apply(n);
     finish();
 }
 
-void BetBoard::fillStandard(std::string_view numberList) {
-    forEachMember(numberList, [this](int n) { write(n, std::to_string(standardAmount(n))); });
+void BetBoard::fillStandard(std::string_view numberList) { fillStandard(membersOf(numberList)); }
+
+void BetBoard::fillStandard(const ResultSet& members) {
+    forEachMember(members, [this](int n) { write(n, std::to_string(standardAmount(n))); });
 }
 
-void BetBoard::addStandard(std::string_view numberList) {
-    forEachMember(numberList,
+void BetBoard::addStandard(std::string_view numberList) { addStandard(membersOf(numberList)); }
+
+void BetBoard::addStandard(const ResultSet& members) {
+    forEachMember(members,
                   [this](int n) { write(n, formatNumber(amount(n) + standardAmount(n))); });
 }
 
 void BetBoard::clearNumbers(std::string_view numberList) {
-    forEachMember(numberList, [this](int n) { write(n, {}); });
+    forEachMember(membersOf(numberList), [this](int n) { write(n, {}); });
 }
 
 void BetBoard::clearBoard() {

@@ -40,6 +40,9 @@ class BetBoard : public BoardActions {
     void addStandard(std::string_view numberList) override;
     void clearNumbers(std::string_view numberList) override;
     void clearBoard() override;
+    // The same for the members of a set (a mode's prediction), without its text.
+    void fillStandard(const ResultSet& members);
+    void addStandard(const ResultSet& members);
 
     void invertBoard();
     void fillEmpty();
@@ -69,7 +72,7 @@ class BetBoard : public BoardActions {
     void write(int n, std::string text);
     void finish();
     template <typename F>
-    void forEachMember(std::string_view numberList, F&& apply);
+    void forEachMember(const ResultSet& members, F&& apply);
 
     GameVariant m_variant = GameVariant::V28;
     std::array<std::string, kBoxes> m_boxes;

@@ -2,9 +2,8 @@
 // the same trace as play and a summary of how the settings would have done.
 
 #include "cli/Commands.h"
-#include "cli/HeadlessSession.h"
+#include "cli/BacktestReplay.h"
 #include "cli/PlaySetup.h"
-#include "core/FileIo.h"
 #include "core/Text.h"
 #include "engine/Backtest.h"
 
@@ -38,68 +37,40 @@ bool writeCurve(const std::string& path, const std::vector<BacktestRound>& round
     return true;
 }
 
-bool readBacktestOptions(const Arguments& args, BacktestOptions& options, std::string& error) {
-    if (!args.ok()) {
-        error = args.error();
-        return false;
-    }
-    if (!args.value("history") || !args.value("dir")) {
-        error = "backtest needs --history H and --dir PROGDIR";
-        return false;
-    }
-    const std::string game = args.value("game").value_or(kTestGameId);
-    if (variantOf(game) != GameVariant::V28) {
-        error = "backtest plays the \"28\" games only";
-        return false;
-    }
-    if (auto warmup = args.value("warmup")) {
-        options.warmup = readWhole(*warmup);
-        if (options.warmup < 0 || trimmed(*warmup).empty()) {
-            error = "--warmup must be a whole number of 0 or more";
-            return false;
-        }
-    }
-    if (auto balance = args.value("balance")) {
-        if (readNumber(*balance) <= 0) {
-            error = "--balance must be above 0";
-            return false;
-        }
-        options.balance = formatNumber(readNumber(*balance));
-    }
-    return true;
-}
-
 }  // namespace
 
 int runBacktest(const Arguments& args) {
-    BacktestOptions options;
+    BacktestInputs inputs;
     std::string error;
-    if (!readBacktestOptions(args, options, error)) return usageError(error);
-    const auto history = readFileBytes(*args.value("history"));
-    if (!history) return usageError("cannot read history file " + *args.value("history"));
-    HeadlessSession session(*args.value("dir"), kTestGameId);
-    Engine& engine = session.engine();
-    if (auto seed = args.value("seed"))
-        engine.random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));
+    if (!readBacktestInputs("backtest", args, inputs, error)) return usageError(error);
+    const bool quiet = args.flag("quiet");
+    prepareProgramFolder(inputs.dir);
+    std::unique_ptr<Engine> replay =
+        replayEngine(inputs, args, {}, error, quiet ? nullptr : &std::cout);
+    if (!replay) return usageError(error);
+    Engine& engine = *replay;
+
+    // --quiet prints the summary block alone: no log, no trace.
+    std::vector<Subscription> subscriptions;
     long long simulated = 0;
-    engine.log().setClock([&simulated] { return clockText(simulated); });
-    if (!applySettings(engine, args, error) || !applyBettingOptions(engine, args, error))
-        return usageError(error);
+    if (!quiet) {
+        engine.log().setClock([&simulated] { return clockText(simulated); });
+        auto printLine = [](const LogLine& line) {
+            std::cout << '[' << line.time << "] " << line.text << '\n';
+        };
+        subscriptions = traceBetting(engine);
+        subscriptions.push_back(engine.log().lineAdded.connect(printLine));
+        subscriptions.push_back(engine.log().reset.connect(printLine));
+        subscriptions.push_back(engine.roundCycle().countdownShown.connect(
+            [&simulated](const std::string&) { ++simulated; }));
+    }
 
-    auto printLine = [](const LogLine& line) {
-        std::cout << '[' << line.time << "] " << line.text << '\n';
-    };
-    std::vector<Subscription> subscriptions = traceBetting(engine);
-    subscriptions.push_back(engine.log().lineAdded.connect(printLine));
-    subscriptions.push_back(engine.log().reset.connect(printLine));
-    subscriptions.push_back(
-        engine.roundCycle().countdownShown.connect([&simulated](const std::string&) { ++simulated; }));
-
-    Backtest backtest(engine, trimmed(*history), options);
+    Backtest backtest(engine, inputs.history, inputs.options);
     backtest.run();
-    std::cout << "balance=" << engine.statusBar().field(3)
-              << " profit=" << engine.roundParameters().value(param::Profit)
-              << " multiplier=" << engine.roundParameters().value(param::Multiplier) << '\n';
+    if (!quiet)
+        std::cout << "balance=" << engine.statusBar().field(3)
+                  << " profit=" << engine.roundParameters().value(param::Profit)
+                  << " multiplier=" << engine.roundParameters().value(param::Multiplier) << '\n';
     printSummary(backtest.summary());
     if (auto curve = args.value("curve")) {
         if (!writeCurve(*curve, backtest.rounds(), error)) {

@@ -23,5 +23,6 @@ int runSearch(const Arguments& args);         // search --history H --n N --m M 
 int runPlay(const Arguments& args);           // play --dir PROGDIR [--rounds N] [--fast] [--auto]
 int runBacktest(const Arguments& args);       // backtest --history H --dir PROGDIR
 int runJournal(const Arguments& args);        // journal [--dir DIR] [--game ID] [--since DAY]
+int runSweep(const Arguments& args);          // sweep --history H --dir PROGDIR --grid K=V1,V2
 
 }  // namespace brennix::cli

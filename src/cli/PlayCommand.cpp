@@ -90,15 +90,19 @@ static bool applyConfigCells(TickedList& list, const std::vector<std::string>& c
 // --set KEY=VALUE stands in for a key of config.ini; without config.ini and without --set
 // the demo settings do.
 bool applySettings(Engine& engine, const Arguments& args, std::string& error) {
-    const auto sets = args.values("set");
+    return applySettingList(engine, args.values("set"), error, &std::cout);
+}
+
+bool applySettingList(Engine& engine, const std::vector<std::string>& sets, std::string& error,
+                      std::ostream* notice) {
     if (engine.isTestGame() && sets.empty() && !std::filesystem::exists(engine.configPath())) {
-        std::cout << "# no config.ini in " << engine.programDir().string()
-                  << ": playing with demo settings";
+        std::string line = "# no config.ini in " + engine.programDir().string() +
+                           ": playing with demo settings";
         for (const auto& [key, value] : kDemoSettings) {
             engine.overrideSetting(key, value);
-            std::cout << ' ' << key << '=' << value;
+            line += ' ' + key + '=' + value;
         }
-        std::cout << '\n';
+        if (notice) *notice << line << '\n';
     }
     for (const auto& set : sets) {
         const auto equals = set.find('=');

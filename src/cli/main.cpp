@@ -24,7 +24,12 @@ constexpr CommandUsage kCommands[] = {
      "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"},
     {"backtest",
      "backtest --history H --dir PROGDIR [--game ID] [--balance B] [--warmup W] [--seed S]\n"
-     "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"},
+     "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"
+     "       [--quiet]\n"},
+    {"sweep",
+     "sweep --history H --dir PROGDIR --grid KEY=V1,V2,... [--grid KEY=...]... [--warmup W]\n"
+     "       [--seed S] [--balance B] [--method ROW:C1]... [--aux ROW:C1[:C2]]...\n"
+     "       [--set KEY=VALUE]... [--jobs N]\n"},
     {"journal", "journal [--dir DIR] [--game ID] [--since YYYY-MM-DD]\n"},
     {"search",
      "search --history H --n N --m M --category K [--cond NAME:OP:VALUE]... [--report]\n"
@@ -77,7 +82,8 @@ int main(int argc, char** argv) {
         return runPlay(
             Arguments(argc, argv, 2, {"fast", "auto", "tables", "use-custom", "custom-reverse"}));
     if (command == "backtest")
-        return runBacktest(Arguments(argc, argv, 2, {"use-custom", "custom-reverse"}));
+        return runBacktest(Arguments(argc, argv, 2, {"use-custom", "custom-reverse", "quiet"}));
+    if (command == "sweep") return runSweep(Arguments(argc, argv, 2, {}));
     if (command == "journal") return runJournal(Arguments(argc, argv, 2, {}));
     if (command == "search") return runSearch(Arguments(argc, argv, 2, {"report"}));
     return usageError("unknown command: " + command + "; try: brennix-cli --help");

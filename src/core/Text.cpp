@@ -55,12 +55,20 @@ std::size_t utf8SequenceLength(unsigned char lead) {
     return 1;  // a stray continuation byte counts as one character
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Rounds to `digits` significant digits and writes the result as a plain decimal text
 // without exponent and without trailing zeros. The form of "%.*g" where that has no
 // exponent; where "%.*g" would write one ("1e+15", "1e-05"), the same digits are laid out
 // positionally, so that the reading rule (which knows no exponent) reads the value back.
 std::string formatWithPrecision(double value, int digits) {
     if (value == 0) return "0";  // negative zero too
+    // Whole numbers of up to `digits` digits (coins, counts, countdowns: nearly every value
+    // written) come out as their digits; no rounding can touch them.
+    if (digits <= 15 && std::abs(value) < kPowersOfTen[static_cast<std::size_t>(digits)] &&
+        value == std::trunc(value))
+        return std::to_string(static_cast<long long>(value));
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     char buffer[64];

@@ -133,6 +133,15 @@ std::string historyHandOver(const DrawHistory& history) {
     return out;
 }
 
+std::unique_ptr<Engine> replayEngineLike(Engine& live) {
+    auto engine = std::make_unique<Engine>(live.programDir());
+    engine->setGameId(kTestGameId);
+    engine->loadSettings();
+    engine->settings() = live.settings();
+    copyBettingSetup(live, *engine);
+    return engine;
+}
+
 void copyBettingSetup(Engine& from, Engine& to) {
     to.systemModes().setTicks(from.systemModes().ticks());
     to.removalModes().setTicks(from.removalModes().ticks());

@@ -5,6 +5,7 @@
 // Same engine, same rules: only the source of the test game's draws changes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,9 @@ std::string backtestCsv(const std::vector<BacktestRound>& rounds);
 
 // The completed draws of a history as "issue|digits|sum/" items, oldest first.
 std::string historyHandOver(const DrawHistory& history);
+// A second engine on the program folder of `live` that bets as `live` does: its settings
+// as shown, its ticks and cells. Built on the caller's thread, then used by one worker.
+std::unique_ptr<Engine> replayEngineLike(Engine& live);
 // Gives `to` the ticks and cells of `from`'s tables and lists and its multiplier choices,
 // so a second engine bets the way the first one would.
 void copyBettingSetup(Engine& from, Engine& to);

@@ -1,6 +1,7 @@
 #include "BacktestWindow.h"
 
 #include "BalanceCurve.h"
+#include "SweepPanel.h"
 #include "core/CsvExport.h"
 #include "core/Text.h"
 #include "engine/Engine.h"
@@ -13,23 +14,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace brennix::gui {
 namespace {
 
 constexpr long long kProgressEvery = 50;  // rounds between two progress updates
-
-// A second engine on the same program folder that bets as the window's engine does; it
-// is built here and then used by the worker alone.
-std::unique_ptr<Engine> replayEngine(Engine& live) {
-    auto engine = std::make_unique<Engine>(live.programDir());
-    engine->setGameId(kTestGameId);
-    engine->loadSettings();
-    engine->settings() = live.settings();
-    copyBettingSetup(live, *engine);
-    return engine;
-}
 
 QString stopText(const std::string& stoppedBy) {
     if (stoppedBy == "profit_target") return QStringLiteral("达到盈利目标");
@@ -72,11 +63,23 @@ BacktestWindow::BacktestWindow(Engine& engine, QWidget* parent)
     m_summaryLabel = new QLabel(this);
     m_summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* backtestPage = new QWidget(this);
+    auto* layout = new QVBoxLayout(backtestPage);
     layout->addLayout(inputs);
     layout->addWidget(m_progress);
     layout->addWidget(m_curve, 1);
     layout->addWidget(m_summaryLabel);
+
+    auto* tabs = new QTabWidget(this);
+    tabs->addTab(backtestPage, QStringLiteral("回测"));
+    m_sweep = new SweepPanel(m_engine, [this] { return readOptions(); }, this);
+    tabs->addTab(m_sweep, QStringLiteral("参数扫描"));
+    connect(m_sweep, &SweepPanel::combinationChosen, this,
+            [this, tabs, backtestPage](const SweepCombination& combination) {
+                tabs->setCurrentWidget(backtestPage);
+                startCombination(combination);
+            });
+    (new QVBoxLayout(this))->addWidget(tabs);
 
     m_saveName = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"),
@@ -93,7 +96,17 @@ void BacktestWindow::joinWorker() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-void BacktestWindow::start() {
+BacktestOptions BacktestWindow::readOptions() const {
+    BacktestOptions options;
+    options.warmup = std::max(0LL, readWhole(m_warmup->text().toStdString()));
+    const double balance = readNumber(m_balance->text().toStdString());
+    if (balance > 0) options.balance = formatNumber(balance);
+    return options;
+}
+
+void BacktestWindow::start() { startCombination({}); }
+
+void BacktestWindow::startCombination(const SweepCombination& combination) {
     if (m_running) return;
     joinWorker();
     m_running = true;
@@ -101,12 +114,10 @@ void BacktestWindow::start() {
     m_startButton->setEnabled(false);
     m_stopButton->setEnabled(true);
     m_exportButton->setEnabled(false);
-    BacktestOptions options;
-    options.warmup = std::max(0LL, readWhole(m_warmup->text().toStdString()));
-    const double balance = readNumber(m_balance->text().toStdString());
-    if (balance > 0) options.balance = formatNumber(balance);
+    const BacktestOptions options = readOptions();
     m_curve->setRounds({}, readNumber(options.balance), false);
-    std::shared_ptr<Engine> engine = replayEngine(m_engine);
+    std::shared_ptr<Engine> engine = replayEngineLike(m_engine);
+    applySweepCombination(*engine, combination);
     std::string handOver = historyHandOver(m_engine.history());
     m_worker = std::thread([this, engine, handOver = std::move(handOver), options] {
         Backtest backtest(*engine, handOver, options);

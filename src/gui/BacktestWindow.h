@@ -4,6 +4,7 @@
 // summary and a CSV export of the rounds.
 
 #include "engine/Backtest.h"
+#include "engine/Sweep.h"
 
 #include <QDialog>
 
@@ -23,6 +24,7 @@ class Engine;
 namespace brennix::gui {
 
 class BalanceCurve;
+class SweepPanel;
 
 class BacktestWindow : public QDialog {
     Q_OBJECT
@@ -36,11 +38,14 @@ class BacktestWindow : public QDialog {
     const std::vector<BacktestRound>& rounds() const { return m_rounds; }
     const BacktestSummary& summary() const { return m_summary; }
     QString summaryText() const;
+    SweepPanel* sweepPanel() const { return m_sweep; }
     // Where the CSV export asks for a file name (tests answer without a dialog).
     void setSaveNameSource(std::function<QString()> source) { m_saveName = std::move(source); }
 
   public Q_SLOTS:
     void start();  // "开始回测"; ignored while a run goes on
+    // Replays with these settings in place of the current ones (a row of "参数扫描").
+    void startCombination(const brennix::SweepCombination& combination);
     void stop();   // "停止"
     void exportCsv();
 
@@ -51,6 +56,7 @@ class BacktestWindow : public QDialog {
     void showProgress(long long done, long long total);
     void showResult(std::vector<BacktestRound> rounds, BacktestSummary summary);
     void joinWorker();
+    BacktestOptions readOptions() const;
 
     Engine& m_engine;
     QLineEdit* m_warmup = nullptr;
@@ -60,6 +66,7 @@ class BacktestWindow : public QDialog {
     QPushButton* m_exportButton = nullptr;
     QProgressBar* m_progress = nullptr;
     BalanceCurve* m_curve = nullptr;
+    SweepPanel* m_sweep = nullptr;
     QLabel* m_summaryLabel = nullptr;
     std::function<QString()> m_saveName;
     std::vector<BacktestRound> m_rounds;

@@ -1,6 +1,7 @@
 // brennix-cli backtest: the play trace, the summary block and the curve file, equal to the
 // core backtest with the same settings, and the usage errors.
 
+#include "BetOn13Folder.h"
 #include "CliRunner.h"
 #include "TempDir.h"
 #include "core/Text.h"
@@ -14,12 +15,7 @@ namespace {
 class BacktestCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir() / "Script");
-        std::ofstream(dir() / "Script" / "B13.ini", std::ios::binary)
-            << utf8ToGbk("[]\r\n压号(13)\r\n");
-        std::ofstream(dir() / "config.ini", std::ios::binary)
-            << "[setting]\r\nqz28=10\r\ntzsj=3-3\r\ntzsl=1000\r\nshfb=2\r\ngjy=4\r\nlb3=1,\r\n"
-               "lb4=0,0,1,0,0,0,0,0,\r\n";
+        clitest::writeBetOn13Folder(dir());
         std::string text;
         const int sums[] = {1, 2, 3, 5, 13, 7, 7, 13};
         for (int i = 0; i < 8; ++i) {

@@ -3,6 +3,7 @@
 // long run early, and the CSV export starts with the BOM. With BRENNIX_SCREENSHOT_DIR set the
 // window is also saved there as a PNG.
 
+#include "BacktestHistory.h"
 #include "BacktestWindow.h"
 #include "QtTestMain.h"
 #include "core/CsvExport.h"
@@ -19,34 +20,15 @@
 
 #include <fstream>
 #include <memory>
-#include <random>
 
 using namespace brennix;
 using namespace brennix::gui;
 
 namespace {
 
-std::string historyText(int count) {
-    std::minstd_rand random(17);
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        const int a = random() % 10, b = random() % 10, c = random() % 10;
-        text += std::to_string(200000 + i) + "|" + std::to_string(a) + std::to_string(b) +
-                std::to_string(c) + "|" + std::to_string(a + b + c) + "/";
-    }
-    return text;
-}
+std::string historyText(int count) { return guitest::historyText(count, 17, 200000); }
 
-// A big/small script on the bet method "脚本算法", doubling after a loss.
-void writeProgramFolder(const QString& dir) {
-    const std::filesystem::path path = dir.toStdString();
-    std::filesystem::create_directories(path / "Script");
-    std::ofstream(path / "Script" / "BS.ini", std::ios::binary)
-        << utf8ToGbk("如果[号码(1)>13]\r\n压大()\r\n否则[]\r\n压小()\r\n");
-    std::ofstream(path / "config.ini", std::ios::binary)
-        << "[setting]\r\nqz28=5\r\ntzsj=2-2\r\ntzsl=1000\r\nshfb=2\r\ngjy=4\r\nlb3=1,\r\n"
-           "lb4=0,0,1,0,0,0,0,0,\r\n";
-}
+void writeProgramFolder(const QString& dir) { guitest::writeBigSmallFolder(dir); }
 
 std::unique_ptr<Engine> loadedEngine(const QString& dir, int draws) {
     auto engine = std::make_unique<Engine>(dir.toStdString());

@@ -2,6 +2,7 @@
 // running profit and expected value, the figures and the last bets come from the journal;
 // the backtest's balance curve is drawn by the same chart; the board shows its "期望盈亏".
 
+#include "QtTestMain.h"
 #include "BalanceCurve.h"
 #include "BetBoardPanel.h"
 #include "GuiTestSupport.h"
@@ -163,5 +164,5 @@ void ProfitStatsPageTest::theBoardShowsItsExpectedValue() {
     QCOMPARE(window.boardPanel()->expectedValue()->text(), QStringLiteral("0.00"));
 }
 
-QTEST_MAIN(ProfitStatsPageTest)
+BRENNIX_QTEST_MAIN(ProfitStatsPageTest)
 #include "ProfitStatsPageTest.moc"
