@@ -70,7 +70,10 @@ bool SiteSession::fetchCaptcha() {
 // Only the newest request's picture is shown: an older one belongs to a game or a
 // session that is gone.
 void SiteSession::applyCaptcha(const CaptchaOutcome& outcome) {
-    if (outcome.serial == m_captchaSerial) captchaShown.emit(outcome.bytes);
+    if (outcome.serial != m_captchaSerial) return;
+    if (!outcome.error.empty())
+        m_engine.log().log("验证码获取失败: " + outcome.error, colour::kRed);
+    captchaShown.emit(outcome.bytes);
 }
 
 // --- login and history ---------------------------------------------------------------
