@@ -127,6 +127,7 @@ class AutoBetting {
     double balance() const;
     // submission
     BetSlip makeSlip(int variant) const;
+    std::string stakeProblem() const;
     void send28();
     bool deductTestStake(const BetSlip& slip);
     // settlement
