@@ -72,13 +72,14 @@ BetSlip AutoBetting::makeSlip(int variant) const {
 }
 
 // Why the board must not be sent ("" when it may): a stake that is no number or below 0,
-// or a stake or total above the balance shown (above the stake ceiling without one).
+// or a stake or total above the balance a site shows (above the stake ceiling without one;
+// the test game refuses what its local balance cannot cover itself, with its own box).
 std::string AutoBetting::stakeProblem() const {
     const std::string shown = m_c.statusBar.field(3);
-    const bool balanceKnown = shown == "0" || readNumber(shown) != 0;
+    const bool balanceKnown =
+        m_c.gameId() != kTestGameId && (shown == "0" || readNumber(shown) != 0);
     const double limit = balanceKnown ? std::min(balance(), kLargestStake) : kStakeCeiling;
-    const std::string limitText =
-        (balanceKnown ? "余额" : "没有余额时的上限") + formatNumber(limit);
+    const std::string limitText = (balanceKnown ? "余额" : "上限") + formatNumber(limit);
     for (int n = 0; n < BetBoard::kBoxes; ++n) {
         const double amount = m_c.board.amount(n);
         if (!(amount >= 0))

@@ -14,6 +14,7 @@ class StakeSanity : public BettingFixture {
   protected:
     void SetUp() override {
         BettingFixture::SetUp();
+        engine->setGameId("dswbj28");  // a site: its balance bounds every slip
         loadDraws(30);
         setBalance("50000");
     }
@@ -56,6 +57,16 @@ TEST_F(StakeSanity, ASlipWithANegativeOrAbsurdStakeIsNotSent) {
     ASSERT_EQ(slips.size(), 1u);
     EXPECT_EQ(slips[0].stakes[7], 2500);
     EXPECT_EQ(slips[0].stakes[8], 0);
+
+    // The test game refuses a negative stake too (what its balance cannot cover it refuses
+    // with its own box).
+    engine->setGameId("qz28");
+    board().clearBoard();
+    board().setBoxText(3, "1000");
+    board().setBoxText(4, "-1");
+    betting().submitBet();
+    EXPECT_EQ(slips.size(), 1u);
+    EXPECT_TRUE(logged("本轮投注未发送: 数字4的投注数量-1小于0", colour::kRed));
 }
 
 }  // namespace

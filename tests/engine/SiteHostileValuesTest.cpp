@@ -87,7 +87,7 @@ TEST_F(SiteHostileValues, WithoutABalanceNoStakeAboveTheCeilingIsSent) {
     engine.autoBetting().submitBet();
     runJobs();
     EXPECT_TRUE(site.slips.empty());
-    EXPECT_EQ(logWith("本轮投注未发送: 数字3的投注数量2000000000000超过没有余额时的上限1000000000000")
+    EXPECT_EQ(logWith("本轮投注未发送: 数字3的投注数量2000000000000超过上限1000000000000")
                   .size(),
               1u);
     engine.board().setBoxText(3, "1000");
