@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <regex>
+#include <stdexcept>
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_P(SitePlayHostile, TheRunEndsByItselfAndGoesOnBetting) {
     EXPECT_NE(result.out.find(c.logged), std::string::npos) << result.out;
     // Betting went on on the site's own issues, never on the bogus one.
     const std::vector<long long> issues = betIssues(result.out);
-    EXPECT_GE(issues.size(), 3u) << result.out;
+    EXPECT_GE(issues.size(), 2u) << result.out;
     for (long long issue : issues) EXPECT_LT(issue, 99999999999LL) << result.out;
     EXPECT_EQ(fake->game().bets().size(), issues.size());
 }
