@@ -26,7 +26,9 @@ struct HostileCase {
     std::string path;
     std::string page;
     int skip;            // requests to the path answered normally first (login, history)
-    const char* logged;  // what the message log says about it ("": a page read and dropped)
+    // What the message log says about it; "": nothing (a page read and dropped, or a failed
+    // poll, which like any other is logged only after three in a row).
+    const char* logged;
 };
 
 std::vector<long long> betIssues(const std::string& out) {
@@ -89,12 +91,12 @@ std::vector<HostileCase> hostileCases() {
         {"PcDanDanHistory", "pc28", "", "POST", "/play/pgl.aspx", repeatedTo("chkResult('"), 0,
          "页面过大"},
         {"PcDanDanPoll", "pc28", "", "GET", "/play/pgl.aspx",
-         repeatedTo("chkResult('', '-1')"), 1, "页面过大"},
+         repeatedTo("chkResult('', '-1')"), 1, ""},
         // Below the size limit: read through and dropped.
         {"PcDanDanPollParsed", "pc28", "", "GET", "/play/pgl.aspx",
          "金蛋<b>5000<" + repeatedTo("chkResult('', '-1')", 3u << 19), 1, ""},
         {"BiTeBaPoll", "btbxy28", "luck", "GET", "/game/luck/getgameinfo.php",
-         brennix::test::base64Encode(repeatedTo("@-@", 3u << 20)), 2, "页面过大"},
+         brennix::test::base64Encode(repeatedTo("@-@", 3u << 20)), 2, ""},
         {"BiTeBaPollParsed", "btbxy28", "luck", "GET", "/game/luck/getgameinfo.php",
          brennix::test::base64Encode(repeatedTo("@-@", 1u << 20)), 2, ""},
         {"FarFutureIssue", "klzxy28", "luck", "GET", "/luck", brennix::utf8ToGbk(klzPoll), 0,
