@@ -9,7 +9,8 @@
 
 namespace brennix {
 
-// "http://" + SiteHost + "/play/pgMy28Detail.aspx?LID=" + PcRoundId.
+// "http://" + SiteHost + "/play/pgMy28Detail.aspx?LID=" + PcRoundId (a value from the
+// site's page, percent-encoded as a form value).
 std::string oddsPageUrl(std::string_view siteHost, std::string_view roundId);
 
 // The odds of results 0 .. 27 from the page text, each read after "number_K.gif" and the

@@ -138,6 +138,7 @@ class AutoBetting {
     // submission
     BetSlip makeSlip(int variant) const;
     void slipSent(const BetSlip& slip);
+    std::string stakeProblem() const;
     void send28();
     bool deductTestStake(const BetSlip& slip);
     // settlement

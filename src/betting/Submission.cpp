@@ -25,11 +25,28 @@ constexpr long long kFirstTestIssue = 100000;
 constexpr long long kMaxTestPages = 50'000;
 // Bets older than this many open issues never settled (a site that lost them).
 constexpr std::size_t kMaxSentBets = 64;
+// Without a balance shown no stake and no total may exceed this.
+constexpr double kStakeCeiling = 1e12;
+// No stake above this is ever sent, whatever balance a page shows: every whole number up
+// to it is exact as a double and fits a long long.
+constexpr double kLargestStake = 9e15;
+
+// A box amount as the whole stake the forms send; only a finite amount from 0 up to the
+// largest stake is converted, anything else (refused before sending) gives 0.
+long long wholeStake(double amount) {
+    if (!(amount >= 0 && amount <= kLargestStake)) return 0;
+    return static_cast<long long>(amount);
+}
 
 }  // namespace
 
 // Each variant the game's name contains has its sender; a name without one sends nothing.
 void AutoBetting::submitBet() {
+    if (const std::string problem = stakeProblem(); !problem.empty()) {
+        m_testBetAmounts.fill(0);
+        m_c.log.log("本轮投注未发送: " + problem, colour::kRed);
+        return;
+    }
     const std::string gameId = m_c.gameId();
     if (gameId.find("28") != std::string::npos) send28();
     if (gameId.find("16") != std::string::npos) {
@@ -51,8 +68,7 @@ BetSlip AutoBetting::makeSlip(int variant) const {
     for (int n = 0; n < BetBoard::kBoxes; ++n) {
         const auto i = static_cast<std::size_t>(n);
         slip.boxes[i] = m_c.board.boxText(n);
-        const double amount = m_c.board.amount(n);
-        slip.stakes[i] = std::isfinite(amount) ? static_cast<long long>(amount) : 0;
+        slip.stakes[i] = wholeStake(m_c.board.amount(n));
     }
     slip.issue = std::to_string((m_c.history.rowCount() > 0 ? m_c.history.issue(0) : 0) + 1);
     slip.total = m_c.board.totalText();
@@ -77,6 +93,26 @@ void AutoBetting::slipSent(const BetSlip& slip) {
     m_c.log.log("第" + slip.issue + "期投注 " + slip.total + "，期望盈亏 " + evText(slip.ev),
                 colour::kGrey);
     betSubmitted.emit(slip);
+// Why the board must not be sent ("" when it may): a stake that is no number or below 0,
+// or a stake or total above the balance a site shows (above the stake ceiling without one;
+// the test game refuses what its local balance cannot cover itself, with its own box).
+std::string AutoBetting::stakeProblem() const {
+    const std::string shown = m_c.statusBar.field(3);
+    const bool balanceKnown =
+        m_c.gameId() != kTestGameId && (shown == "0" || readNumber(shown) != 0);
+    const double limit = balanceKnown ? std::min(balance(), kLargestStake) : kStakeCeiling;
+    const std::string limitText = (balanceKnown ? "余额" : "上限") + formatNumber(limit);
+    for (int n = 0; n < BetBoard::kBoxes; ++n) {
+        const double amount = m_c.board.amount(n);
+        if (!(amount >= 0))
+            return "数字" + std::to_string(n) + "的投注数量" + m_c.board.boxText(n) + "小于0";
+        if (amount > limit)
+            return "数字" + std::to_string(n) + "的投注数量" + m_c.board.boxText(n) + "超过" +
+                   limitText;
+    }
+    if (!(m_c.board.boardTotal() <= limit))
+        return "投注总额" + m_c.board.totalText() + "超过" + limitText;
+    return {};
 }
 
 void AutoBetting::send28() {

@@ -12,7 +12,10 @@ std::int64_t steadyMilliseconds() {
 CaptchaOutcome CaptchaJob::operator()(Http& http) const {
     HttpResponse response = http.request(url, HttpMethod::Get);
     // A failed fetch shows an empty picture; the user clicks it to try again.
-    return {serial, response.failed() ? std::string() : std::move(response.body)};
+    if (response.failed()) return {serial, {}, response.error};
+    if (response.body.size() > kMaxCaptchaBytes)
+        return {serial, {}, "验证码图片" + std::string(kPageTooLarge)};
+    return {serial, std::move(response.body), {}};
 }
 
 LoginResult LoginJob::operator()(Http& http) const {

@@ -33,7 +33,11 @@ class SiteWorkers {
 struct CaptchaOutcome {
     int serial = 0;     // which request this answers (a newer one makes it stale)
     std::string bytes;  // the picture; empty when the fetch failed
+    std::string error;  // why it failed, for the log
 };
+
+// A captcha picture larger than this is no captcha (the real ones are a few KB).
+inline constexpr std::size_t kMaxCaptchaBytes = 1u << 20;
 
 struct CaptchaJob {
     int serial = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace brennix {
 namespace {
@@ -70,7 +71,10 @@ bool SiteSession::fetchCaptcha() {
 // Only the newest request's picture is shown: an older one belongs to a game or a
 // session that is gone.
 void SiteSession::applyCaptcha(const CaptchaOutcome& outcome) {
-    if (outcome.serial == m_captchaSerial) captchaShown.emit(outcome.bytes);
+    if (outcome.serial != m_captchaSerial) return;
+    if (!outcome.error.empty())
+        m_engine.log().log("验证码获取失败: " + outcome.error, colour::kRed);
+    captchaShown.emit(outcome.bytes);
 }
 
 // --- login and history ---------------------------------------------------------------
@@ -216,10 +220,33 @@ void SiteSession::applyDraw(const PollResult& poll) {
     const Settings& settings = m_engine.settings();
     oddsPeriod.emit(settings.oddsAnalysis ? static_cast<int>(readWhole(settings.oddsPeriod)) * 1000
                                           : 0);
-    if (poll.newest) {
+    if (poll.newest && issueWitnessed(*poll.newest)) {
         const SiteDraw& draw = *poll.newest;
         m_engine.history().appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
     }
+}
+
+// One page showing an issue far above the newest draw changes nothing: it is taken when the
+// next page that shows a draw shows it again or one a little after it, so a bogus page is
+// dropped while a real renumbering (or a long outage) costs one poll.
+bool SiteSession::issueWitnessed(const SiteDraw& draw) {
+    const DrawHistory& history = m_engine.history();
+    const int newestRow = history.rowCount() > 0 && history.isPending(0) ? 1 : 0;
+    if (newestRow >= history.rowCount()) return true;
+    const long long newest = history.issue(newestRow);
+    const long long issue = readWhole(draw.issue);
+    const long long seen = std::exchange(m_jumpIssue, 0);
+    if (issue - newest <= kIssueJumpWindow) return true;
+    if (seen != 0 && issue >= seen && issue - seen <= kIssueJumpWindow) return true;
+    m_jumpIssue = issue;
+    if (m_loggedJumpIssue != issue) {
+        m_loggedJumpIssue = issue;
+        m_engine.log().log("期号异常: 网站给出第" + draw.issue + "期,比最新的第" +
+                               std::to_string(newest) + "期大" + std::to_string(kIssueJumpWindow) +
+                               "期以上,等下一次查询再次看到才采用",
+                           colour::kRed);
+    }
+    return false;
 }
 
 // The seconds the page gives less the seconds the request took; a page without the
@@ -227,7 +254,18 @@ void SiteSession::applyDraw(const PollResult& poll) {
 void SiteSession::applyCountdown(const PollOutcome& outcome) {
     RoundParameters& parameters = m_engine.roundParameters();
     if (parameters.number(param::Countdown) >= 1) return;
-    const long long left = readWhole(outcome.countdown.seconds) - outcome.elapsedSeconds;
+    const std::string& text = outcome.countdown.seconds;
+    const double seconds = readNumber(text);
+    if (seconds < 0 || seconds > kMaxCountdownSeconds) {
+        if (text != m_ignoredCountdown)
+            m_engine.log().log("倒计时异常: 网站给出" + text + "秒,不在0到" +
+                                   std::to_string(kMaxCountdownSeconds) + "秒之间,已忽略",
+                               colour::kRed);
+        m_ignoredCountdown = text;
+        return;
+    }
+    m_ignoredCountdown.clear();
+    const long long left = readWhole(text) - outcome.elapsedSeconds;
     if (left > 0) parameters.setValue(param::Countdown, std::to_string(left));
 }
 

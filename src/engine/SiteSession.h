@@ -23,6 +23,11 @@ inline constexpr const char* kLoginFailedMessage = "登陆失败！刷新验证�
 inline constexpr const char* kPcPageStateKey = "pcviewstate";
 // Polls in a row without a balance before the log says the site does not answer.
 inline constexpr int kSilentPollsNotice = 3;
+// A polled issue further than this above the newest draw needs a second page to show it.
+inline constexpr long long kIssueJumpWindow = 1000;
+// A countdown a page gives outside 0 .. this many seconds is no countdown (rounds last a
+// few minutes).
+inline constexpr long long kMaxCountdownSeconds = 600;
 
 class SiteSession : public PollSource, public BetSubmitter, public BetRecordSource {
   public:
@@ -95,6 +100,7 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     void finishHistory();
     void notePollAnswer(const PollResult& poll);
     void applyDraw(const PollResult& poll);
+    bool issueWitnessed(const SiteDraw& draw);
     void applyCountdown(const PollOutcome& outcome);
     std::string nextIssue() const;
 
@@ -113,6 +119,9 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     BetRecord m_record;
     int m_silentPolls = 0;
     std::string m_lastPollError;
+    long long m_jumpIssue = 0;       // a far issue seen once, waiting for a second page
+    long long m_loggedJumpIssue = 0;
+    std::string m_ignoredCountdown;  // the last countdown text ignored (logged once)
     std::string m_betMomentIssue;  // the issue of the latest automatic bet moment
     std::string m_autoSentIssue;   // the issue the automatic loop has bet on
 };

@@ -215,6 +215,7 @@ QWidget* MainWindow::buildChartPage() {
 void MainWindow::buildStatusBar() {
     for (int i = 0; i < StatusBar::kFields; ++i) {
         auto* label = new QLabel(QString::fromStdString(m_engine->statusBar().field(i)));
+        label->setTextFormat(Qt::PlainText);  // the account and balance come from the site
         label->setObjectName(QStringLiteral("状态%1").arg(i));
         if (i % 2 == 1) label->setMinimumWidth(i == 7 ? 24 : 90);
         m_statusFields[static_cast<std::size_t>(i)] = label;

@@ -23,12 +23,29 @@ QString dialogText(const std::string& utf8) {
     return QString::fromStdString(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+namespace {
+
+// A box whose text is shown as plain text: what a site, the partner site or the update
+// server wrote can carry markup, which must never become a live link or a picture.
+QMessageBox::StandardButton plainBox(QWidget* parent, const std::string& title,
+                                     const std::string& text,
+                                     QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title), dialogText(text),
+                    buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
 std::optional<std::string> DialogPrompter::ask(const std::string& title, const std::string& prompt,
                                                const std::string& initial, InputKind kind) {
     QDialog dialog(m_parent);
     dialog.setWindowTitle(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(dialogText(prompt)));
+    auto* label = new QLabel(dialogText(prompt));
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
     auto* edit = new QLineEdit(QString::fromStdString(initial));
     edit->selectAll();
     QValidator* validator = nullptr;
@@ -48,12 +65,12 @@ std::optional<std::string> DialogPrompter::ask(const std::string& title, const s
 }
 
 void DialogPrompter::inform(const std::string& title, const std::string& text) {
-    QMessageBox::information(m_parent, QString::fromStdString(title), dialogText(text));
+    plainBox(m_parent, title, text, QMessageBox::Ok);
 }
 
 bool DialogPrompter::confirm(const std::string& title, const std::string& text) {
-    return QMessageBox::information(m_parent, QString::fromStdString(title), dialogText(text),
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return plainBox(m_parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
 std::string DialogPrompter::openFile(const std::string& title, const std::string& folder,

@@ -21,23 +21,23 @@ std::string gamePath(const SiteContext& site) {
 }
 
 // One "28" row: the result cell stands within 199 bytes before the row marker.
-SiteDraw luckRow(std::string& page, const std::string& marker) {
-    cutBytesBefore(page, marker, 199);
-    const std::string result = removeAll(cutBetween(page, "a3\">", "="), " ");
-    std::string issue = cutBetween(page, "luckNO=", "\"");
-    return checkedDrawAt(std::move(issue), result, 3, 5, -1);
+SiteDraw luckRow(PageCursor& page, const std::string& marker) {
+    page.backBytesBefore(marker, 199);
+    const std::string result = keptEnds(page.between("a3\">", "="), " ", 5, 1);
+    const std::string_view issue = page.between("luckNO=", "\"");
+    return checkedDrawAt(issue, result, 3, 5, -1);
 }
 
-SiteDraw happyRow(std::string& page) {
+SiteDraw happyRow(PageCursor& page) {
     auto dice = cutThree(page, kDiceMarker, ".gif");
-    std::string issue = cutBetween(page, "happyNO=", "\"");
-    return checkedDraw(std::move(issue), dice[0], dice[1], dice[2]);
+    const std::string_view issue = page.between("happyNO=", "\"");
+    return checkedDraw(issue, dice[0], dice[1], dice[2]);
 }
 
 // The "28" row marker; the "sfluck" page is first cut after its first marker.
-std::string luckMarker(const SiteContext& site, std::string& page) {
+std::string luckMarker(const SiteContext& site, PageCursor& page) {
     if (site.gameCode != "sfluck") return "number_";
-    cutAfter(page, "third_");
+    page.skipPast("third_");
     return "third_";
 }
 
@@ -64,13 +64,14 @@ class BengBengSite final : public SiteAdapter {
         HistoryPage result;
         std::string text =
             gbkPage(http, site.url(gamePath(site) + "?p=" + std::to_string(page)), result.error);
+        if (!isSixteen(site)) text = removeAll(text, " bjcolor");
+        PageCursor rows(text);
         if (isSixteen(site)) {
-            result.draws = readRows(text, kDiceMarker, happyRow);
+            result.draws = readRows(rows, kDiceMarker, happyRow);
         } else {
-            text = removeAll(text, " bjcolor");
-            const std::string marker = luckMarker(site, text);
+            const std::string marker = luckMarker(site, rows);
             result.draws =
-                readRows(text, marker, [&](std::string& rest) { return luckRow(rest, marker); });
+                readRows(rows, marker, [&](PageCursor& rest) { return luckRow(rest, marker); });
         }
         dropEmptyRows(result.draws);
         return result;
@@ -78,10 +79,11 @@ class BengBengSite final : public SiteAdapter {
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        std::string page =
+        const std::string text =
             removeAll(gbkPage(http, site.url(gamePath(site)), result.error), " bjcolor");
-        cutAfter(page, "userAccess.php\">");
-        result.balance = removeAll(cutBetween(page, ">", "<"), ",");
+        PageCursor page(text);
+        page.skipPast("userAccess.php\">");
+        result.balance = removeAll(page.between(">", "<"), ",");
         result.balanceRead = true;  // no balance check on this site
         if (isSixteen(site)) {
             result.newest = happyRow(page);

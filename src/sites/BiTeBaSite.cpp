@@ -24,18 +24,15 @@ constexpr std::string_view kIssueMarker = "\"I\":\"";
 
 // One row: the issue after the marker, then the digit text between the next two "@"
 // (characters 1, 3 and the last); the page goes on after the second "@".
-SiteDraw cutRow(std::string& page) {
-    std::string issue = cutBetween(page, kIssueMarker, "\"");
-    std::string digits = cutBetween(page, "@", "@");
-    cutAfter(page, "@");
-    return checkedDrawAt(std::move(issue), digits, 1, 3, -1);
+SiteDraw cutRow(PageCursor& page) {
+    const std::string_view issue = page.between(kIssueMarker, "\"");
+    const std::string_view digits = page.between("@", "@");
+    page.skipPast("@");
+    return checkedDrawAt(issue, digits, 1, 3, -1);
 }
 
 // The row whose issue is "pageinf" ends the page: nothing from it on is a draw.
-void endAtPageInfo(std::string& page) {
-    const std::size_t end = page.find(std::string(kIssueMarker) + "pageinf\"");
-    if (end != std::string::npos) page.erase(end);
-}
+void endAtPageInfo(PageCursor& page) { page.endAt(std::string(kIssueMarker) + "pageinf\""); }
 
 class BiTeBaSite final : public SiteAdapter {
   public:
@@ -60,12 +57,13 @@ class BiTeBaSite final : public SiteAdapter {
         std::string text = base64Page(
             http, gameUrl(site, "getgameinfo.php?p=" + std::to_string(page)), result.error);
         // Page 1 opens with five header blocks, the rounds still open among them.
+        PageCursor rows(text);
         if (page == 1)
-            for (int i = 0; i < 5; ++i) cutAfter(text, "@-@");
+            for (int i = 0; i < 5; ++i) rows.skipPast("@-@");
         else
-            cutAfter(text, "gameinf");
-        endAtPageInfo(text);
-        result.draws = readRows(text, kIssueMarker, cutRow);
+            rows.skipPast("gameinf");
+        endAtPageInfo(rows);
+        result.draws = readRows(rows, kIssueMarker, cutRow);
         dropEmptyRows(result.draws);
         return result;
     }
@@ -76,8 +74,10 @@ class BiTeBaSite final : public SiteAdapter {
         result.balance = removeAll(textBetween(account, "<font class=i_b>", "<"), ",");
         result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
-        std::string page = base64Page(http, gameUrl(site, "getgameinfo.php"), result.error);
-        while (page.find("@-@") != std::string::npos) cutAfter(page, "@-@");
+        const std::string text = base64Page(http, gameUrl(site, "getgameinfo.php"), result.error);
+        PageCursor page(text);
+        while (page.skipPast("@-@")) {
+        }
         endAtPageInfo(page);
         SiteDraw newest = cutRow(page);
         if (!newest.issue.empty()) result.newest = newest;

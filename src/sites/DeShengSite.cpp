@@ -11,11 +11,11 @@ namespace {
 
 // One draw from the page: five "kjnshow" cells, the 1st, 3rd and 5th the digits, then the
 // issue.
-SiteDraw cutDraw(std::string& page) {
-    std::string cells[5];
-    for (auto& cell : cells) cell = cutBetween(page, "'kjnshow'>", "<");
-    std::string issue = cutBetween(page, "'scur_", "'");
-    return checkedDraw(std::move(issue), cells[0], cells[2], cells[4]);
+SiteDraw cutDraw(PageCursor& page) {
+    std::string_view cells[5];
+    for (auto& cell : cells) cell = page.between("'kjnshow'>", "<");
+    const std::string_view issue = page.between("'scur_", "'");
+    return checkedDraw(issue, cells[0], cells[2], cells[4]);
 }
 
 class DeShengSite final : public SiteAdapter {
@@ -40,7 +40,8 @@ class DeShengSite final : public SiteAdapter {
             http,
             site.url(sgamePage(site) + "&page=" + std::to_string(n) + "&t=0." + randomDigits(17)),
             result.error);
-        result.draws = readRows(page, "'kjnshow'", cutDraw);
+        PageCursor rows(page);
+        result.draws = readRows(rows, "'kjnshow'", cutDraw);
         dropEmptyRows(result.draws);
         return result;
     }
@@ -49,7 +50,8 @@ class DeShengSite final : public SiteAdapter {
         PollResult result;
         if (!readSgameBalance(http, site, result)) return result;
         std::string game = gbkPage(http, site.url(sgamePage(site)), result.error);
-        SiteDraw draw = cutDraw(game);
+        PageCursor cursor(game);
+        SiteDraw draw = cutDraw(cursor);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
     }

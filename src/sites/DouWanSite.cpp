@@ -13,19 +13,19 @@ constexpr const char* kTenGameCode = "15";
 
 bool isTenGame(const SiteContext& site) { return site.gameCode == kTenGameCode; }
 
-SiteDraw cutDigitRow(std::string& page) {
+SiteDraw cutDigitRow(PageCursor& page) {
     auto digits = cutThree(page, "kj_", "'");
-    std::string issue = cutBetween(page, "state_", "'");
-    return checkedDraw(std::move(issue), digits[0], digits[1], digits[2]);
+    const std::string_view issue = page.between("state_", "'");
+    return checkedDraw(issue, digits[0], digits[1], digits[2]);
 }
 
 // A "10"-game row: no digits, the result read as a number in place of the sum. As with
 // checkedDraw, a row cut short (no result, an issue that is no whole number) is empty.
-SiteDraw cutResultRow(std::string& page) {
-    const std::string result = cutBetween(page, "em class='regular", "'");
-    std::string issue = cutBetween(page, "state_", "'");
+SiteDraw cutResultRow(PageCursor& page) {
+    const std::string_view result = page.between("em class='regular", "'");
+    const std::string_view issue = page.between("state_", "'");
     if (result.empty() || issue.empty() || digitsOnly(issue) != issue) return {};
-    return {std::move(issue), {}, {}, {}, formatNumber(readNumber(result))};
+    return {std::string(issue), {}, {}, {}, formatNumber(readNumber(result))};
 }
 
 class DouWanSite final : public SiteAdapter {
@@ -51,8 +51,9 @@ class DouWanSite final : public SiteAdapter {
         HistoryPage result;
         std::string page =
             gbkPage(http, site.url(sgamePage(site) + "&page=" + std::to_string(n)), result.error);
-        result.draws = isTenGame(site) ? readRows(page, "em class='regular", cutResultRow)
-                                       : readRows(page, "kj_", cutDigitRow);
+        PageCursor rows(page);
+        result.draws = isTenGame(site) ? readRows(rows, "em class='regular", cutResultRow)
+                                       : readRows(rows, "kj_", cutDigitRow);
         dropEmptyRows(result.draws);
         return result;
     }
@@ -61,7 +62,8 @@ class DouWanSite final : public SiteAdapter {
         PollResult result;
         if (!readSgameBalance(http, site, result)) return result;
         std::string game = gbkPage(http, site.url(sgamePage(site) + "&page=1"), result.error);
-        SiteDraw draw = isTenGame(site) ? cutResultRow(game) : cutDigitRow(game);
+        PageCursor cursor(game);
+        SiteDraw draw = isTenGame(site) ? cutResultRow(cursor) : cutDigitRow(cursor);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
     }

@@ -2,10 +2,17 @@
 // The one request operation every site, outside page and the updater goes through, as an
 // interface: HttpSession is the real one, a test may hand recorded pages instead.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace brennix {
+
+// The real pages are 10 to 60 KB; a page beyond this is no page of the site, the partner
+// site or the update server, and its request fails.
+inline constexpr std::size_t kMaxPageBytes = 2u << 20;
+// The reason a request gives when its page was larger than its limit.
+inline constexpr const char* kPageTooLarge = "页面过大";
 
 enum class HttpMethod : int { Get = 0, Post = 1, Head = 2 };
 

@@ -97,6 +97,16 @@ std::string headerBlock(std::string_view extraHeaders, std::string_view url) {
     return block;
 }
 
+bool headersAreSafe(std::string_view extraHeaders, std::string_view url) {
+    auto hasBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (hasBreak(url)) return false;
+    for (const std::string& line : splitText(extraHeaders, "\r\n"))
+        if (hasBreak(line)) return false;
+    return true;
+}
+
 std::vector<std::string> headerLines(std::string_view block) {
     std::vector<std::string> lines;
     for (const std::string& line : splitText(block, "\r\n"))

@@ -36,6 +36,10 @@ std::string userAgentOf(std::string_view extraHeaders);
 // trailing "\r\n".
 std::string headerBlock(std::string_view extraHeaders, std::string_view url);
 
+// False when a header line built from these would carry a CR or LF inside a value: the
+// caller's lines are split at "\r\n" only, and the URL goes into "Referer:" whole.
+bool headersAreSafe(std::string_view extraHeaders, std::string_view url);
+
 // The lines of a header block as libcurl takes them: empty lines and the agent line
 // (given to libcurl separately) left out.
 std::vector<std::string> headerLines(std::string_view block);

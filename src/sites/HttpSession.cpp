@@ -133,7 +133,8 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* u
     auto* c = static_cast<BodyCollector*>(user);
     std::size_t bytes = size * count;
     if (c->body->size() + bytes > c->limit) {
-        c->transfer->stopReason = "the page is larger than " + std::to_string(c->limit) + " bytes";
+        c->transfer->stopReason =
+            std::string(kPageTooLarge) + "(超过" + std::to_string(c->limit) + "字节)";
         return 0;
     }
     c->body->append(data, bytes);
@@ -172,6 +173,8 @@ HttpResponse HttpSession::request(const std::string& url, HttpMethod method,
                                   const std::string& body, const std::string& extraHeaders) {
     UrlParts parts = splitUrl(url);
     if (parts.port == 0 || parts.host.empty()) return badUrl(parts);
+    if (!headersAreSafe(extraHeaders, url))
+        return {{}, 0, "HTTP request to " + parts.host + " refused: a header value holds a line break"};
     Transfer t;
     if (!t.easy) return {{}, 0, "HTTP request failed: libcurl could not start a transfer"};
     HttpResponse response;

@@ -16,7 +16,7 @@ struct HttpLimits {
     long lowSpeedSeconds = 15;      // less than one byte a second for this long ends it
     long totalTimeoutMs = 60000;    // the whole transfer
     long maxRedirects = 10;
-    std::size_t maxBodyBytes = 64u << 20;  // a larger page ends the request
+    std::size_t maxBodyBytes = kMaxPageBytes;  // a larger page ends the request
     bool keepHttps = false;  // an https request follows redirects to https only
 };
 

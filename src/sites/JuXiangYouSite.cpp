@@ -23,10 +23,10 @@ std::string resultTable(std::string page, const SiteContext& site) {
     return page;
 }
 
-SiteDraw cutDraw(std::string& page) {
+SiteDraw cutDraw(PageCursor& page) {
     auto digits = cutThree(page, "/num", ".gif");
-    std::string issue = cutBetween(page, "/list.php?a=", "\"");
-    return checkedDraw(std::move(issue), digits[0], digits[1], digits[2]);
+    const std::string_view issue = page.between("/list.php?a=", "\"");
+    return checkedDraw(issue, digits[0], digits[1], digits[2]);
 }
 
 class JuXiangYouSite final : public SiteAdapter {
@@ -56,7 +56,8 @@ class JuXiangYouSite final : public SiteAdapter {
             gbkPage(http, site.url(gameFolder(site) + "/index.php?p=" + std::to_string(n)),
                     result.error),
             site);
-        result.draws = readRows(page, "/num", cutDraw);
+        PageCursor rows(page);
+        result.draws = readRows(rows, "/num", cutDraw);
         dropEmptyRows(result.draws);
         return result;
     }
@@ -71,7 +72,8 @@ class JuXiangYouSite final : public SiteAdapter {
         result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
         page = resultTable(text, site);
-        SiteDraw draw = cutDraw(page);
+        PageCursor cursor(page);
+        SiteDraw draw = cutDraw(cursor);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
     }

@@ -51,9 +51,9 @@ std::string betItems(const BetSlip& slip) {
 }
 
 // Three digit pictures, then the issue in a link: one row of the draw tables.
-SiteDraw cutRow(std::string& page, const std::string& issueMarker) {
+SiteDraw cutRow(PageCursor& page, const std::string& issueMarker) {
     auto [d1, d2, d3] = cutThree(page, "/xq_", ".png");
-    return checkedDraw(cutBetween(page, issueMarker, "\""), d1, d2, d3);
+    return checkedDraw(page.between(issueMarker, "\""), d1, d2, d3);
 }
 
 class KuaiLeZhuanSite final : public SiteAdapter {
@@ -90,8 +90,9 @@ class KuaiLeZhuanSite final : public SiteAdapter {
         std::string text = gbkPage(
             http, site.url("/" + site.gameCode + "/?p=" + std::to_string(page)), result.error);
         const std::string issueMarker = site.gameCode + "NO=";
+        PageCursor rows(text);
         result.draws =
-            readRows(text, "/xq_", [&](std::string& rest) { return cutRow(rest, issueMarker); });
+            readRows(rows, "/xq_", [&](PageCursor& rest) { return cutRow(rest, issueMarker); });
         dropEmptyRows(result.draws);
         return result;
     }
@@ -99,10 +100,11 @@ class KuaiLeZhuanSite final : public SiteAdapter {
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
         std::string page = gbkPage(http, site.url("/" + site.gameCode), result.error);
-        result.balance = removeAll(cutBetween(page, "乐豆：", "<"), ",");
+        PageCursor cursor(page);
+        result.balance = removeAll(cursor.between("乐豆：", "<"), ",");
         result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
-        SiteDraw newest = cutRow(page, site.gameCode + "NO=");
+        SiteDraw newest = cutRow(cursor, site.gameCode + "NO=");
         if (!newest.issue.empty()) result.newest = newest;
         return result;
     }

@@ -27,11 +27,11 @@ std::string preparedResults(std::string page) {
 
 // One row: formatStr('3+5+8=16','time','issue'): characters 1, 3 and 5 of the result, the
 // second quoted value after it is the issue.
-SiteDraw resultRow(std::string& page) {
-    const std::string result = cutBetween(page, kRowMarker, "=");
-    cutBetween(page, "','", "'");
-    std::string issue = cutBetween(page, "','", "'");
-    return checkedDrawAt(std::move(issue), result, 1, 3, 5);
+SiteDraw resultRow(PageCursor& page) {
+    const std::string_view result = page.between(kRowMarker, "=");
+    page.between("','", "'");
+    const std::string_view issue = page.between("','", "'");
+    return checkedDrawAt(issue, result, 1, 3, 5);
 }
 
 // A decimal text shifted `places` places to the left of the point, rounded to the
@@ -98,7 +98,8 @@ class MoDouPiSite final : public SiteAdapter {
         HistoryPage result;
         std::string text =
             preparedResults(gbkPage(http, site.url(resultsPath(site, page)), result.error));
-        result.draws = readRows(text, kRowMarker, resultRow);
+        PageCursor rows(text);
+        result.draws = readRows(rows, kRowMarker, resultRow);
         dropEmptyRows(result.draws);
         return result;
     }
@@ -117,9 +118,10 @@ class MoDouPiSite final : public SiteAdapter {
         result.balanceRead = balancePasses(shown);
         result.balance = isBit(site) ? shiftedWhole(shown, kBitPlaces) : shown;
         if (!result.balanceRead) return result;
-        std::string page =
+        const std::string page =
             preparedResults(gbkPage(http, site.url(resultsPath(site, 1)), result.error));
-        result.newest = resultRow(page);
+        PageCursor cursor(page);
+        result.newest = resultRow(cursor);
         return result;
     }
 

@@ -71,9 +71,8 @@ std::string afterMarker(std::string& page, std::string_view marker, std::size_t 
 
 // The digits of a result text "3 + 5 + 8 ": characters 1, 2 and the last once the pluses
 // and spaces are gone.
-SiteDraw resultDraw(std::string issue, const std::string& result) {
-    const std::string digits = removeAll(removeAll(result, "+"), " ");
-    return checkedDrawAt(std::move(issue), digits, 1, 2, -1);
+SiteDraw resultDraw(std::string_view issue, std::string_view result) {
+    return checkedDrawAt(issue, keptEnds(result, "+ ", 2, 1), 1, 2, -1);
 }
 
 class PcDanDanSite final : public SiteAdapter {
@@ -118,11 +117,12 @@ class PcDanDanSite final : public SiteAdapter {
         for (const char* pending :
              {"chkStatus('0', '", "chkStatus('', '", "chkResult('0', '", "chkResult('', '"})
             text = removeAll(text, pending);
-        result.draws = readRows(text, kRowMarker, [](std::string& rest) {
+        PageCursor rows(text);
+        result.draws = readRows(rows, kRowMarker, [](PageCursor& rest) {
             // The issue cell stands 219 bytes before the result link.
-            cutBytesBefore(rest, kRowMarker, 219);
-            std::string issue = cutBetween(rest, ">", "<");
-            return resultDraw(std::move(issue), cutBetween(rest, kRowMarker, "="));
+            rest.backBytesBefore(kRowMarker, 219);
+            const std::string_view issue = rest.between(">", "<");
+            return resultDraw(issue, rest.between(kRowMarker, "="));
         });
         dropEmptyRows(result.draws);
         return result;
@@ -130,19 +130,20 @@ class PcDanDanSite final : public SiteAdapter {
 
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
-        std::string page = utf8Page(http, site.url("/play/pgl.aspx"), result.error);
-        cutBetween(page, "金蛋", "<");
-        result.balance = removeAll(cutBetween(page, ">", "<"), ",");
+        const std::string text = utf8Page(http, site.url("/play/pgl.aspx"), result.error);
+        PageCursor page(text);
+        page.between("金蛋", "<");
+        result.balance = removeAll(page.between(">", "<"), ",");
         result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
         // Rounds still open come first and carry no result.
-        while (page.find("chkResult('', '-1')") != std::string::npos)
-            cutBetween(page, "chkResult('', '-1')", "<");
-        result.pcRoundId = cutBetween(page, "chkwin('0', '", "'");
-        std::string issue = cutBetween(page, "#FFFaC7\">", "<");
-        cutBetween(page, "bgcolor=", "\"");
-        const std::string drawTime = cutBetween(page, ">", "<");
-        result.newest = resultDraw(std::move(issue), cutBetween(page, kRowMarker, "="));
+        while (page.skipPast("chkResult('', '-1')")) {
+        }
+        result.pcRoundId = page.between("chkwin('0', '", "'");
+        const std::string_view issue = page.between("#FFFaC7\">", "<");
+        page.between("bgcolor=", "\"");
+        const std::string drawTime(page.between(">", "<"));
+        result.newest = resultDraw(issue, page.between(kRowMarker, "="));
         result.pcRoundTime =
             pcRoundTime(drawTime, site.networkYear ? site.networkYear : localYear());
         return result;

@@ -3,6 +3,9 @@
 #include "core/Text.h"
 #include "sites/SiteText.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace brennix {
 namespace {
 
@@ -14,6 +17,28 @@ std::string fetch(Http& http, const std::string& url, std::string& error, HttpMe
 }
 
 bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The fewest whole UTF-8 characters at the front (count > 0) or back (count < 0) of a text
+// that hold its first or last |count| GBK bytes: every character is at least one byte.
+std::string_view characterWindow(std::string_view text, int count) {
+    std::size_t characters = static_cast<std::size_t>(std::abs(static_cast<long long>(count)));
+    if (count > 0) {
+        std::size_t end = 0;
+        for (; end < text.size() && characters > 0; --characters) {
+            ++end;
+            while (end < text.size() && isContinuation(text[end])) ++end;
+        }
+        return text.substr(0, end);
+    }
+    std::size_t start = text.size();
+    for (; start > 0 && characters > 0; --characters) {
+        --start;
+        while (start > 0 && isContinuation(text[start])) --start;
+    }
+    return text.substr(start);
+}
 
 }  // namespace
 
@@ -82,7 +107,9 @@ std::string formattedTotal(std::string_view total) {
 }
 
 std::string gbkCharAt(std::string_view text, int index) {
-    const std::string bytes = utf8ToGbk(text);
+    if (index == 0) return {};
+    // Only the characters that can hold the position are converted.
+    const std::string bytes = utf8ToGbk(characterWindow(text, index));
     const int size = static_cast<int>(bytes.size());
     const int at = index > 0 ? index - 1 : size + index;
     if (index == 0 || at < 0 || at >= size) return {};
@@ -122,42 +149,70 @@ SiteDraw drawAt(std::string issue, std::string_view text, int a, int b, int c) {
     return makeDraw(std::move(issue), gbkCharAt(text, a), gbkCharAt(text, b), gbkCharAt(text, c));
 }
 
-std::array<std::string, 3> cutThree(std::string& page, std::string_view start,
-                                    std::string_view end) {
-    std::array<std::string, 3> digits;
-    for (std::string& digit : digits) digit = cutBetween(page, start, end);
+std::array<std::string_view, 3> cutThree(PageCursor& page, std::string_view start,
+                                         std::string_view end) {
+    std::array<std::string_view, 3> digits;
+    for (std::string_view& digit : digits) digit = page.between(start, end);
     return digits;
 }
 
-std::vector<SiteDraw> readRows(std::string& page, std::string_view marker,
-                               const std::function<SiteDraw(std::string&)>& row) {
+std::vector<SiteDraw> readRows(PageCursor& page, std::string_view marker,
+                               const std::function<SiteDraw(PageCursor&)>& row) {
     std::vector<SiteDraw> draws;
-    while (!marker.empty() && page.find(marker) != std::string::npos) {
-        const std::size_t before = page.size();
+    while (draws.size() < kMaxRowsPerPage && page.holds(marker)) {
+        const std::size_t before = page.position();
         SiteDraw draw = row(page);
-        if (page.size() >= before) break;
+        if (page.position() <= before) break;
         draws.push_back(std::move(draw));
     }
     return draws;
 }
 
-SiteDraw checkedDraw(std::string issue, std::string d1, std::string d2, std::string d3) {
-    auto isNumber = [](const std::string& text) {
-        return !text.empty() && digitsOnly(text).size() == text.size();
-    };
-    if (!isNumber(issue) || d1.empty() || d2.empty() || d3.empty()) return {};
-    auto oneDigit = [](std::string& digit) {
-        if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') digit.assign(1, '0');
-    };
-    oneDigit(d1);
-    oneDigit(d2);
-    oneDigit(d3);
-    return makeDraw(std::move(issue), std::move(d1), std::move(d2), std::move(d3));
+std::string keptEnds(std::string_view text, std::string_view dropped, std::size_t front,
+                     std::size_t back) {
+    auto isKept = [&](char c) { return dropped.find(c) == std::string_view::npos; };
+    // Every dropped character is ASCII, so a continuation byte always belongs to a kept one.
+    std::string head;
+    std::size_t at = 0;
+    for (std::size_t taken = 0; at < text.size() && taken < front;) {
+        std::size_t length = 1;
+        while (at + length < text.size() && isContinuation(text[at + length])) ++length;
+        if (isKept(text[at])) {
+            head.append(text.substr(at, length));
+            ++taken;
+        }
+        at += length;
+    }
+    std::size_t from = text.size();
+    std::string tail;
+    for (std::size_t taken = 0; from > at && taken < back;) {
+        std::size_t start = from - 1;
+        while (start > at && isContinuation(text[start])) --start;
+        if (isKept(text[start])) {
+            tail.insert(0, text.substr(start, from - start));
+            ++taken;
+        }
+        from = start;
+    }
+    return head + tail;
 }
 
-SiteDraw checkedDrawAt(std::string issue, std::string_view text, int a, int b, int c) {
-    return checkedDraw(std::move(issue), gbkCharAt(text, a), gbkCharAt(text, b),
-                       gbkCharAt(text, c));
+SiteDraw checkedDraw(std::string_view issue, std::string_view d1, std::string_view d2,
+                     std::string_view d3) {
+    auto isNumber = [](std::string_view text) {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!isNumber(issue) || d1.empty() || d2.empty() || d3.empty()) return {};
+    auto oneDigit = [](std::string_view digit) {
+        return digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9' ? std::string(digit)
+                                                                        : std::string("0");
+    };
+    return makeDraw(std::string(issue), oneDigit(d1), oneDigit(d2), oneDigit(d3));
+}
+
+SiteDraw checkedDrawAt(std::string_view issue, std::string_view text, int a, int b, int c) {
+    return checkedDraw(issue, gbkCharAt(text, a), gbkCharAt(text, b), gbkCharAt(text, c));
 }
 
 void dropEmptyRows(std::vector<SiteDraw>& draws) {

@@ -4,6 +4,7 @@
 
 #include "sites/Http.h"
 #include "sites/SiteAdapter.h"
+#include "sites/SiteText.h"
 
 #include <array>
 #include <functional>
@@ -72,22 +73,33 @@ SiteDraw makeDraw(std::string issue, std::string d1, std::string d2, std::string
 SiteDraw drawAt(std::string issue, std::string_view text, int a, int b, int c);
 
 // Three cuts from `start` to `end` on the page: the three digits of a row.
-std::array<std::string, 3> cutThree(std::string& page, std::string_view start,
-                                    std::string_view end);
+std::array<std::string_view, 3> cutThree(PageCursor& page, std::string_view start,
+                                         std::string_view end);
 
-// Reads rows while the page still holds `marker`: `row` cuts one draw from the page.
-// A row that does not move the page forward ends the walk (and is dropped), so a page
-// whose marker stays while its cuts find nothing cannot loop forever.
-std::vector<SiteDraw> readRows(std::string& page, std::string_view marker,
-                               const std::function<SiteDraw(std::string&)>& row);
+// More rows than this on one page are no result page (the sites list 20 to 30 rows a page):
+// the walk stops there.
+inline constexpr std::size_t kMaxRowsPerPage = 100;
+
+// Reads rows while the page still holds `marker`: `row` cuts one draw from the page. A row
+// that does not move the cursor on ends the walk (and is dropped), so a page whose marker
+// stays while its cuts find nothing cannot loop forever; at most kMaxRowsPerPage rows.
+std::vector<SiteDraw> readRows(PageCursor& page, std::string_view marker,
+                               const std::function<SiteDraw(PageCursor&)>& row);
+
+// The text with every character of `dropped` removed, kept whole where it is short; of a
+// long text only its first `front` and last `back` kept characters (what a row reads by
+// position), so that a hostile cell costs no more than a real one.
+std::string keptEnds(std::string_view text, std::string_view dropped, std::size_t front,
+                     std::size_t back);
 
 // A draw checked as one row of a result page: a row cut short (an issue that is not a
 // whole number, an empty digit text) gives an empty draw, which `dropEmptyRows` leaves
 // out; a digit text that is no single digit reads as 0, so that nothing a page holds can
 // split the history hand-over.
-SiteDraw checkedDraw(std::string issue, std::string d1, std::string d2, std::string d3);
+SiteDraw checkedDraw(std::string_view issue, std::string_view d1, std::string_view d2,
+                     std::string_view d3);
 // checkedDraw of the characters at three GBK positions of `text`.
-SiteDraw checkedDrawAt(std::string issue, std::string_view text, int a, int b, int c);
+SiteDraw checkedDrawAt(std::string_view issue, std::string_view text, int a, int b, int c);
 void dropEmptyRows(std::vector<SiteDraw>& draws);
 
 // ---- Polls ----

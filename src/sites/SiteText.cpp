@@ -115,6 +115,68 @@ void cutBytesBefore(std::string& source, std::string_view marker, std::size_t gb
     source.erase(0, start);
 }
 
+std::size_t PageCursor::find(std::string_view marker, std::size_t from) {
+    for (Search& search : m_searches) {
+        if (search.marker != marker) continue;
+        // Nothing lies between the last search's start and what it found.
+        if (from >= search.from && (search.found == std::string_view::npos || from <= search.found))
+            return search.found;
+        search.from = from;
+        search.found = m_page.find(marker, from);
+        return search.found;
+    }
+    m_searches.push_back({std::string(marker), from, m_page.find(marker, from)});
+    return m_searches.back().found;
+}
+
+std::string_view PageCursor::between(std::string_view start, std::string_view end) {
+    if (!skipPast(start)) return {};
+    const std::size_t b = find(end, m_at);
+    if (b == std::string_view::npos) return {};
+    return m_page.substr(m_at, b - m_at);
+}
+
+bool PageCursor::skipPast(std::string_view marker) {
+    const std::size_t a = find(marker, m_at);
+    if (a == std::string_view::npos) return false;
+    m_at = a + marker.size();
+    return true;
+}
+
+void PageCursor::backBytesBefore(std::string_view marker, std::size_t gbkBytes) {
+    const std::size_t at = find(marker, m_at);
+    if (at == std::string_view::npos) return;
+    // Walk back character by character: an ASCII character is one GBK byte, any other two.
+    std::size_t start = at;
+    std::size_t counted = 0;
+    while (start > m_at && counted < gbkBytes) {
+        std::size_t previous = start - 1;
+        while (previous > m_at && isContinuation(m_page[previous])) --previous;
+        counted += static_cast<unsigned char>(m_page[previous]) < 0x80 ? 1 : 2;
+        start = previous;
+    }
+    m_at = start;
+}
+
+void PageCursor::skipGbkBytes(std::size_t gbkBytes) {
+    for (std::size_t counted = 0; m_at < m_page.size() && counted < gbkBytes;) {
+        counted += static_cast<unsigned char>(m_page[m_at]) < 0x80 ? 1 : 2;
+        ++m_at;
+        while (m_at < m_page.size() && isContinuation(m_page[m_at])) ++m_at;
+    }
+}
+
+bool PageCursor::holds(std::string_view marker) {
+    return !marker.empty() && find(marker, m_at) != std::string_view::npos;
+}
+
+void PageCursor::endAt(std::string_view marker) {
+    const std::size_t end = find(marker, m_at);
+    if (end == std::string_view::npos) return;
+    m_page = m_page.substr(0, end);
+    m_searches.clear();  // what they found may lie beyond the new end
+}
+
 std::string timestampText(bool secondsOnly) {
     using namespace std::chrono;
     auto now = system_clock::now();

@@ -8,13 +8,13 @@
 namespace brennix {
 namespace {
 
-void skipNotDrawn(std::string& page, int times) {
-    for (int i = 0; i < times; ++i) cutBetween(page, "hall_no_lottery", ">");
+void skipNotDrawn(PageCursor& page, int times) {
+    for (int i = 0; i < times; ++i) page.skipPast("hall_no_lottery");
 }
 
 // Characters 1, 3 and 5 of a digit text such as "3+5+7=15".
-SiteDraw spreadDraw(std::string issue, const std::string& digits) {
-    return checkedDrawAt(std::move(issue), digits, 1, 3, 5);
+SiteDraw spreadDraw(std::string_view issue, std::string_view digits) {
+    return checkedDrawAt(issue, digits, 1, 3, 5);
 }
 
 // The bet form's coin items: each stake grouped with "%2C", checked when it is not zero.
@@ -51,10 +51,11 @@ class TianTianZuanSite final : public SiteAdapter {
             result.error);
         // The first page lists one round still open below the legend; later pages only the
         // legend.
-        skipNotDrawn(text, page == 1 ? 2 : 1);
-        result.draws = readRows(text, "class=\"l1\">", [](std::string& rest) {
-            std::string issue = cutBetween(rest, "class=\"l1\">", "<");
-            return spreadDraw(std::move(issue), cutBetween(rest, "formatStr(\"", "="));
+        PageCursor rows(text);
+        skipNotDrawn(rows, page == 1 ? 2 : 1);
+        result.draws = readRows(rows, "class=\"l1\">", [](PageCursor& rest) {
+            const std::string_view issue = rest.between("class=\"l1\">", "<");
+            return spreadDraw(issue, rest.between("formatStr(\"", "="));
         });
         dropEmptyRows(result.draws);
         return result;
@@ -67,11 +68,12 @@ class TianTianZuanSite final : public SiteAdapter {
         result.balance = removeAll(textBetween(balance, "\"", "\""), ",");
         result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
-        std::string page =
+        const std::string text =
             gbkPage(http, site.httpsUrl("/Luck28/ajaxIndex?g28=" + site.gameCode), result.error);
+        PageCursor page(text);
         skipNotDrawn(page, 2);
-        std::string issue = cutBetween(page, "l1\\\">", "<");
-        SiteDraw newest = spreadDraw(std::move(issue), cutBetween(page, "<span>", "="));
+        const std::string_view issue = page.between("l1\\\">", "<");
+        SiteDraw newest = spreadDraw(issue, page.between("<span>", "="));
         if (!newest.issue.empty()) result.newest = newest;
         return result;
     }

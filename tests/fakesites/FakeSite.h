@@ -93,6 +93,19 @@ class FakeSite {
         m_stalling = count;
         m_silence = silence;
     }
+    // A page a broken site, a changed layout or anyone on the way could send: requests
+    // `skip` + 1 to `skip` + `count` with `method` to `path` (without query) get `bytes`
+    // instead of the site's answer.
+    void serveHostile(const std::string& method, const std::string& path, std::string bytes,
+                      int skip = 0, int count = 1) {
+        std::lock_guard lock(m_faultMutex);
+        m_hostile = {method, path, std::move(bytes), skip, count};
+    }
+    int hostileServed() const {
+        std::lock_guard lock(m_faultMutex);
+        return m_hostileServed;
+    }
+
     // Requests that met a fault so far (answered or not).
     int faultsServed() const {
         std::lock_guard lock(m_faultMutex);
@@ -106,6 +119,7 @@ class FakeSite {
         // has its answer always finds the request.
         m_server->set_pre_routing_handler(
             [this](const httplib::Request& req, httplib::Response& res) {
+                if (hostile(req, res)) return httplib::Server::HandlerResponse::Handled;
                 if (!fault(req)) return httplib::Server::HandlerResponse::Unhandled;
                 res.status = 503;
                 return httplib::Server::HandlerResponse::Handled;
@@ -122,6 +136,20 @@ class FakeSite {
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
         // Debian's cpp-httplib 0.11 has no wait_until_ready; stop() only ends a running loop.
         while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    bool hostile(const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m_faultMutex);
+        if (m_hostile.count <= 0 || req.method != m_hostile.method || req.path != m_hostile.path)
+            return false;
+        if (m_hostile.skip > 0) {
+            --m_hostile.skip;
+            return false;
+        }
+        --m_hostile.count;
+        ++m_hostileServed;
+        res.set_content(m_hostile.bytes, "text/html");
+        return true;
     }
 
     // True when the request meets a fault (a stall has waited when this returns).
@@ -151,6 +179,12 @@ class FakeSite {
     int m_failing = 0;
     int m_stalling = 0;
     int m_faults = 0;
+    struct Hostile {
+        std::string method, path, bytes;
+        int skip = 0;
+        int count = 0;
+    } m_hostile;
+    int m_hostileServed = 0;
     std::string m_stallPath;
     std::chrono::milliseconds m_silence{0};
 };

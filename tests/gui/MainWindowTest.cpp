@@ -23,6 +23,7 @@
 #include "sites/GameCatalogue.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -30,10 +31,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +104,7 @@ class MainWindowTest : public QObject {
     void logPaneResetsAfter500Lines();
     void historyInsertsExactRowsOnTop();
     void pollWorkerRunsOneAtATimeAndHandsBack();
+    void siteTextIsShownAsPlainText();
     void scriptGroupAndTemplates();
     void advancedCheckPage();
     void chartMenuAndVoice();
@@ -521,6 +525,30 @@ void MainWindowTest::pollWorkerRunsOneAtATimeAndHandsBack() {
     QCOMPARE(e.history().issueText(0), std::string("2"));
     QCOMPARE(appliedOn, uiThread);
     QCOMPARE(w->statusField(3)->text(), QStringLiteral("100"));
+}
+
+// An alert of a site or the partner site may carry markup: the box shows it as it is,
+// never as a live link.
+void MainWindowTest::siteTextIsShownAsPlainText() {
+    const std::string alert = "<a href=\"http://evil.example/\">点此领取</a><img src=x>";
+    DialogPrompter prompter(nullptr);
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        format = box->textFormat();
+        shown = box->text();
+        box->accept();
+    });
+    prompter.inform("提示", alert);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shown, QString::fromStdString(alert));
+
+    ProgramFolder folder;
+    Window w;
+    QCOMPARE(w->statusField(1)->textFormat(), Qt::PlainText);
+    QCOMPARE(w->statusField(3)->textFormat(), Qt::PlainText);
 }
 
 void MainWindowTest::scriptGroupAndTemplates() {

@@ -154,7 +154,7 @@ TEST(HttpFaults, APageLargerThanTheLimitIsAFailure) {
     HttpResponse r = http.request(site.url("/huge"), HttpMethod::Get);
     EXPECT_TRUE(r.failed());
     EXPECT_EQ(r.body, "");
-    EXPECT_NE(r.error.find("larger than 100000 bytes"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("页面过大(超过100000字节)"), std::string::npos) << r.error;
 }
 
 TEST(HttpFaults, AnUnusablePortIsRefusedWithoutARequest) {

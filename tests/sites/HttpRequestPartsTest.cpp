@@ -84,4 +84,13 @@ TEST(HttpRequestParts, LinesForLibcurlLeaveOutTheAgentAndEmptyLines) {
 }
 
 }  // namespace
+TEST(HttpRequestParts, AHeaderValueWithALineBreakIsRefused) {
+    EXPECT_TRUE(headersAreSafe("Accept: */*\r\nHost: a.cn", "http://a.cn/x?y=1"));
+    EXPECT_TRUE(headersAreSafe("", "http://a.cn/"));
+    EXPECT_FALSE(headersAreSafe("", "http://a.cn/x\r\nCookie: stolen=1"));
+    EXPECT_FALSE(headersAreSafe("", "http://a.cn/x\ny"));
+    EXPECT_FALSE(headersAreSafe("Referer: http://a.cn\rX-Injected: 1", "http://a.cn/"));
+    EXPECT_FALSE(headersAreSafe("Host: a.cn\nX-Injected: 1\r\nAccept: */*", "http://a.cn/"));
+}
+
 }  // namespace brennix

@@ -93,32 +93,56 @@ TEST(SiteForms, MakeDrawSumsTheDigitsAndReadsJunkAsZero) {
 }
 
 TEST(SiteForms, CutThreeWalksForward) {
-    std::string page = "<img src='/n/4.gif'><img src='/n/0.gif'><img src='/n/9.gif'> rest";
+    const std::string text = "<img src='/n/4.gif'><img src='/n/0.gif'><img src='/n/9.gif'> rest";
+    PageCursor page(text);
     auto digits = cutThree(page, "/n/", ".gif");
     EXPECT_EQ(digits[0], "4");
     EXPECT_EQ(digits[1], "0");
     EXPECT_EQ(digits[2], "9");
-    EXPECT_EQ(page, "9.gif'> rest");
+    EXPECT_EQ(page.rest(), "9.gif'> rest");
 }
 
 TEST(SiteForms, ReadRowsStopsWhenARowNoLongerMovesForward) {
-    std::string page = "<r>1</r><r>2</r><r>";
-    auto draws = readRows(page, "<r>", [](std::string& rest) {
-        return makeDraw(cutBetween(rest, "<r>", "</r>"), "1", "1", "1");
+    const std::string text = "<r>1</r><r>2</r><r>";
+    PageCursor page(text);
+    auto draws = readRows(page, "<r>", [](PageCursor& rest) {
+        return makeDraw(std::string(rest.between("<r>", "</r>")), "1", "1", "1");
     });
     ASSERT_EQ(draws.size(), 3u);  // the last cut finds no end: an empty issue, page consumed
     EXPECT_EQ(draws[0].issue, "1");
     EXPECT_EQ(draws[1].issue, "2");
 
     // A marker that stays while the row's cut finds nothing ends the page at once.
-    std::string stuck = "marker but nothing to cut";
+    const std::string stuckText = "marker but nothing to cut";
+    PageCursor stuck(stuckText);
     int calls = 0;
-    auto none = readRows(stuck, "marker", [&](std::string& rest) {
+    auto none = readRows(stuck, "marker", [&](PageCursor& rest) {
         ++calls;
-        return makeDraw(cutBetween(rest, "<td>", "</td>"), "", "", "");
+        return makeDraw(std::string(rest.between("<td>", "</td>")), "", "", "");
     });
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(calls, 1);
+}
+
+TEST(SiteForms, ReadRowsStopsAtTheRowCap) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "<r>" + std::to_string(i) + "</r>";
+    PageCursor page(text);
+    auto draws = readRows(page, "<r>", [](PageCursor& rest) {
+        return makeDraw(std::string(rest.between("<r>", "</r>")), "1", "1", "1");
+    });
+    ASSERT_EQ(draws.size(), kMaxRowsPerPage);
+    EXPECT_EQ(draws.back().issue, std::to_string(kMaxRowsPerPage - 1));
+}
+
+TEST(SiteForms, KeptEndsDropsCharactersAndKeepsTheEndsOfALongText) {
+    EXPECT_EQ(keptEnds("3 + 5 + 8 ", "+ ", 2, 1), "358");
+    EXPECT_EQ(keptEnds("1+2", "+ ", 2, 1), "12");
+    EXPECT_EQ(keptEnds("", "+ ", 2, 1), "");
+    EXPECT_EQ(keptEnds("+ + ", "+ ", 2, 1), "");
+    EXPECT_EQ(keptEnds("9" + std::string(1000, '4') + "+7 ", "+ ", 2, 1), "947");
+    EXPECT_EQ(keptEnds("乐 1 2 乐", " ", 1, 1), "乐乐");
+    EXPECT_EQ(keptEnds("ab乐", "", 5, 1), "ab乐");
 }
 
 TEST(SiteForms, BalanceCheck) {

@@ -70,6 +70,51 @@ TEST(SiteText, CutAfterAndCutBytesBefore) {
     EXPECT_EQ(cut, page);
 }
 
+// The cursor cuts as the erasing cuts do, step by step, on the same pages.
+TEST(SiteText, PageCursorCutsAsTheErasingCutsDo) {
+    const std::string pages[] = {
+        "<td>1</td><td>22</td><td>3",
+        "a@b@@c@-@d@-@-@e",
+        "乐豆：1,234<x>乐豆：<",
+        "",
+        "no markers at all",
+    };
+    for (const std::string& text : pages) {
+        SCOPED_TRACE(text);
+        std::string erased = text;
+        PageCursor cursor(text);
+        for (const auto& [start, end] : {std::pair<const char*, const char*>{"<td>", "</td>"},
+                                         {"@", "@"},
+                                         {"乐豆：", "<"},
+                                         {"@-@", "x"},
+                                         {"<td>", "<"},
+                                         {"", "@"},
+                                         {"<td>", "</td>"}}) {
+            EXPECT_EQ(cursor.between(start, end), cutBetween(erased, start, end));
+            EXPECT_EQ(cursor.rest(), erased);
+        }
+        std::string after = text;
+        PageCursor skipping(text);
+        for (const char* marker : {"@", "@-@", "absent", "<"}) {
+            cutAfter(after, marker);
+            skipping.skipPast(marker);
+            EXPECT_EQ(skipping.rest(), after);
+        }
+    }
+    // Back before a marker, never behind what was read; GBK counts two bytes a character.
+    const std::string text = "前后ab#MARK";
+    PageCursor back(text);
+    back.backBytesBefore("#MARK", 3);
+    EXPECT_EQ(back.rest(), "后ab#MARK");
+    back.skipPast("a");
+    back.backBytesBefore("#MARK", 100);
+    EXPECT_EQ(back.rest(), "b#MARK");
+    EXPECT_TRUE(back.holds("#MARK"));
+    back.endAt("MARK");
+    EXPECT_EQ(back.rest(), "b#");
+    EXPECT_FALSE(back.holds("#MARK"));
+}
+
 TEST(SiteText, PageTextStopsAtTheFirstZeroByte) {
     std::string gbk = utf8ToGbk("开奖结果") + std::string("\0garbage", 8);
     EXPECT_EQ(pageText(gbk), "开奖结果");
