@@ -5,6 +5,7 @@
 
 #include "betting/BetSources.h"
 #include "betting/BettingLists.h"
+#include "core/EngineEvent.h"
 #include "core/Signal.h"
 
 #include <array>
@@ -101,6 +102,8 @@ class AutoBetting {
 
     // A message box titled "提示" that the host shows (information icon).
     Signal<const std::string&> messageBox;
+    // A stop rule ended automatic betting (the engine passes it on to its events).
+    Signal<const EngineEvent&> stopped;
     // A slip was sent (for hosts that trace the play).
     Signal<const BetSlip&> betSubmitted;
 
@@ -135,6 +138,7 @@ class AutoBetting {
     void winStep();
     void lossStep();
     void applyStopRules();
+    void stopByRule(const std::string& line, int lineColour);
     std::string customItem(long long index, bool& found) const;
 
     Context m_c;

@@ -43,8 +43,8 @@ bool readBacktestOptions(const Arguments& args, BacktestOptions& options, std::s
         error = args.error();
         return false;
     }
-    if (!args.value("history") || !args.value("dir")) {
-        error = "backtest needs --history H and --dir PROGDIR";
+    if (!args.value("history")) {
+        error = "backtest needs --history H";
         return false;
     }
     const std::string game = args.value("game").value_or(kTestGameId);
@@ -77,7 +77,7 @@ int runBacktest(const Arguments& args) {
     if (!readBacktestOptions(args, options, error)) return usageError(error);
     const auto history = readFileBytes(*args.value("history"));
     if (!history) return usageError("cannot read history file " + *args.value("history"));
-    HeadlessSession session(*args.value("dir"), kTestGameId);
+    HeadlessSession session(programDirOption(args), kTestGameId);
     Engine& engine = session.engine();
     if (auto seed = args.value("seed"))
         engine.random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));
