@@ -72,6 +72,10 @@ class StartChainTest : public ::testing::Test {
         sodium_bin2base64(text, sizeof text, m_public, sizeof m_public,
                           sodium_base64_VARIANT_ORIGINAL);
         m_key = text;
+        // A program folder as an unpacked archive has it: with the shipped default
+        // settings, so that the programs keep their files in it.
+        fs::copy_file(fs::path(BRENNIX_BIN_DIR) / "config.default.ini",
+                      m_dir / "config.default.ini");
     }
     void TearDown() override {
         for (const char* name : {"Brennix", "Quillet", "Lintaro"}) endAll(m_dir / name);
