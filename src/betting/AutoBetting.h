@@ -6,6 +6,7 @@
 #include "betting/BetJournal.h"
 #include "betting/BetSources.h"
 #include "betting/BettingLists.h"
+#include "core/EngineEvent.h"
 #include "core/Signal.h"
 
 #include <array>
@@ -108,6 +109,8 @@ class AutoBetting {
 
     // A message box titled "提示" that the host shows (information icon).
     Signal<const std::string&> messageBox;
+    // A stop rule ended automatic betting (the engine passes it on to its events).
+    Signal<const EngineEvent&> stopped;
     // A slip was sent (for hosts that trace the play).
     Signal<const BetSlip&> betSubmitted;
     // A bet's settlement is final: issue, stake, payout, profit, the balance after it, the
@@ -148,6 +151,7 @@ class AutoBetting {
     void winStep();
     void lossStep();
     void applyStopRules();
+    void stopByRule(const std::string& line, int lineColour);
     std::string customItem(long long index, bool& found) const;
 
     Context m_c;

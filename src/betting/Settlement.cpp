@@ -175,14 +175,17 @@ void AutoBetting::lossStep() {
 
 void AutoBetting::applyStopRules() {
     const Settings& settings = m_c.settings;
-    if (settings.stopAbove && balance() >= readNumber(settings.stopAboveAmount)) {
-        m_c.log.log("达到盈利目标,自动投注停止", colour::kGrey);
-        m_c.cycle.setAutoBetCaption(kAutoBetOff);
-    }
-    if (settings.stopBelow && balance() <= readNumber(settings.stopBelowAmount)) {
-        m_c.log.log("达到亏损目标,自动投注停止", colour::kRed);
-        m_c.cycle.setAutoBetCaption(kAutoBetOff);
-    }
+    if (settings.stopAbove && balance() >= readNumber(settings.stopAboveAmount))
+        stopByRule("达到盈利目标,自动投注停止", colour::kGrey);
+    if (settings.stopBelow && balance() <= readNumber(settings.stopBelowAmount))
+        stopByRule("达到亏损目标,自动投注停止", colour::kRed);
+}
+
+void AutoBetting::stopByRule(const std::string& line, int lineColour) {
+    m_c.log.log(line, lineColour);
+    m_c.cycle.setAutoBetCaption(kAutoBetOff);
+    stopped.emit({EngineEventKind::AutoBetStopped,
+                  line + " (盈利 " + m_c.parameters.value(param::Profit) + ")"});
 }
 
 }  // namespace brennix

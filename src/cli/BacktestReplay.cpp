@@ -16,11 +16,13 @@ bool readOptions(const std::string& command, const Arguments& args, BacktestInpu
         error = args.error();
         return false;
     }
-    if (!args.value("history") || !args.value("dir")) {
-        error = command + " needs --history H and --dir PROGDIR";
+    // A backtest plays in the data folder when --dir is left out; a sweep names its folder.
+    const bool dirOptional = command == "backtest";
+    if (!args.value("history") || (!dirOptional && !args.value("dir"))) {
+        error = command + (dirOptional ? " needs --history H" : " needs --history H and --dir PROGDIR");
         return false;
     }
-    inputs.dir = *args.value("dir");
+    inputs.dir = programDirOption(args);
     const std::string game = args.value("game").value_or(kTestGameId);
     if (variantOf(game) != GameVariant::V28) {
         error = command + " plays the \"28\" games only";

@@ -15,6 +15,10 @@ int usageError(const std::string& message);
 // "cannot read WHAT PATH: REASON", the message for a file that could not be read.
 std::string cannotRead(const std::string& what, const std::string& path, FileProblem problem);
 
+// The program folder a command works on: --dir, or else the folder every program of this
+// install uses (BRENNIX_HOME, the folder beside the executable or the user's data folder).
+std::string programDirOption(const Arguments& args);
+
 int runTables(const Arguments& args);
 int runCheck(const Arguments& args);          // check FILE
 int runEval(const Arguments& args);           // eval FORMULA

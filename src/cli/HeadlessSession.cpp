@@ -22,6 +22,12 @@ bool readText(const std::string& path, std::string& text, std::string& error) {
 
 }  // namespace
 
+std::string programDirOption(const Arguments& args) {
+    if (auto dir = args.value("dir")) return *dir;
+    const auto dir = programDir().u8string();
+    return std::string(dir.begin(), dir.end());
+}
+
 HeadlessSession::HeadlessSession(const std::string& programDir, const std::string& gameId) {
     setProgramDir(programDir);
     installDefaultConfig(std::filesystem::u8path(programDir));

@@ -175,12 +175,7 @@ bool readOptions(const Arguments& args, PlayOptions& options, std::string& error
         error = args.error();
         return false;
     }
-    auto dir = args.value("dir");
-    if (!dir) {
-        error = "play needs --dir PROGDIR";
-        return false;
-    }
-    options.dir = *dir;
+    options.dir = programDirOption(args);
     options.game = args.value("game").value_or(options.game);
     options.code = args.value("code");
     options.login.captcha = args.value("captcha");

@@ -1,4 +1,4 @@
-// brennix-cli script --history H --dir PROGDIR [--game ID] NAME: loads the history the way
+// brennix-cli script --history H [--dir PROGDIR] [--game ID] NAME: loads the history the way
 // a login does (modes, scripts and the advanced check run on it), then runs the script
 // NAME of PROGDIR/Script and prints its result text: 28 fields, each "压" or empty, each
 // followed by ",".
@@ -14,13 +14,12 @@ namespace brennix::cli {
 int runScriptCommand(const Arguments& args) {
     if (!args.ok()) return usageError(args.error());
     auto history = args.value("history");
-    auto dir = args.value("dir");
-    if (!history || !dir || args.positional().size() != 1)
-        return usageError("script needs --history H, --dir PROGDIR and one script NAME");
+    if (!history || args.positional().size() != 1)
+        return usageError("script needs --history H and one script NAME");
     const std::string& name = args.positional().front();
     if (auto refused = ScriptStore::refusal(name))
         return usageError("script name refused: " + *refused);
-    HeadlessSession session(*dir, args.value("game").value_or("qz28"));
+    HeadlessSession session(programDirOption(args), args.value("game").value_or("qz28"));
     if (!session.problem().empty()) return usageError(session.problem());
     // A missing script selects nothing; one that is there but cannot be read is an error.
     const auto path = session.engine().scriptStore().pathOf(name);

@@ -37,9 +37,8 @@ std::string cannotRead(const std::string& what, const std::string& path, FilePro
 int runTables(const Arguments& args) {
     if (!args.ok()) return usageError(args.error());
     auto history = args.value("history");
-    auto dir = args.value("dir");
-    if (!history || !dir) return usageError("tables needs --history H and --dir PROGDIR");
-    HeadlessSession session(*dir, args.value("game").value_or("qz28"));
+    if (!history) return usageError("tables needs --history H");
+    HeadlessSession session(programDirOption(args), args.value("game").value_or("qz28"));
     if (!session.problem().empty()) return usageError(session.problem());
     session.recordLog();
     // The random removal modes repeat their picks with a fixed seed.

@@ -14,16 +14,16 @@ struct CommandUsage {
 };
 
 constexpr CommandUsage kCommands[] = {
-    {"tables", "tables --history H --dir PROGDIR [--game ID] [--append H2] [--seed S]\n"},
+    {"tables", "tables --history H [--dir PROGDIR] [--game ID] [--append H2] [--seed S]\n"},
     {"check", "check FILE\n"},
     {"eval", "eval FORMULA\n"},
-    {"script", "script --history H --dir PROGDIR [--game ID] NAME\n"},
+    {"script", "script --history H [--dir PROGDIR] [--game ID] NAME\n"},
     {"play",
-     "play --dir PROGDIR [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
+     "play [--dir PROGDIR] [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
      "       [--set KEY=VALUE]... [--aux ROW:C1[:C2]]... [--method ROW:C1]\n"
      "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"},
     {"backtest",
-     "backtest --history H --dir PROGDIR [--game ID] [--balance B] [--warmup W] [--seed S]\n"
+     "backtest --history H [--dir PROGDIR] [--game ID] [--balance B] [--warmup W] [--seed S]\n"
      "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"
      "       [--quiet]\n"},
     {"sweep",
@@ -39,7 +39,8 @@ constexpr CommandUsage kCommands[] = {
 void printUsage() {
     std::cout << "usage: brennix-cli COMMAND [options]\n";
     for (const auto& command : kCommands) std::cout << "  " << command.usage;
-    std::cout << "brennix-cli COMMAND --help shows one command.\n";
+    std::cout << "brennix-cli COMMAND --help shows one command.\n"
+                 "Without --dir, PROGDIR is the folder Brennix keeps its files in.\n";
 }
 
 const CommandUsage* findCommand(const std::string& name) {

@@ -11,7 +11,9 @@ std::filesystem::path defaultConfigFile(const std::filesystem::path& programDir)
     std::error_code error;
     const auto own = programDir / kDefaultConfigName;
     if (std::filesystem::is_regular_file(own, error)) return own;
-    return executableDir() / kDefaultConfigName;
+    const auto beside = executableDir() / kDefaultConfigName;
+    if (std::filesystem::is_regular_file(beside, error)) return beside;
+    return sharedFilesDir(executableDir()) / kDefaultConfigName;
 }
 
 DefaultConfig installDefaultConfig(const std::filesystem::path& programDir) {

@@ -18,7 +18,8 @@ enum class DefaultConfig {
 };
 
 // Where the default settings are looked for: beside the program folder's own files first,
-// then beside the running executable (BRENNIX_HOME and --dir name other folders).
+// then beside the running executable (BRENNIX_HOME and --dir name other folders), then
+// among the shipped files of an install (../share/brennix).
 std::filesystem::path defaultConfigFile(const std::filesystem::path& programDir);
 
 // Copies the default settings to programDir/config.ini when there is none.

@@ -93,6 +93,7 @@ void Settings::load(const IniFile& ini) {
     stopBelow = readSwitch(ini, "yxbsy");
     stopBelowAmount = get("yxbsyn");
     voice = readSwitch(ini, "yybh");
+    notifications = get("zmtz") != "0";
     testSeconds = get("qz28");
     // Loading writes the three stake boxes in this order, so the last non-empty one wins.
     m_stakeAmount.clear(), m_stakeRatio.clear(), m_reserve.clear();
@@ -136,6 +137,7 @@ void Settings::save(IniFile& ini) const {
     put("qz28", testSeconds);
     put("ss", lossPercent ? std::to_string(lossPercent) : "");
     for (int i = 0; i < 5; ++i) put(kTickKeys[i], formatTicks(ticks[i]));
+    put("zmtz", flag(notifications));
 }
 
 }  // namespace brennix

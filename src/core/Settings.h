@@ -27,6 +27,7 @@ class Settings {
     bool stopBelow = false;       // "yxbsy" 游戏币少于多少后停止挂机
     std::string stopBelowAmount;  // "yxbsyn"
     bool voice = false;           // "yybh" 打开语音报号功能
+    bool notifications = true;    // "zmtz" 桌面通知 (on unless switched off)
     std::string testSeconds;      // "qz28" 模式测试开奖
     std::string doubleAfterLoss;  // "shfb" 输后翻倍
     std::string betMoment;        // "tzsj" 投注时间

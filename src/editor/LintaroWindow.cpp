@@ -141,7 +141,10 @@ void LintaroWindow::newScript() {
 
 void LintaroWindow::openScript() {
     const QString path = m_dialogs->fileToOpen(this, dialogFolder());
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) openScriptFile(path);
+}
+
+void LintaroWindow::openScriptFile(const QString& path) {
     const auto bytes = readFileBytes(toFsPath(path));
     if (!bytes) {
         // An unreadable file is not opened as empty: a later save would overwrite it unseen.

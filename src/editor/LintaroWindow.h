@@ -29,6 +29,7 @@ class LintaroWindow : public QMainWindow {
     // The commands of the menus and the tool bar.
     void newScript();
     void openScript();
+    void openScriptFile(const QString& path);  // "打开" without the dialog (a file to start with)
     void saveScript();              // menu: to the current file, else to a chosen path
     void saveScriptAs();            // menu: to a chosen path, ".ini" added
     void saveScriptToChosenPath();  // tool bar: always asks, path taken as chosen

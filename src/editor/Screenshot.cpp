@@ -40,6 +40,17 @@ QString screenshotPathArgument(const QStringList& arguments) {
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
+QStringList fileArguments(const QStringList& arguments) {
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QStringLiteral("--screenshot"))
+            ++i;  // and its path
+        else if (!arguments.at(i).startsWith(QLatin1Char('-')))
+            files << arguments.at(i);
+    }
+    return files;
+}
+
 int saveScreenshotAndQuit(LintaroWindow& window, const QString& path) {
     window.editBox()->setPlainText(QString::fromUtf8(kSampleScript));
     window.referenceList()->setCurrentItem(window.referenceList()->topLevelItem(21));

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     brennix::editor::useCjkFontWhereNeeded();
     brennix::editor::LintaroWindow window;
     window.show();
+    // "lintaro FILE" (the desktop's "open with") opens the script.
+    if (const QStringList files = brennix::editor::fileArguments(app.arguments()); !files.isEmpty())
+        window.openScriptFile(files.front());
     if (const QString shot = brennix::editor::screenshotPathArgument(app.arguments());
         !shot.isEmpty()) {
         return brennix::editor::saveScreenshotAndQuit(window, shot);

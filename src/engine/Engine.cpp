@@ -121,6 +121,8 @@ void Engine::wireBetting() {
     m_roundCycle.setPollSource(&m_siteSession);
     m_autoBetting.setSubmitter(&m_siteSession);
     m_autoBetting.setRecordSource(&m_siteSession);
+    m_subscriptions.push_back(
+        m_autoBetting.stopped.connect([this](const EngineEvent& event) { events.emit(event); }));
     AutoBetting::Tables tables;
     tables.system = &m_systemModes;
     tables.removal = &m_removalModes;

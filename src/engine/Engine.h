@@ -147,6 +147,8 @@ class Engine {
     // Summary captions "大:B次" ... "双:V次" (labels 61 .. 66).
     std::vector<std::string> summaryCaptions() const;
     Signal<> summaryChanged;
+    // What the user must hear about even with the window hidden (see EngineEvent).
+    Signal<const EngineEvent&> events;
 
   private:
     void onDrawLoaded();

@@ -276,17 +276,21 @@ void SiteSession::notePollAnswer(const PollResult& poll) {
     if (!hasBalance(poll.balance)) {
         if (!poll.error.empty()) m_lastPollError = poll.error;
         if (++m_silentPolls != kSilentPollsNotice) return;
-        if (!poll.error.empty())
-            log.log("网站没有响应(连续" + std::to_string(kSilentPollsNotice) +
-                        "次查询失败: " + poll.error + "),程序继续查询",
-                    colour::kRed);
-        else
-            log.log("网站连续" + std::to_string(kSilentPollsNotice) +
-                        "次没有返回游戏币数量,登陆可能已失效,请重新启动程序登陆",
-                    colour::kRed);
+        const bool failed = !poll.error.empty();
+        const std::string line =
+            failed ? "网站没有响应(连续" + std::to_string(kSilentPollsNotice) +
+                         "次查询失败: " + poll.error + "),程序继续查询"
+                   : "网站连续" + std::to_string(kSilentPollsNotice) +
+                         "次没有返回游戏币数量,登陆可能已失效,请重新启动程序登陆";
+        log.log(line, colour::kRed);
+        m_engine.events.emit(
+            {failed ? EngineEventKind::SiteSilent : EngineEventKind::LoginEnded, line});
         return;
     }
-    if (m_silentPolls >= kSilentPollsNotice) log.log("网站恢复响应", colour::kBlack);
+    if (m_silentPolls >= kSilentPollsNotice) {
+        log.log("网站恢复响应", colour::kBlack);
+        m_engine.events.emit({EngineEventKind::SiteAnswersAgain, "网站恢复响应"});
+    }
     m_silentPolls = 0;
 }
 
@@ -335,6 +339,7 @@ void SiteSession::applySubmit(const SubmitOutcome& outcome) {
         std::string line = "第" + outcome.slip.issue + "期投注未发送";
         if (!result.error.empty()) line += ": " + result.error;
         m_engine.log().log(line, colour::kRed);
+        m_engine.events.emit({EngineEventKind::BetNotSent, line});
         return;
     }
     if (m_engine.gameId() == "pc28" || !result.message.empty())

@@ -124,6 +124,7 @@ QWidget* AutoBetPage::buildSystemGroup() {
     addCheck(QStringLiteral("游戏币达到多少后停止挂机"), "游戏币达到数量");
     addCheck(QStringLiteral("游戏币少于多少后停止挂机"), "游戏币少于数量");
     addCheck(QStringLiteral("打开语音报号功能"), nullptr);
+    addCheck(QStringLiteral("桌面通知"), nullptr);
     return group;
 }
 
@@ -162,6 +163,7 @@ void AutoBetPage::showSettings(const Settings& shown) {
     check("游戏币少于多少后停止挂机")->setChecked(st.stopBelow);
     box("游戏币少于数量")->setText(q(st.stopBelowAmount));
     check("打开语音报号功能")->setChecked(st.voice);
+    check("桌面通知")->setChecked(st.notifications);
     box("模式测试开奖")->setText(q(st.testSeconds));
     m_syncingStakes = true;
     box(kStakeAmount)->setText(q(st.stakeAmount()));
@@ -188,6 +190,7 @@ void AutoBetPage::collectSettings(Settings& st) const {
     st.stopBelow = check("游戏币少于多少后停止挂机")->isChecked();
     st.stopBelowAmount = s(box("游戏币少于数量")->text());
     st.voice = check("打开语音报号功能")->isChecked();
+    st.notifications = check("桌面通知")->isChecked();
     st.testSeconds = s(box("模式测试开奖")->text());
     st.doubleAfterLoss = s(box("输后翻倍")->text());
     st.betMoment = s(box("投注时间")->text());

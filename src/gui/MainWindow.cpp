@@ -3,6 +3,7 @@
 #include "AutoBetPage.h"
 #include "BetBoardPanel.h"
 #include "BettingListsPanel.h"
+#include "DesktopNotifier.h"
 #include "GlobalHotKeys.h"
 #include "LoginBar.h"
 #include "MarkIcons.h"
@@ -14,6 +15,7 @@
 #include "SiteWorkerPool.h"
 #include "SumAnnouncer.h"
 #include "TextTableModel.h"
+#include "TrayIcon.h"
 #include "core/Paths.h"
 
 #include <QApplication>
@@ -51,7 +53,16 @@ MainWindow::MainWindow(QWidget* parent)
       m_engine(std::make_unique<Engine>(programDir())),
       m_prompter(std::make_unique<DialogPrompter>(this)) {
     setWindowTitle(QStringLiteral("Brennix"));
+    setWindowIcon(brennixIcon());
     setFont(chineseFont(9));
+    m_notifier = std::make_unique<DesktopNotifier>(*m_engine);
+    m_tray = new TrayIcon(*m_engine,
+                          {[this] { toggleVisibility(); }, [this] { stopAutoBetting(); },
+                           [this] {
+                               close();
+                               QApplication::quit();
+                           }},
+                          this);
     m_announcer = new SumAnnouncer(this);
     m_siteWorkers = new SiteWorkerPool(this);
     m_engine->siteSession().setWorkers(m_siteWorkers);
@@ -321,10 +332,12 @@ void MainWindow::registerHotKeys() {
 void MainWindow::toggleVisibility() {
     const bool global = m_hotKeys && m_hotKeys->available();
     if (isMinimized() || !isVisible()) {
+        m_tray->setShown(false);
         showNormal();
         activateWindow();
     } else if (global) {
         hide();
+        m_tray->setShown(true);
     } else {
         showMinimized();
     }

@@ -24,6 +24,9 @@ class QMenu;
 
 namespace brennix::gui {
 
+class DesktopNotifier;
+class TrayIcon;
+
 class AdvancedPage;
 class GlobalHotKeys;
 class AutoBetPage;
@@ -93,6 +96,7 @@ class MainWindow : public QMainWindow {
     void refreshCaptcha();  // a click on the captcha picture
     QLabel* countdownLabel() const { return m_countdownLabel; }
     OutsideView* outsideView() const { return m_outside; }
+    TrayIcon* trayIcon() const { return m_tray; }
     QLabel* statusField(int index) const {
         return m_statusFields.at(static_cast<std::size_t>(index));
     }
@@ -185,6 +189,8 @@ class MainWindow : public QMainWindow {
     SiteWorkerPool* m_siteWorkers = nullptr;
     OutsideView* m_outside = nullptr;  // odds timer, network clock, relief tools
     GlobalHotKeys* m_hotKeys = nullptr;
+    TrayIcon* m_tray = nullptr;  // shown while the window is hidden
+    std::unique_ptr<DesktopNotifier> m_notifier;
     QTimer* m_countdownTimer = nullptr;  // "时钟倒计时"
     QTimer* m_pollTimer = nullptr;       // "时钟1"
     bool m_loadingHistory = false;

@@ -4,6 +4,7 @@
 #include "LoginBar.h"
 #include "HotTailChart.h"
 #include "MainWindow.h"
+#include "TrayIcon.h"
 #include "OutsideView.h"
 #include "ProfitCalculator.h"
 #include "Prompter.h"
@@ -138,6 +139,7 @@ void MainWindow::startRoundTimers() {
 // While a history load paints the window between its items, the round waits for it.
 void MainWindow::countdownTick() {
     if (!m_loadingHistory) m_engine->roundCycle().countdownTick();
+    if (m_tray->isShown()) m_tray->refresh();
 }
 
 void MainWindow::pollTick() {

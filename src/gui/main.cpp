@@ -4,6 +4,8 @@
 #include "MarkIcons.h"
 #include "ScreenshotRun.h"
 #include "StartOptions.h"
+#include "core/DefaultConfig.h"
+#include "core/Paths.h"
 #include "platform/Process.h"
 #include "platform/QtChinese.h"
 
@@ -11,11 +13,22 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
+
+// An installed package (its shipped files in ../share/brennix) is updated by the package
+// manager and carries no updater: it starts the window directly.
+bool isPackageInstall() {
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        brennix::sharedFilesDir(brennix::platform::executableDir()) / brennix::kDefaultConfigName,
+        error);
+}
 
 // Brennix runs only when started through the updater: without a running Quillet (the
 // program file beside this one, not any process of that name) it starts Quillet, which
@@ -37,9 +50,9 @@ int main(int argc, char** argv) {
     brennix::platform::takeReadyChannel();
     // The check comes first, while the Quillet that started this program surely still
     // waits for it. The screenshot run is a developer's tool that ends by itself: it skips
-    // the updater.
+    // the updater, as a package install does.
     const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
-    if (shots.isEmpty())
+    if (shots.isEmpty() && !isPackageInstall())
         if (const auto exitCode = handOverToUpdater(argc, argv)) return *exitCode;
     QApplication app(argc, argv);
     brennix::platform::installQtChinese(app);

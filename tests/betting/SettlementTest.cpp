@@ -242,7 +242,10 @@ TEST_F(SettlementTest, StopRulesSwitchAutomaticBettingOff) {
         {{"yxbdd=1", "yxbddn=999999"}, "2000", nullptr, 0},
     };
     engine->setGameId("pc28");
+    std::vector<EngineEvent> events;  // what the desktop is told
+    auto sub = engine->events.connect([&](const EngineEvent& e) { events.push_back(e); });
     for (const Case& c : cases) {
+        events.clear();
         config(c.config);
         engine->roundCycle().setAutoBetCaption("30");
         setBalance(c.won == std::string("0") ? "99000" : "101000");
@@ -251,8 +254,13 @@ TEST_F(SettlementTest, StopRulesSwitchAutomaticBettingOff) {
         if (c.message) {
             EXPECT_TRUE(logged(c.message, c.colour)) << c.message;
             EXPECT_EQ(engine->roundCycle().autoBetCaption(), "暂停");
+            ASSERT_EQ(events.size(), 1u) << c.message;
+            EXPECT_EQ(events[0].kind, EngineEventKind::AutoBetStopped);
+            EXPECT_EQ(events[0].text, std::string(c.message) + " (盈利 " +
+                                          engine->roundParameters().value(param::Profit) + ")");
         } else {
             EXPECT_EQ(engine->roundCycle().autoBetCaption(), "30");
+            EXPECT_TRUE(events.empty());
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "CliRunner.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -108,8 +109,7 @@ TEST_F(TablesCommand, UnusableArgumentsGiveOneErrorLineAndExitCode2) {
     const std::string history = file("history.txt", "1|000|0/");
     const std::string dir = "'" + programDir().string() + "'";
     for (const std::string& arguments :
-         {"tables --dir " + dir, "tables --history '" + history + "'",
-          "tables --dir " + dir + " --history",
+         {"tables --dir " + dir, "tables --dir " + dir + " --history",
           "tables --history /nonexistent/brennix/h.txt --dir " + dir}) {
         const CliRun result = run(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
@@ -117,6 +117,22 @@ TEST_F(TablesCommand, UnusableArgumentsGiveOneErrorLineAndExitCode2) {
         ASSERT_FALSE(result.err.empty()) << arguments;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << arguments << ": " << result.err;
     }
+}
+
+// Without --dir a command works on the program folder every program uses (here the one
+// BRENNIX_HOME names).
+TEST_F(TablesCommand, WithoutDirTheProgramFolderOfTheInstallIsUsed) {
+    std::ofstream(programDir() / "config.ini", std::ios::binary) << "[setting]\r\nhot=2\r\n";
+    const std::string history = file("history.txt", "1000|123|6/1001|999|27/1002|000|0/");
+    const CliRun withDir =
+        run("tables --history '" + history + "' --dir '" + programDir().string() + "'");
+    ASSERT_EQ(withDir.exitCode, 0) << withDir.err;
+    ::setenv("BRENNIX_HOME", programDir().c_str(), 1);
+    const CliRun without = run("tables --history '" + history + "'");
+    ::unsetenv("BRENNIX_HOME");
+    ASSERT_EQ(without.exitCode, 0) << without.err;
+    EXPECT_EQ(section(without.out, "history"), section(withDir.out, "history"));
+    EXPECT_EQ(section(without.out, "system"), section(withDir.out, "system"));
 }
 
 }  // namespace

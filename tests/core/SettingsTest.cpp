@@ -30,12 +30,13 @@ TEST_F(SettingsFile, LoadsEveryKeyOfSectionSetting) {
     const Settings s = loadFrom(
         "[setting]\r\ndownload=3\r\nhot=10\r\nall=0\r\npl=1\r\nyxbdd=1\r\nyxbddn=900000\r\n"
         "yxbsy=2\r\nyxbsyn=1000\r\nyybh=0\r\nqz28=60\r\ntzsl=5000\r\nshfb=2\r\ntzsj=30-40\r\n"
-        "gjy=8\r\nplzq=15\r\nss=30\r\nlb1=1,0,1,\r\n"
+        "gjy=8\r\nplzq=15\r\nss=30\r\nlb1=1,0,1,\r\nzmtz=0\r\n"
         "[对号配置]\r\nh0=大小脚本\r\nh27=单双\r\n");
     EXPECT_EQ(s.download, "3");
     EXPECT_EQ(s.hot, "10");
     EXPECT_EQ(s.allInLimit, "0");
     EXPECT_TRUE(s.oddsAnalysis);
+    EXPECT_FALSE(s.notifications);
     EXPECT_TRUE(s.stopAbove);
     EXPECT_EQ(s.stopAboveAmount, "900000");
     EXPECT_FALSE(s.stopBelow);  // only "1" turns a switch on
@@ -118,6 +119,7 @@ TEST_F(SettingsFile, FreshInstallationStartsEmptyAndFirstSaveWritesEveryKey) {
     s.load(IniFile::load(config()));
     EXPECT_EQ(s.hot, "");
     EXPECT_FALSE(s.oddsAnalysis);
+    EXPECT_TRUE(s.notifications);  // desktop notifications are on until switched off
     EXPECT_EQ(s.lossPercentText(), "");
     for (const auto& list : s.ticks) EXPECT_TRUE(list.empty());
 
@@ -127,7 +129,7 @@ TEST_F(SettingsFile, FreshInstallationStartsEmptyAndFirstSaveWritesEveryKey) {
     EXPECT_EQ(readBytes(config()),
               "[setting]\r\ndownload=\r\nhot=\r\nall=\r\npl=0\r\nyxbdd=0\r\nyxbddn=\r\nyxbsy=0\r\n"
               "yxbsyn=\r\nyybh=0\r\ntzsl=\r\ntzbl=\r\nshfb=\r\ntzsj=\r\ngjy=\r\nplzq=\r\nbliu=\r\n"
-              "qz28=\r\nss=\r\nlb1=\r\nlb2=\r\nlb3=\r\nlb4=\r\nlb5=\r\n");
+              "qz28=\r\nss=\r\nlb1=\r\nlb2=\r\nlb3=\r\nlb4=\r\nlb5=\r\nzmtz=1\r\n");
 }
 
 TEST_F(SettingsFile, SaveWritesTheControlsAndLeavesOtherKeysAlone) {

@@ -2,6 +2,7 @@
 
 #include "LintaroWindow.h"
 #include "QtTestMain.h"
+#include "Screenshot.h"
 #include "ReferenceList.h"
 #include "core/Paths.h"
 #include "core/Random.h"
@@ -163,6 +164,23 @@ class LintaroWindowTest : public QObject {
         trigger("menuSave");
         QCOMPARE(readAll(path("a.ini")), original);
         QVERIFY(!m_window->isModified());
+    }
+
+    void aFileNamedOnTheCommandLineIsOpenedAsTheMenuOpensIt() {
+        const QStringList arguments{QStringLiteral("lintaro"), QStringLiteral("--screenshot"),
+                                    QStringLiteral("shot.png"), path("c.ini"),
+                                    QStringLiteral("-style"), path("d.ini")};
+        QCOMPARE(fileArguments(arguments), (QStringList{path("c.ini"), path("d.ini")}));
+        QVERIFY(fileArguments({QStringLiteral("lintaro")}).isEmpty());
+
+        writeAll(path("c.ini"), gbk("压大()\r\n"));
+        m_window->openScriptFile(path("c.ini"));
+        QCOMPARE(m_window->currentFile(), path("c.ini"));
+        QCOMPARE(text(), QStringLiteral("压大()\n"));
+        QCOMPARE(m_dialogs->messages.size(), 0);
+        m_window->openScriptFile(path("missing.ini"));  // told, and the open script stays
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_window->currentFile(), path("c.ini"));
     }
 
     void editedTextIsSavedAsGbkWithCrLf() {

@@ -71,12 +71,17 @@ TEST_F(SiteBetting, ABetThatCouldNotBeSentIsLogged) {
     loaded("dswbj28", {});
     engine.board().setBoxText(3, "10");
     site.submits.push_back({false, {}, "connection timed out"});
+    std::vector<EngineEvent> events;
+    auto sub = engine.events.connect([&](const EngineEvent& e) { events.push_back(e); });
     engine.autoBetting().submitBet();
     runJobs();
     const auto lines = logWith("投注未发送");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "第1031期投注未发送: connection timed out");
     EXPECT_EQ(lines[0].colour, colour::kRed);
+    ASSERT_EQ(events.size(), 1u);  // and the desktop is told
+    EXPECT_EQ(events[0].kind, EngineEventKind::BetNotSent);
+    EXPECT_EQ(events[0].text, lines[0].text);
 }
 
 TEST_F(SiteBetting, PcDanDansAnswerIsLoggedInBlue) {

@@ -186,6 +186,8 @@ TEST_F(SitePoll, ABetIsPendingOnceAndSettledOnce) {
 
 TEST_F(SitePoll, ASilentSiteIsToldOnceAndItsReturnOnce) {
     loaded("dswbj28", "4");
+    std::vector<EngineEvent> events;  // what the desktop is told
+    auto sub = engine.events.connect([&](const EngineEvent& e) { events.push_back(e); });
     for (int i = 0; i < 5; ++i) {
         site.polls.push_back(answer("", "", "connection refused (127.0.0.1:9)"));
         pollNow();
@@ -200,6 +202,10 @@ TEST_F(SitePoll, ASilentSiteIsToldOnceAndItsReturnOnce) {
     }
     EXPECT_EQ(logWith("网站恢复响应").size(), 1u);
     EXPECT_FALSE(session().siteSilent());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, EngineEventKind::SiteSilent);
+    EXPECT_EQ(events[0].text, logWith("网站没有响应")[0].text);
+    EXPECT_EQ(events[1].kind, EngineEventKind::SiteAnswersAgain);
     EXPECT_EQ(engine.history().issueText(0), "1002");
     // Two silent polls are not worth a line.
     for (int i = 0; i < 2; ++i) {
@@ -210,11 +216,14 @@ TEST_F(SitePoll, ASilentSiteIsToldOnceAndItsReturnOnce) {
     pollNow();
     EXPECT_EQ(logWith("网站没有响应").size(), 1u);
     EXPECT_EQ(logWith("网站恢复响应").size(), 1u);
+    EXPECT_EQ(events.size(), 2u);
 }
 
 TEST_F(SitePoll, ASessionTheSiteEndedIsToldTheSameWayAndNothingLogsInAgain) {
     loaded("dswbj28", "4");
     const std::size_t logins = site.logins.size();
+    std::vector<EngineEvent> events;
+    auto sub = engine.events.connect([&](const EngineEvent& e) { events.push_back(e); });
     for (int i = 0; i < 4; ++i) {
         site.polls.push_back(answer(""));  // a login page: no markers, no error
         pollNow();
@@ -222,6 +231,9 @@ TEST_F(SitePoll, ASessionTheSiteEndedIsToldTheSameWayAndNothingLogsInAgain) {
     const auto lines = logWith("登陆可能已失效");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].colour, colour::kRed);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EngineEventKind::LoginEnded);
+    EXPECT_EQ(events[0].text, lines[0].text);
     EXPECT_EQ(site.logins.size(), logins);
     EXPECT_EQ(site.pollCalls, 4);  // polling goes on
 }

@@ -72,6 +72,10 @@ class StartChainTest : public ::testing::Test {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("BRENNIX_HOME");
         m_key = m_release.publicBase64();
+        // A program folder as an unpacked archive has it: with the shipped default
+        // settings, so that the programs keep their files in it.
+        fs::copy_file(fs::path(BRENNIX_BIN_DIR) / "config.default.ini",
+                      m_dir / "config.default.ini");
     }
     void TearDown() override {
         for (const char* name : {"Brennix", "Quillet", "Lintaro"}) endAll(m_dir / name);
@@ -300,6 +304,28 @@ TEST_F(StartChainTest, ASecondQuilletStartsBrennixWithoutUpdating) {
     EXPECT_EQ(file("Brennix"), newBrennix);
     EXPECT_EQ(readIniValue(m_dir / "config.ini", "setting", "version"), "2.0");
     EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "new-started"); }));
+}
+
+// An installed package (bin/ beside share/brennix) has no updater: the started Brennix is
+// the window, and its files go to the user's data folder.
+TEST_F(StartChainTest, BrennixOfAPackageOpensItsWindowDirectly) {
+    fs::create_directories(m_dir / "usr/bin");
+    fs::create_directories(m_dir / "usr/share/brennix");
+    fs::copy_file(fs::path(BRENNIX_BIN_DIR) / "Brennix", m_dir / "usr/bin/Brennix");
+    writeFileAtomically(m_dir / "usr/share/brennix/config.default.ini", "[setting]\r\nqz28=60\r\n");
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    setenv("HOME", (m_dir / "home").c_str(), 1);  // the data folder goes there, for this start
+    unsetenv("XDG_DATA_HOME");
+    pid_t pid = 0;
+    const auto started = platform::startProgram(m_dir / "usr/bin/Brennix", {}, 15000, &pid);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(started, platform::StartResult::Ready);  // its own event loop runs: no hand-over
+    EXPECT_EQ(programProcesses(m_dir / "usr/bin/Brennix"), std::vector<pid_t>{pid});
+    EXPECT_EQ(readIniValue(m_dir / "home/.local/share/brennix/config.ini", "setting", "qz28"),
+              "60");
+    kill(pid, SIGTERM);
+    exitCode(pid);  // reaps it
 }
 
 }  // namespace
