@@ -75,8 +75,15 @@ int runBacktest(const Arguments& args) {
     BacktestOptions options;
     std::string error;
     if (!readBacktestOptions(args, options, error)) return usageError(error);
-    const auto history = readFileBytes(*args.value("history"));
-    if (!history) return usageError("cannot read history file " + *args.value("history"));
+    const std::string& historyPath = *args.value("history");
+    FileProblem problem = FileProblem::None;
+    const auto history = readFileBytes(std::filesystem::u8path(historyPath), &problem);
+    if (!history) return usageError(cannotRead("history file", historyPath, problem));
+    {
+        std::vector<BacktestDraw> draws;  // checked before anything is printed
+        if (const auto refused = readBacktestDraws(*history, options.warmup, draws))
+            return usageError(refused->sentence(historyPath));
+    }
     HeadlessSession session(*args.value("dir"), kTestGameId);
     Engine& engine = session.engine();
     if (auto seed = args.value("seed"))
@@ -95,7 +102,7 @@ int runBacktest(const Arguments& args) {
     subscriptions.push_back(
         engine.roundCycle().countdownShown.connect([&simulated](const std::string&) { ++simulated; }));
 
-    Backtest backtest(engine, trimmed(*history), options);
+    Backtest backtest(engine, *history, options);
     backtest.run();
     std::cout << "balance=" << engine.statusBar().field(3)
               << " profit=" << engine.roundParameters().value(param::Profit)

@@ -47,7 +47,8 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path, File
         return std::nullopt;
     };
     if (problem) *problem = FileProblem::None;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe without a writer returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return fail(FileProblem::Missing);
         return fail(errno == EISDIR ? FileProblem::Folder : FileProblem::Unreadable);
@@ -59,9 +60,9 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path, File
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(FileProblem::Unreadable);
     if (S_ISDIR(info.st_mode)) return fail(FileProblem::Folder);
-    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limit)
-        return fail(FileProblem::TooLarge);
-    // A device or pipe tells no size: read at most one byte more than the limit.
+    if (!S_ISREG(info.st_mode)) return fail(FileProblem::NotRegular);
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return fail(FileProblem::TooLarge);
+    // The file may grow while it is read: read at most one byte more than the limit.
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -83,6 +84,8 @@ std::string fileProblemText(FileProblem problem) {
             return "文件不存在";
         case FileProblem::Folder:
             return "这是一个文件夹，不是文件";
+        case FileProblem::NotRegular:
+            return "这不是普通文件";
         case FileProblem::TooLarge:
             return "文件太大(超过" + std::to_string(kFileSizeLimit / 1024 / 1024) + "MB)";
         default:

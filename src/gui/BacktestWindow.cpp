@@ -96,18 +96,25 @@ void BacktestWindow::joinWorker() {
 void BacktestWindow::start() {
     if (m_running) return;
     joinWorker();
+    BacktestOptions options;
+    options.warmup = std::max(0LL, readWhole(m_warmup->text().toStdString()));
+    std::string handOver = historyHandOver(m_engine.history());
+    {
+        std::vector<BacktestDraw> draws;  // the history is checked as the CLI checks a file
+        if (const auto refused = readBacktestDraws(handOver, options.warmup, draws)) {
+            m_summaryLabel->setText(QString::fromStdString(refused->sentence("历史数据")));
+            return;
+        }
+    }
     m_running = true;
     m_stopRequested = false;
     m_startButton->setEnabled(false);
     m_stopButton->setEnabled(true);
     m_exportButton->setEnabled(false);
-    BacktestOptions options;
-    options.warmup = std::max(0LL, readWhole(m_warmup->text().toStdString()));
     const double balance = readNumber(m_balance->text().toStdString());
     if (balance > 0) options.balance = formatNumber(balance);
     m_curve->setRounds({}, readNumber(options.balance), false);
     std::shared_ptr<Engine> engine = replayEngine(m_engine);
-    std::string handOver = historyHandOver(m_engine.history());
     m_worker = std::thread([this, engine, handOver = std::move(handOver), options] {
         Backtest backtest(*engine, handOver, options);
         const long long total = backtest.totalRounds();

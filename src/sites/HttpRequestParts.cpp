@@ -100,7 +100,7 @@ std::string headerBlock(std::string_view extraHeaders, std::string_view url) {
 std::vector<std::string> headerLines(std::string_view block) {
     std::vector<std::string> lines;
     for (const std::string& line : splitText(block, "\r\n"))
-        if (!trimmed(line).empty() && !isAgentLine(trimmed(line))) lines.push_back(line);
+        if (!trimmed(line).empty()) lines.push_back(line);
     return lines;
 }
 

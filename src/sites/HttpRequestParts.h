@@ -36,8 +36,8 @@ std::string userAgentOf(std::string_view extraHeaders);
 // trailing "\r\n".
 std::string headerBlock(std::string_view extraHeaders, std::string_view url);
 
-// The lines of a header block as libcurl takes them: empty lines and the agent line
-// (given to libcurl separately) left out.
+// The lines of a header block as libcurl takes them, empty lines left out. A caller's agent
+// line stays in its place (libcurl then leaves out its own, which it puts right after Host).
 std::vector<std::string> headerLines(std::string_view block);
 
 }  // namespace brennix

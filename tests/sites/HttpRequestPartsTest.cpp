@@ -77,10 +77,10 @@ TEST(HttpRequestParts, TakesTheAgentFromTheCallersLine) {
     EXPECT_EQ(userAgentOf("X-Not-User-Agent: no"), kDefaultUserAgent);
 }
 
-TEST(HttpRequestParts, LinesForLibcurlLeaveOutTheAgentAndEmptyLines) {
+TEST(HttpRequestParts, LinesForLibcurlKeepTheAgentInPlaceAndLeaveOutEmptyLines) {
     std::vector<std::string> lines =
         headerLines("Accept: */*\r\n\r\nUser-Agent: A\r\nReferer: r\r\n");
-    EXPECT_EQ(lines, (std::vector<std::string>{"Accept: */*", "Referer: r"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Accept: */*", "User-Agent: A", "Referer: r"}));
 }
 
 }  // namespace
