@@ -75,7 +75,7 @@ int runBacktest(const Arguments& args) {
     BacktestOptions options;
     std::string error;
     if (!readBacktestOptions(args, options, error)) return usageError(error);
-    const std::string& historyPath = *args.value("history");
+    const std::string historyPath = *args.value("history");
     FileProblem problem = FileProblem::None;
     const auto history = readFileBytes(std::filesystem::u8path(historyPath), &problem);
     if (!history) return usageError(cannotRead("history file", historyPath, problem));

@@ -55,8 +55,8 @@ std::optional<std::string> readRow(std::string_view row, const BacktestDraw* pre
 }  // namespace
 
 std::string HistoryProblem::sentence(std::string_view source) const {
-    return std::string(source) + (row > 0 ? " line " + std::to_string(row) : std::string()) +
-           ": " + what;
+    return std::string(source) + (row > 0 ? " line " + std::to_string(row) : std::string()) + ": " +
+           what;
 }
 
 std::optional<HistoryProblem> readBacktestDraws(std::string_view text, long long warmup,
@@ -70,7 +70,8 @@ std::optional<HistoryProblem> readBacktestDraws(std::string_view text, long long
         const std::size_t slash = text.find('/', at);
         if (slash == npos) return HistoryProblem{row, "最后一行没有以 / 结尾"};
         BacktestDraw draw;
-        if (auto what = readRow(text.substr(at, slash - at), draws.empty() ? nullptr : &draws.back(), draw))
+        if (auto what =
+                readRow(text.substr(at, slash - at), draws.empty() ? nullptr : &draws.back(), draw))
             return HistoryProblem{row, *what};
         draws.push_back(draw);
         at = slash + 1;

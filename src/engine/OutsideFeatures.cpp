@@ -35,8 +35,9 @@ void OutsideFeatures::startNetworkClock() {
     m_clock.setTime(localWallTime());
     const std::string base = outsideBase(m_engine.readSettingNow(kTimeSiteKey));
     if (base.empty() || !m_runner) {
-        m_engine.log().log("网络时间未读取: config.ini 的 [setting] timesite 未设置，使用本机时间",
-                           colour::kGrey);
+        // What a newcomer reads first: no settings jargon, and only once.
+        if (!m_toldLocalClock) m_engine.log().log("未设置网络校时，使用本机时间", colour::kGrey);
+        m_toldLocalClock = true;
         return;
     }
     m_runner([this, base](Http& http) -> BackgroundStep {

@@ -50,6 +50,7 @@ class OutsideFeatures {
     OddsStatistics m_odds;
     RemainderPredictionService m_remainder;
     NetworkClock m_clock;
+    bool m_toldLocalClock = false;  // the missing time page is said once
     Subscription m_subscription;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "sites/GameCatalogue.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
@@ -41,6 +42,9 @@ class Prompter;
 class SumAnnouncer;
 class TextTableModel;
 struct ModePanelHost;
+
+// A page in a scroll area that follows the page's size (room for small screens).
+QWidget* scrolledPage(QWidget* page);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -107,8 +111,12 @@ class MainWindow : public QMainWindow {
 
   private:
     void buildMenus();
+    void placeOnScreen();  // the size and place the user gave it, else one that fits
+    void rememberPlace();
     void chooseSiteGame(const GameChoice& game);
+    static std::string missingAddressText(const GameChoice& game);
     void loginToSite();
+    void showLoginWaiting();
     void connectSite();
     void onHistoryStarted(int pages);
     void onHistoryFinished();
@@ -150,6 +158,9 @@ class MainWindow : public QMainWindow {
     QMenu* m_gameMenu = nullptr;
     QStackedWidget* m_topBars = nullptr;
     LoginBar* m_loginBar = nullptr;
+    const GameChoice* m_siteGame = nullptr;
+    QTimer* m_loginClock = nullptr;  // ticks while a site login waits for its answer
+    QElapsedTimer m_loginStarted;  // the site game chosen last (catalogue entry)
     QLabel* m_countdownLabel = nullptr;
     std::array<QLabel*, 6> m_summaryLabels{};
     QStackedWidget* m_tabs = nullptr;

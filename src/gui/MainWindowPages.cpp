@@ -44,6 +44,7 @@ QWidget* MainWindow::buildOddsPage() {
     auto* grid = new QTableView;
     grid->setObjectName(QStringLiteral("赔率表格"));
     setUpReportView(grid, m_outside->oddsModel());
+    fitColumnsToContents(grid, m_outside->oddsModel());
     layout->addWidget(grid, 1);
     return page;
 }

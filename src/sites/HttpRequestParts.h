@@ -26,6 +26,26 @@ struct UrlParts {
 // else 443 for https and 80 for http.
 UrlParts splitUrl(std::string_view url);
 
+// What went wrong with a request, in the kinds a user can act on.
+enum class HttpFailure {
+    Connect,
+    Resolve,
+    Timeout,
+    Interrupted,
+    BadReply,
+    BadUrl,
+    Tls,
+    Redirects,
+    ErrorStatus,
+    Other
+};
+
+// The failure as the log and the windows show it: a short Chinese sentence, then the host
+// and port in parentheses ("无法连接服务器(example.com:80)"); the port is left out when the
+// URL names none that is usable. ErrorStatus names the status. Never a body, a header or
+// libcurl's own English words.
+std::string failureText(HttpFailure failure, std::string_view host, int port, long status = 0);
+
 // The user agent: the rest of the caller's "User-Agent:" line (name without regard to
 // case), trimmed; else kDefaultUserAgent.
 std::string userAgentOf(std::string_view extraHeaders);

@@ -81,12 +81,13 @@ TEST_F(BacktestCommand, AHistoryThatIsNotDrawsIsRefusedWithItsRow) {
     };
     const std::string file = history().string();
     const Case cases[] = {
-        {"5000|123|6/5001|123|6/5002|99|18/",
-         file + " line 3: 开奖号码“99”不是三个 0-9 的数字"},
+        {"5000|123|6/5001|123|6/5002|99|18/", file + " line 3: 开奖号码“99”不是三个 0-9 的数字"},
         {"5000|123|6/\n5001|999|99/\n", file + " line 2: 和值“99”不是开奖号码 999 之和 27"},
-        {"5001|123|6/5000|123|6/", file + " line 2: 期号 5000 不大于上一期的 5001，期号须从旧到新递增"},
+        {"5001|123|6/5000|123|6/",
+         file + " line 2: 期号 5000 不大于上一期的 5001，期号须从旧到新递增"},
         {"", file + ": 历史数据里没有一期开奖"},
-        {"5000|123|6/5001|123|6/", file + ": 历史只有 2 期开奖，不多于预热的 3 期，没有可回测的一期"},
+        {"5000|123|6/5001|123|6/",
+         file + ": 历史只有 2 期开奖，不多于预热的 3 期，没有可回测的一期"},
     };
     for (const Case& c : cases) {
         std::ofstream(history(), std::ios::binary | std::ios::trunc) << c.text;

@@ -75,7 +75,7 @@ TEST_F(History, SumsOutsideTheGamesResultsNeverEnter) {
         const char* gameId;
         int refused, taken;
     };
-    const Case cases[] = {{"pc28", 28, 27}, {"pc28", -1, 0},          {"bbkx16", 19, 18},
+    const Case cases[] = {{"pc28", 28, 27}, {"pc28", -1, 0},        {"bbkx16", 19, 18},
                           {"bbkx16", 2, 3}, {"douwanjs10", 11, 10}, {"douwanjs10", 0, 1}};
     long long issue = 10;
     for (const Case& c : cases) {

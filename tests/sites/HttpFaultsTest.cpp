@@ -5,6 +5,8 @@
 #include "fakesites/RawServer.h"
 #include "sites/HttpSession.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
@@ -42,13 +44,18 @@ Timed timedPost(const std::string& url, HttpLimits limits = shortLimits()) {
     return timedRequest(url, HttpMethod::Post, limits);
 }
 
-void expectCleanFailure(const Timed& t, double maxSeconds) {
+// The failure is told in the user's words, the host and port in parentheses, and nothing
+// else: no English from libcurl, no form value.
+void expectCleanFailure(const Timed& t, double maxSeconds, const std::string& sentence) {
     EXPECT_TRUE(t.response.failed());
     EXPECT_EQ(t.response.body, "");
     EXPECT_LT(t.seconds, maxSeconds);
-    EXPECT_NE(t.response.error.find("HTTP request to 127.0.0.1:"), std::string::npos)
-        << t.response.error;
-    EXPECT_EQ(t.response.error.find("hunter2"), std::string::npos) << t.response.error;
+    const std::string& error = t.response.error;
+    EXPECT_EQ(error.rfind(sentence + "(127.0.0.1:", 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with(")")) << error;
+    EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+    })) << error;
 }
 
 std::string randomBytes(std::size_t count, unsigned seed) {
@@ -65,7 +72,7 @@ TEST(HttpFaults, ADeadPortFailsAtOnce) {
         port = closed.port();
     }  // nothing listens there any more
     Timed t = timedPost("http://127.0.0.1:" + std::to_string(port) + "/login");
-    expectCleanFailure(t, 2.0);
+    expectCleanFailure(t, 2.0, "无法连接服务器");
     EXPECT_EQ(t.response.status, 0);
 }
 
@@ -76,9 +83,8 @@ TEST(HttpFaults, ASiteThatNeverAnswersEndsAtTheLowSpeedLimit) {
     });
     // A GET: the bytes of a POST body count as speed for a few seconds after they left.
     Timed t = timedRequest(silent.url("/poll"), HttpMethod::Get, shortLimits());
-    expectCleanFailure(t, 3.5);
+    expectCleanFailure(t, 3.5, "服务器响应超时");
     EXPECT_GE(t.seconds, 0.9);
-    EXPECT_NE(t.response.error.find("too slow"), std::string::npos) << t.response.error;
 }
 
 TEST(HttpFaults, ASiteThatDripsEndsAtTheTotalLimit) {
@@ -93,7 +99,7 @@ TEST(HttpFaults, ASiteThatDripsEndsAtTheTotalLimit) {
     HttpLimits limits = shortLimits();
     limits.totalTimeoutMs = 1500;
     Timed t = timedPost(drip.url("/page"), limits);
-    expectCleanFailure(t, 3.0);
+    expectCleanFailure(t, 3.0, "服务器响应超时");
 }
 
 TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
@@ -105,7 +111,7 @@ TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
         res.set_redirect("/loop", 302);
     });
     Timed t = timedPost(site.url("/loop"));
-    expectCleanFailure(t, 3.0);
+    expectCleanFailure(t, 3.0, "网页跳转次数过多");
     EXPECT_EQ(site.requestsTo("/loop").size(), 6u);  // the request and 5 redirects
 }
 
@@ -116,7 +122,7 @@ TEST(HttpFaults, ATruncatedPageIsAFailure) {
             socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 'a'));
     });
     Timed t = timedPost(truncated.url("/history"));
-    expectCleanFailure(t, 2.0);
+    expectCleanFailure(t, 2.0, "连接中断");
     EXPECT_EQ(t.response.status, 200);
 }
 
@@ -125,7 +131,7 @@ TEST(HttpFaults, RandomBytesInsteadOfAnAnswerAreAFailure) {
         RawServer::readHead(socket);
         RawServer::sendAll(socket, randomBytes(4096, 11));
     });
-    expectCleanFailure(timedPost(garbage.url("/poll")), 2.0);
+    expectCleanFailure(timedPost(garbage.url("/poll")), 2.0, "服务器的回答无法识别");
 }
 
 TEST(HttpFaults, APageOfRandomBytesArrivesByteForByte) {
@@ -158,7 +164,7 @@ TEST(HttpFaults, AnUnusablePortIsRefusedWithoutARequest) {
     HttpSession http(shortLimits());
     HttpResponse r = http.request("http://127.0.0.1:99999/x", HttpMethod::Get);
     EXPECT_TRUE(r.failed());
-    EXPECT_NE(r.error.find("port"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error, "网址无效(127.0.0.1)");
 }
 
 TEST(HttpFaults, OnlyHttpAndHttpsAreFollowed) {

@@ -266,8 +266,9 @@ TEST(KuaiLeZhuanWire, LoginPostSendsTheAgentInItsListedPlace) {
             std::lock_guard guard(lock);
             heads.push_back(head);
         }
-        test::RawServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n"
-                                         "Connection: close\r\n\r\n");
+        test::RawServer::sendAll(socket,
+                                 "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n"
+                                 "Connection: close\r\n\r\n");
     });
     HttpSession http;
     const SiteContext site =
