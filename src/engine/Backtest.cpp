@@ -25,6 +25,15 @@ bool allDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A piece of a row quoted in a message: at most 20 bytes, anything but printable ASCII as
+// "?", so that a file of garbage cannot put control bytes into the sentence.
+std::string excerpt(std::string_view text) {
+    std::string out(text.substr(0, 20));
+    for (char& c : out)
+        if (c < 0x20 || c > 0x7E) c = '?';
+    return out;
+}
+
 // What is wrong with one row "ISSUE|DDD|SUM", or nothing when it is a draw after `previous`.
 std::optional<std::string> readRow(std::string_view row, const BacktestDraw* previous,
                                    BacktestDraw& draw) {
@@ -36,13 +45,13 @@ std::optional<std::string> readRow(std::string_view row, const BacktestDraw* pre
     const std::string_view digits = row.substr(firstBar + 1, secondBar - firstBar - 1);
     const std::string_view sum = row.substr(secondBar + 1);
     if (issue.empty() || issue.size() > 18 || !allDigits(issue))
-        return "期号“" + std::string(issue.substr(0, 20)) + "”不是期号数字";
+        return "期号“" + excerpt(issue) + "”不是期号数字";
     if (digits.size() != 3 || !allDigits(digits))
-        return "开奖号码“" + std::string(digits.substr(0, 20)) + "”不是三个 0-9 的数字";
+        return "开奖号码“" + excerpt(digits) + "”不是三个 0-9 的数字";
     draw.issue = readWhole(issue);
     const int total = (digits[0] - '0') + (digits[1] - '0') + (digits[2] - '0');
     if (sum.empty() || sum.size() > 2 || !allDigits(sum) || readWhole(sum) != total)
-        return "和值“" + std::string(sum.substr(0, 20)) + "”不是开奖号码 " + std::string(digits) +
+        return "和值“" + excerpt(sum) + "”不是开奖号码 " + std::string(digits) +
                " 之和 " + std::to_string(total);
     if (previous && draw.issue <= previous->issue)
         return "期号 " + std::to_string(draw.issue) + " 不大于上一期的 " +

@@ -89,7 +89,7 @@ MainWindow::MainWindow(QWidget* parent)
         m_autoBetPage->findChild<QLineEdit*>(QStringLiteral("赔率刷新周期")));
     // Pages longer than a small screen scroll, so the window fits 1024 x 768.
     m_tabs->addWidget(m_logView);
-    m_tabs->addWidget(scrolledPage(buildChartPage()));
+    m_tabs->addWidget(buildChartPage());
     m_tabs->addWidget(buildOddsPage());
     m_tabs->addWidget(scrolledPage(buildBoardPage()));
     m_tabs->addWidget(scrolledPage(m_autoBetPage));

@@ -158,9 +158,9 @@ class MainWindow : public QMainWindow {
     QMenu* m_gameMenu = nullptr;
     QStackedWidget* m_topBars = nullptr;
     LoginBar* m_loginBar = nullptr;
-    const GameChoice* m_siteGame = nullptr;
-    QTimer* m_loginClock = nullptr;  // ticks while a site login waits for its answer
-    QElapsedTimer m_loginStarted;  // the site game chosen last (catalogue entry)
+    const GameChoice* m_siteGame = nullptr;  // the site game chosen last (catalogue entry)
+    QTimer* m_loginClock = nullptr;          // ticks while a site login waits for its answer
+    QElapsedTimer m_loginStarted;
     QLabel* m_countdownLabel = nullptr;
     std::array<QLabel*, 6> m_summaryLabels{};
     QStackedWidget* m_tabs = nullptr;

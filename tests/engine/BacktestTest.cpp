@@ -168,6 +168,7 @@ TEST(BacktestHistory, TheFirstRowThatIsNotADrawIsNamed) {
         {std::string(10 * 1024 * 1024, '/'), 1, "的格式"},
         {"abc|123|6/", 1, "期号“abc”不是期号数字"},
         {"-5|123|6/", 1, "不是期号数字"},
+        {"\x01\xff\x1b[2J|123|6/", 1, "期号“???[2J”不是期号数字"},  // no raw bytes quoted
         {" 5000|123|6/", 0, "不多于"},  // white space between rows is allowed
         {"5000 |123|6/", 1, "不是期号数字"},
         {two + "5002|123|6", 3, "没有以 / 结尾"},

@@ -270,6 +270,7 @@ TEST(KuaiLeZhuanWire, LoginPostSendsTheAgentInItsListedPlace) {
                                  "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n"
                                  "Connection: close\r\n\r\n");
     });
+    HttpSession::forgetCookies();  // no cookie of another test's site goes along
     HttpSession http;
     const SiteContext site =
         test::contextFor("klzxy28", "luck", "127.0.0.1:" + std::to_string(server.port()));
