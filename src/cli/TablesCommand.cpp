@@ -24,9 +24,6 @@ std::string cannotRead(const std::string& what, const std::string& path, FilePro
         case FileProblem::Folder:
             reason = "it is a folder, not a file";
             break;
-        case FileProblem::NotRegular:
-            reason = "it is not a regular file";
-            break;
         case FileProblem::TooLarge:
             reason = "it is larger than " + std::to_string(kFileSizeLimit / 1024 / 1024) + " MB";
             break;

@@ -60,7 +60,8 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path, File
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(FileProblem::Unreadable);
     if (S_ISDIR(info.st_mode)) return fail(FileProblem::Folder);
-    if (!S_ISREG(info.st_mode)) return fail(FileProblem::NotRegular);
+    // Only regular files: a device or a pipe may never end, or block until a writer comes.
+    if (!S_ISREG(info.st_mode)) return fail(FileProblem::Unreadable);
     if (static_cast<std::uintmax_t>(info.st_size) > limit) return fail(FileProblem::TooLarge);
     // The file may grow while it is read: read at most one byte more than the limit.
     std::string bytes;
@@ -84,8 +85,6 @@ std::string fileProblemText(FileProblem problem) {
             return "文件不存在";
         case FileProblem::Folder:
             return "这是一个文件夹，不是文件";
-        case FileProblem::NotRegular:
-            return "这不是普通文件";
         case FileProblem::TooLarge:
             return "文件太大(超过" + std::to_string(kFileSizeLimit / 1024 / 1024) + "MB)";
         default:

@@ -9,15 +9,14 @@
 namespace brennix {
 
 // Why a file could not be read.
-enum class FileProblem { None, Missing, Folder, NotRegular, TooLarge, Unreadable };
+enum class FileProblem { None, Missing, Folder, TooLarge, Unreadable };
 
 // Every file the program reads (settings, scripts, histories) is far below this; a larger
-// one is refused rather than read into memory.
+// one, or an endless device, is refused rather than read into memory.
 inline constexpr std::uintmax_t kFileSizeLimit = 16u * 1024 * 1024;
 
-// The file's bytes, or nothing when it cannot be read: missing, a folder, not a regular
-// file (a device, a pipe or a socket: one may never end, or block until a writer comes),
-// larger than `limit` bytes, or a read error. `problem`, when given, says which.
+// The file's bytes, or nothing when it cannot be read: missing, a folder, larger than
+// `limit` bytes, or a read error. `problem`, when given, says which.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path,
                                          FileProblem* problem = nullptr,
                                          std::uintmax_t limit = kFileSizeLimit);

@@ -35,9 +35,8 @@ void OutsideFeatures::startNetworkClock() {
     m_clock.setTime(localWallTime());
     const std::string base = outsideBase(m_engine.readSettingNow(kTimeSiteKey));
     if (base.empty() || !m_runner) {
-        // What a newcomer reads first: no settings jargon, and only once.
-        if (!m_toldLocalClock) m_engine.log().log("未设置网络校时，使用本机时间", colour::kGrey);
-        m_toldLocalClock = true;
+        // What a newcomer reads first (once, at start-up): no settings jargon.
+        m_engine.log().log("未设置网络校时，使用本机时间", colour::kGrey);
         return;
     }
     m_runner([this, base](Http& http) -> BackgroundStep {

@@ -50,7 +50,6 @@ class OutsideFeatures {
     OddsStatistics m_odds;
     RemainderPredictionService m_remainder;
     NetworkClock m_clock;
-    bool m_toldLocalClock = false;  // the missing time page is said once
     Subscription m_subscription;
 };
 

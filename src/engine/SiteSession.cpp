@@ -83,28 +83,15 @@ void SiteSession::login(const LoginInput& input) {
     if (m_loginRunning) return;
     LoginJob job = makeLoginJob(input);
     m_loginRunning = true;
-    m_loginWaiting = true;
-    const int serial = ++m_loginSerial;
     const bool started =
-        runJob(SiteJobKind::Login, [this, job, serial](Http& http) -> std::function<void()> {
+        runJob(SiteJobKind::Login, [this, job](Http& http) -> std::function<void()> {
             LoginResult result = job(http);
-            return [this, result, serial] {
-                if (serial == m_loginSerial) applyLogin(result);
-            };
+            return [this, result] { applyLogin(result); };
         });
-    if (!started) m_loginRunning = m_loginWaiting = false;
-}
-
-void SiteSession::abandonLogin() {
-    if (!loginWaiting()) return;
-    ++m_loginSerial;
-    m_loginRunning = m_loginWaiting = false;
-    m_engine.log().log("已放弃登陆", colour::kGrey);
-    loginFinished.emit(false);
+    if (!started) m_loginRunning = false;
 }
 
 void SiteSession::applyLogin(const LoginResult& result) {
-    m_loginWaiting = false;
     if (result.outcome == LoginResult::Outcome::Success) {
         m_loginRunning = true;
         m_engine.log().log("登陆游戏成功等待下载数据...", colour::kDarkRed);

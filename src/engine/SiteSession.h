@@ -50,10 +50,6 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     // "登陆" on a site: the login job, then on success the history download.
     void login(const LoginInput& input);
     bool busy() const { return m_loginRunning; }  // between "登陆" and the loaded history
-    // The user gives up a login that has not answered yet: the session is free for another
-    // try at once (loginFinished(false)), and the late answer is dropped when it comes.
-    void abandonLogin();
-    bool loginWaiting() const { return m_loginRunning && m_loginWaiting; }
 
     // Job makers and the steps that apply their outcomes (the host-facing calls above use
     // them; tests may call them one by one).
@@ -110,8 +106,6 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
 
     int m_captchaSerial = 0;
     bool m_loginRunning = false;
-    bool m_loginWaiting = false;  // the login job has not answered yet
-    int m_loginSerial = 0;        // a login's answer applies only while it is the current one
     int m_historyPages = 0;
     std::vector<SiteDraw> m_collected;  // newest first, as the pages list them
 

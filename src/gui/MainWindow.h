@@ -117,6 +117,7 @@ class MainWindow : public QMainWindow {
     static std::string missingAddressText(const GameChoice& game);
     void loginToSite();
     void showLoginWaiting();
+    void giveUpLogin();
     void connectSite();
     void onHistoryStarted(int pages);
     void onHistoryFinished();

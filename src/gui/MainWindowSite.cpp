@@ -84,7 +84,7 @@ void MainWindow::loginToSite() {
 
 // Once a second while the site has not answered the login: the seconds waited so far.
 void MainWindow::showLoginWaiting() {
-    if (!m_engine->siteSession().loginWaiting()) {
+    if (!m_engine->siteSession().busy()) {
         m_loginClock->stop();
         m_loginBar->hideWaiting();
         return;
@@ -92,13 +92,22 @@ void MainWindow::showLoginWaiting() {
     m_loginBar->showWaiting(m_loginStarted.elapsed() / 1000);
 }
 
+// "放弃登陆": the answer still on its way is dropped, and the session ends the login as the
+// site's own refusal would, with a box that says it was given up; the bar is free again.
+void MainWindow::giveUpLogin() {
+    if (!m_engine->siteSession().busy() || !m_loginBar->giveUpButton()->isVisible()) return;
+    m_siteWorkers->dropLoginAnswers();
+    m_engine->log().log("已放弃登陆", colour::kGrey);
+    m_engine->siteSession().applyLogin(
+        {LoginResult::Outcome::Alert, {}, "已放弃登陆，可以重新输入后再点登陆", {}});
+}
+
 void MainWindow::connectSite() {
     SiteSession& session = m_engine->siteSession();
     m_loginClock = new QTimer(this);
     m_loginClock->setInterval(1000);
     connect(m_loginClock, &QTimer::timeout, this, &MainWindow::showLoginWaiting);
-    connect(m_loginBar->giveUpButton(), &QPushButton::clicked, this,
-            [this] { m_engine->siteSession().abandonLogin(); });
+    connect(m_loginBar->giveUpButton(), &QPushButton::clicked, this, &MainWindow::giveUpLogin);
     m_subscriptions.push_back(session.captchaShown.connect(
         [this](const std::string& bytes) { m_loginBar->picture()->showBytes(bytes); }));
     m_subscriptions.push_back(session.messageBox.connect([this](const std::string& text) {

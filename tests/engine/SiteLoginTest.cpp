@@ -141,32 +141,6 @@ TEST_F(SiteLogin, TheSitesAlertIsShownInsteadOfTheFailureMessage) {
     EXPECT_TRUE(site.pagesAsked.empty());
 }
 
-// A login that keeps the user waiting may be given up: the session is free at once, and
-// the answer that comes late changes nothing.
-TEST_F(SiteLogin, AGivenUpLoginIsFreeAtOnceAndItsLateAnswerIsDropped) {
-    selectGame("douwanbj28", "4");
-    settings({{"download", "2"}});
-    site.loginResult = {LoginResult::Outcome::Success, "1", {}, {}};
-    std::vector<bool> logins;
-    auto s = session().loginFinished.connect([&](bool ok) { logins.push_back(ok); });
-    session().login({"a", "b", "c"});
-    EXPECT_TRUE(session().loginWaiting());
-    session().abandonLogin();
-    EXPECT_FALSE(session().busy());
-    EXPECT_FALSE(session().loginWaiting());
-    EXPECT_EQ(logins, std::vector<bool>{false});
-    EXPECT_EQ(logWith("已放弃登陆").size(), 1u);
-    session().abandonLogin();  // nothing waits any more: nothing happens
-    EXPECT_EQ(logins, std::vector<bool>{false});
-
-    session().login({"a", "b", "d"});
-    runJobs();  // the given-up answer first, then the new one
-    EXPECT_EQ(logins, (std::vector<bool>{false, true}));
-    EXPECT_EQ(site.pagesAsked, (std::vector<int>{1, 2}));
-    EXPECT_EQ(logWith("登陆游戏成功").size(), 1u);
-    EXPECT_TRUE(messages.empty());
-}
-
 TEST_F(SiteLogin, ASecondPressWhileTheLoginRunsIsIgnored) {
     selectGame("dswbj28", "4");
     session().login({"a", "b", "c"});

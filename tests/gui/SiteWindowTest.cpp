@@ -99,6 +99,8 @@ void SiteWindowTest::aSlowLoginShowsItsSecondsAndMayBeGivenUp() {
     QVERIFY(bar->giveUpButton()->isHidden());
     QVERIFY(bar->loginButton()->isEnabled());
     QVERIFY(w->loginBarShown());
+    QTRY_COMPARE(prompter->asked.size(), std::size_t(1));
+    QCOMPARE(prompter->asked.back().text, std::string("已放弃登陆，可以重新输入后再点登陆"));
     site.holdLogins({});
     gate.release();
     // The late answer is dropped: the login bar stays, nothing is downloaded.
@@ -106,7 +108,10 @@ void SiteWindowTest::aSlowLoginShowsItsSecondsAndMayBeGivenUp() {
     QCoreApplication::processEvents();
     QVERIFY(w->loginBarShown());
     QVERIFY(site.pagesAsked.empty());
-    QVERIFY(prompter->asked.empty());
+    QCOMPARE(prompter->asked.size(), std::size_t(1));
+    // A new try goes through.
+    w->login();
+    QTRY_VERIFY(!w->loginBarShown());
 }
 
 // sever.ini ships with empty addresses: choosing such a site says so at once and where to
