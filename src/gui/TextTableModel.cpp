@@ -2,13 +2,10 @@
 
 #include "core/Text.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSize>
 #include <QTableView>
-
-#include <algorithm>
 
 namespace brennix::gui {
 
@@ -128,27 +125,6 @@ void fitAllRows(QTableView* view) {
                        rows * view->verticalHeader()->defaultSectionSize() +
                        2 * view->frameWidth() + view->horizontalScrollBar()->sizeHint().height();
     view->setFixedHeight(height);
-}
-
-void fitColumnsToContents(QTableView* view, TextTableModel* model) {
-    view->horizontalHeader()->setStretchLastSection(false);
-    auto fit = [view, model] {
-        constexpr int kRowsMeasured = 500;  // the grid grows by one row an issue
-        constexpr int kPadding = 12;        // the cell's margins and focus frame
-        const QFontMetrics metrics = view->fontMetrics();
-        const int rows = std::min(model->rowCount(), kRowsMeasured);
-        for (int c = 0; c < model->columnCount(); ++c) {
-            int width = model->table().columnWidth(c);
-            for (int r = 0; r < rows; ++r) {
-                const QString text = model->data(model->index(r, c), Qt::DisplayRole).toString();
-                width = std::max(width, metrics.horizontalAdvance(text) + kPadding);
-            }
-            if (view->columnWidth(c) != width) view->setColumnWidth(c, width);
-        }
-    };
-    QObject::connect(model, &QAbstractItemModel::dataChanged, view, fit);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
 }
 
 }  // namespace brennix::gui

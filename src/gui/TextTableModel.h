@@ -59,9 +59,5 @@ void setUpReportView(QTableView* view, TextTableModel* model);
 
 // A fixed list shown whole: the view's height fits the header and every row.
 void fitAllRows(QTableView* view);
-// Keeps every column of a report view as wide as its widest text (never narrower than the
-// table's own width), the last one included, so no cell is cut; the widths follow every
-// change of the model.
-void fitColumnsToContents(QTableView* view, TextTableModel* model);
 
 }  // namespace brennix::gui
