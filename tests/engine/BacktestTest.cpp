@@ -195,8 +195,8 @@ TEST(BacktestHistory, ReadsRowsOnOneLineOrManyAndSaysWhereARowIsWrong) {
     const auto problem = readBacktestDraws("5000|123|6/5001|123|7/", 0, draws);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->sentence("draws.txt"), "draws.txt line 2: 和值“7”不是开奖号码 123 之和 6");
-    EXPECT_EQ(HistoryProblem{0, "历史数据里没有一期开奖"}.sentence("历史数据"),
-              "历史数据: 历史数据里没有一期开奖");
+    const HistoryProblem wholeHistory{0, "历史数据里没有一期开奖"};
+    EXPECT_EQ(wholeHistory.sentence("历史数据"), "历史数据: 历史数据里没有一期开奖");
 }
 
 }  // namespace
