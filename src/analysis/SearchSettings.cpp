@@ -4,6 +4,8 @@
 #include "core/IniFile.h"
 #include "core/Text.h"
 
+#include <climits>
+
 namespace brennix::analysis {
 namespace {
 
@@ -58,7 +60,10 @@ bool saveSearchSettings(const std::filesystem::path& setIni, const SearchSetting
 
 SearchRequest requestOf(const SearchSettings& settings) {
     SearchRequest request;
-    request.largestOffset = readWhole(settings.largestOffset);
+    // An offset too large for a whole number is beyond every history, not 0: the range
+    // check refuses it.
+    const bool huge = readNumber(settings.largestOffset) >= 9.2e18;
+    request.largestOffset = huge ? LLONG_MAX : readWhole(settings.largestOffset);
     request.scoredRows = readWhole(settings.scoredRows);
     request.category = validCategory(settings.category);
     request.conditions = settings.conditions;

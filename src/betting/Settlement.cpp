@@ -38,8 +38,8 @@ BetRecord AutoBetting::testBetRecord() {
     record.issue = history.rowCount() > 0 ? history.issueText(0) : std::string();
     record.bet = std::to_string(staked);
     long long won = 0;
-    if (history.rowCount() > 0 && !history.isPending(0)) {
-        const int sum = history.sum(0);
+    const int sum = history.rowCount() > 0 ? history.sum(0) : -1;
+    if (sum >= 0 && static_cast<std::size_t>(sum) < m_testBetAmounts.size()) {
         won = static_cast<long long>(
             std::floor(static_cast<double>(m_testBetAmounts[static_cast<std::size_t>(sum)]) *
                        payoutOdds(sum)));

@@ -61,8 +61,15 @@ bool readBacktestHistory(const std::string& path, std::string& handOver, std::st
 
 bool readBacktestInputs(const std::string& command, const Arguments& args, BacktestInputs& inputs,
                         std::string& error) {
-    return readOptions(command, args, inputs, error) &&
-           readBacktestHistory(*args.value("history"), inputs.history, error);
+    if (!readOptions(command, args, inputs, error) ||
+        !readBacktestHistory(*args.value("history"), inputs.history, error))
+        return false;
+    std::vector<BacktestDraw> draws;  // the rows are checked before anything is printed
+    if (const auto refused = readBacktestDraws(inputs.history, inputs.options.warmup, draws)) {
+        error = refused->sentence(*args.value("history"));
+        return false;
+    }
+    return true;
 }
 
 void prepareProgramFolder(const std::string& dir) {

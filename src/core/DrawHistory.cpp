@@ -37,6 +37,15 @@ uint32_t categoryMarks(int s, const std::string& gameId) {
     return marks;
 }
 
+// Every sum in the table is one of the game's results, so a sum can index any table of
+// results; a sum from a file or a page outside them never enters (loadHistory leaves the
+// item out, appendDraw refuses it).
+bool isResultOf(const std::string& gameId, std::string_view sum) {
+    const ResultRange range = resultRange(variantOf(gameId));
+    const long long value = readWhole(sum);
+    return value >= range.low && value <= range.high;
+}
+
 }  // namespace
 
 DrawHistory::DrawHistory() : m_lastSeen(64, 0) {}
@@ -89,6 +98,7 @@ void DrawHistory::loadHistory(std::string_view handOver) {
     const int hotWindow = readHotWindow();  // the window cannot change during one load
     m_rows.reserve(m_rows.size() + items.size());
     int lastPercent = -1;
+    int loaded = 0;
     for (int i = 0; i < k; ++i) {
         std::string_view fields[3];
         std::string_view rest = items[static_cast<std::size_t>(i)];
@@ -97,20 +107,24 @@ void DrawHistory::loadHistory(std::string_view handOver) {
             fields[f] = rest.substr(0, bar);
             rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
         }
-        m_rows.emplace_back();
-        fillRow(m_rows.back(), fields[0], fields[1], fields[2]);
-        markTop(hotWindow);
-        rowsInserted.emit(0, 0);
-        drawLoaded.emit();
         const int percent = 100 * (i + 1) / k;
+        if (isResultOf(m_gameId, fields[2])) {
+            m_rows.emplace_back();
+            fillRow(m_rows.back(), fields[0], fields[1], fields[2]);
+            markTop(hotWindow);
+            rowsInserted.emit(0, 0);
+            drawLoaded.emit();
+            ++loaded;
+        }
         if (percent != lastPercent) loadProgress.emit(lastPercent = percent);
     }
-    loadFinished.emit(k);
+    loadFinished.emit(loaded);
 }
 
 bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::string_view d2,
                              std::string_view d3, std::string_view sum) {
-    if (trimmed(sum).empty()) return false;  // a draw without a result is not a draw
+    // A draw without a result, or with one the game cannot draw, is not a draw.
+    if (trimmed(sum).empty() || !isResultOf(m_gameId, sum)) return false;
     const long long number = readWhole(issue);
     // A row that does not exist counts as issue 0.
     auto issueOf = [this](int row) { return row < rowCount() ? this->issue(row) : 0; };

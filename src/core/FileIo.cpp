@@ -48,7 +48,8 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path, File
         return std::nullopt;
     };
     if (problem) *problem = FileProblem::None;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe without a writer returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return fail(FileProblem::Missing);
         return fail(errno == EISDIR ? FileProblem::Folder : FileProblem::Unreadable);
@@ -60,9 +61,10 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path, File
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(FileProblem::Unreadable);
     if (S_ISDIR(info.st_mode)) return fail(FileProblem::Folder);
-    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limit)
-        return fail(FileProblem::TooLarge);
-    // A device or pipe tells no size: read at most one byte more than the limit.
+    // Only regular files: a device or a pipe may never end, or block until a writer comes.
+    if (!S_ISREG(info.st_mode)) return fail(FileProblem::Unreadable);
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return fail(FileProblem::TooLarge);
+    // The file may grow while it is read: read at most one byte more than the limit.
     std::string bytes;
     char buffer[65536];
     for (;;) {

@@ -163,7 +163,8 @@ void LintaroWindow::saveScript() {
         writeScript(m_currentFile);
         return;
     }
-    // Without a current file the chosen path is written but does not become current.
+    // Without a current file the chosen path is written (".ini" added to a name without an
+    // extension) but does not become current.
     saveScriptToChosenPath();
 }
 
@@ -174,7 +175,7 @@ void LintaroWindow::saveScriptAs() {
 
 void LintaroWindow::saveScriptToChosenPath() {
     const QString path = m_dialogs->fileToSave(this, dialogFolder());
-    if (!path.isEmpty()) writeScript(path);
+    if (!path.isEmpty()) writeScript(withExtensionOrIni(path));
 }
 
 bool LintaroWindow::writeScript(const QString& path) {

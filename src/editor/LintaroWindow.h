@@ -32,7 +32,7 @@ class LintaroWindow : public QMainWindow {
     void openScriptFile(const QString& path);  // "打开" without the dialog (a file to start with)
     void saveScript();              // menu: to the current file, else to a chosen path
     void saveScriptAs();            // menu: to a chosen path, ".ini" added
-    void saveScriptToChosenPath();  // tool bar: always asks, path taken as chosen
+    void saveScriptToChosenPath();  // tool bar: always asks; ".ini" added to a bare name
     void checkSyntax();
     void copyAll();
     void cutAll();

@@ -2,6 +2,8 @@
 
 #include "core/Text.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace brennix::editor {
@@ -30,6 +32,10 @@ QString withIniExtension(const QString& path) {
     return path.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive)
                ? path
                : path + QStringLiteral(".ini");
+}
+
+QString withExtensionOrIni(const QString& path) {
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".ini") : path;
 }
 
 LoadedScript::LoadedScript(std::string bytes, QString shownText)

@@ -19,6 +19,9 @@ std::string checkerTextFromText(const QString& text);
 
 // The path with ".ini" added, unless it already ends with it.
 QString withIniExtension(const QString& path);
+// The path as chosen, with ".ini" added when the file name has no extension at all, so that
+// a script saved as "追大小2" is one Brennix lists.
+QString withExtensionOrIni(const QString& path);
 
 // A file as it was read and the text the edit box made of it, so that an unchanged text is
 // written back byte for byte even where the round trip through the box is not exact (lone CR

@@ -9,6 +9,7 @@
 namespace brennix {
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
 constexpr const char* kProfitTarget = "profit_target";
 constexpr const char* kLossLimit = "loss_limit";
 // A round whose draw never comes (a countdown that cannot run down) ends the play.
@@ -18,18 +19,85 @@ long long wholeCell(const DrawHistory& history, int column) {
     return readWhole(history.cellText(0, column));
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A piece of a row quoted in a message: at most 20 bytes, anything but printable ASCII as
+// "?", so that a file of garbage cannot put control bytes into the sentence.
+std::string excerpt(std::string_view text) {
+    std::string out(text.substr(0, 20));
+    for (char& c : out)
+        if (c < 0x20 || c > 0x7E) c = '?';
+    return out;
+}
+
+// What is wrong with one row "ISSUE|DDD|SUM", or nothing when it is a draw after `previous`.
+std::optional<std::string> readRow(std::string_view row, const BacktestDraw* previous,
+                                   BacktestDraw& draw) {
+    const std::size_t firstBar = row.find('|');
+    const std::size_t secondBar = firstBar == npos ? npos : row.find('|', firstBar + 1);
+    if (secondBar == npos || row.find('|', secondBar + 1) != npos)
+        return "不是 期号|开奖号码|和值/ 的格式";
+    const std::string_view issue = row.substr(0, firstBar);
+    const std::string_view digits = row.substr(firstBar + 1, secondBar - firstBar - 1);
+    const std::string_view sum = row.substr(secondBar + 1);
+    if (issue.empty() || issue.size() > 18 || !allDigits(issue))
+        return "期号“" + excerpt(issue) + "”不是期号数字";
+    if (digits.size() != 3 || !allDigits(digits))
+        return "开奖号码“" + excerpt(digits) + "”不是三个 0-9 的数字";
+    draw.issue = readWhole(issue);
+    const int total = (digits[0] - '0') + (digits[1] - '0') + (digits[2] - '0');
+    if (sum.empty() || sum.size() > 2 || !allDigits(sum) || readWhole(sum) != total)
+        return "和值“" + excerpt(sum) + "”不是开奖号码 " + std::string(digits) +
+               " 之和 " + std::to_string(total);
+    if (previous && draw.issue <= previous->issue)
+        return "期号 " + std::to_string(draw.issue) + " 不大于上一期的 " +
+               std::to_string(previous->issue) + "，期号须从旧到新递增";
+    for (std::size_t i = 0; i < 3; ++i) draw.digits[i] = digits[i];
+    draw.sum = total;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string HistoryProblem::sentence(std::string_view source) const {
+    return std::string(source) + (row > 0 ? " line " + std::to_string(row) : std::string()) + ": " +
+           what;
+}
+
+std::optional<HistoryProblem> readBacktestDraws(std::string_view text, long long warmup,
+                                                std::vector<BacktestDraw>& draws) {
+    draws.clear();
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(std::string_view(kUtf8Bom).size());
+    std::size_t at = 0;
+    for (long long row = 1;; ++row) {
+        while (at < text.size() && isBlank(text[at])) ++at;
+        if (at == text.size()) break;
+        const std::size_t slash = text.find('/', at);
+        if (slash == npos) return HistoryProblem{row, "最后一行没有以 / 结尾"};
+        BacktestDraw draw;
+        if (auto what =
+                readRow(text.substr(at, slash - at), draws.empty() ? nullptr : &draws.back(), draw))
+            return HistoryProblem{row, *what};
+        draws.push_back(draw);
+        at = slash + 1;
+    }
+    const long long kept = static_cast<long long>(draws.size());
+    if (kept == 0) return HistoryProblem{0, "历史数据里没有一期开奖"};
+    if (kept <= std::max(0LL, warmup))
+        return HistoryProblem{0, "历史只有 " + std::to_string(kept) + " 期开奖，不多于预热的 " +
+                                     std::to_string(warmup) + " 期，没有可回测的一期"};
+    return std::nullopt;
+}
 
 Backtest::Backtest(Engine& engine, std::string_view handOver, BacktestOptions options)
     : m_engine(engine), m_options(std::move(options)) {
     m_engine.journal().setEnabled(false);  // a replay bets no real coins
-    for (const auto& item : splitNonEmpty(handOver, "/")) {
-        const auto fields = splitText(item, "|");
-        if (fields.size() < 3) continue;
-        const std::string& digits = fields[1];
-        auto digitAt = [&](std::size_t i) { return i < digits.size() ? digits.substr(i, 1) : ""; };
-        m_draws.push_back({trimmed(fields[0]), digitAt(0), digitAt(1), digitAt(2), fields[2]});
-    }
+    m_problem = readBacktestDraws(handOver, m_options.warmup, m_draws);
+    if (m_problem) m_draws.clear();
 }
 
 long long Backtest::totalRounds() const {
@@ -38,12 +106,17 @@ long long Backtest::totalRounds() const {
 }
 
 void Backtest::start() {
+    if (m_problem) {
+        m_stopped = true;
+        return;
+    }
     const auto warmup = static_cast<std::size_t>(
         std::clamp<long long>(m_options.warmup, 0, static_cast<long long>(m_draws.size())));
     std::string handOver;
     for (std::size_t i = 0; i < warmup; ++i) {
         const Draw& d = m_draws[i];
-        handOver += d.issue + "|" + d.d1 + d.d2 + d.d3 + "|" + d.sum + "/";
+        handOver += std::to_string(d.issue) + "|" + std::string(d.digits, 3) + "|" +
+                    std::to_string(d.sum) + "/";
     }
     m_next = warmup;
     m_engine.setGameId(kTestGameId);
@@ -66,7 +139,9 @@ void Backtest::start() {
 void Backtest::appendNextDraw() {
     if (m_next >= m_draws.size()) return;
     const Draw& d = m_draws[m_next++];
-    m_engine.history().appendDraw(d.issue, d.d1, d.d2, d.d3, d.sum);
+    m_engine.history().appendDraw(std::to_string(d.issue), std::string(1, d.digits[0]),
+                                  std::string(1, d.digits[1]), std::string(1, d.digits[2]),
+                                  std::to_string(d.sum));
 }
 
 bool Backtest::playRound() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,35 @@ struct BacktestSummary {
     std::string stoppedBy;  // "profit_target", "loss_limit" or empty
 };
 
+// One draw of a backtest history.
+struct BacktestDraw {
+    long long issue = 0;
+    char digits[3] = {'0', '0', '0'};
+    int sum = 0;
+};
+
+// Why a history cannot be played: the row (counted from 1) that is not a draw, or 0 when
+// the history as a whole is too short.
+struct HistoryProblem {
+    long long row = 0;
+    std::string what;
+    // "SOURCE line N: WHAT", or "SOURCE: WHAT" for the whole history.
+    std::string sentence(std::string_view source) const;
+};
+
+// Reads a backtest history strictly: every row "ISSUE|DDD|SUM/" with three digits 0-9 and
+// SUM their total, issues strictly increasing, more draws than the warm-up. Rows end with
+// "/"; white space between rows is allowed. Reading stops at the first row that is not a
+// draw, so memory follows the draws kept, never the bytes of what is not one.
+std::optional<HistoryProblem> readBacktestDraws(std::string_view text, long long warmup,
+                                                std::vector<BacktestDraw>& draws);
+
 class Backtest {
   public:
-    // `handOver` holds "issue|digits|sum/" items, oldest first (a history file).
+    // `handOver` holds "issue|digits|sum/" items, oldest first (a history file). A history
+    // that readBacktestDraws refuses plays no round; historyProblem() says why.
     Backtest(Engine& engine, std::string_view handOver, BacktestOptions options);
+    const std::optional<HistoryProblem>& historyProblem() const { return m_problem; }
 
     // Loads the warm-up draws, sets the balance and starts automatic betting.
     void start();
@@ -65,15 +91,14 @@ class Backtest {
     const BacktestSummary& summary() const { return m_summary; }
 
   private:
-    struct Draw {
-        std::string issue, d1, d2, d3, sum;
-    };
+    using Draw = BacktestDraw;
     void appendNextDraw();
     void recordRound();
 
     Engine& m_engine;
     BacktestOptions m_options;
     std::vector<Draw> m_draws;
+    std::optional<HistoryProblem> m_problem;
     std::size_t m_next = 0;  // the next draw to hand to the history
     std::vector<BacktestRound> m_rounds;
     BacktestSummary m_summary;

@@ -35,8 +35,8 @@ void OutsideFeatures::startNetworkClock() {
     m_clock.setTime(localWallTime());
     const std::string base = outsideBase(m_engine.readSettingNow(kTimeSiteKey));
     if (base.empty() || !m_runner) {
-        m_engine.log().log("网络时间未读取: config.ini 的 [setting] timesite 未设置，使用本机时间",
-                           colour::kGrey);
+        // What a newcomer reads first (once, at start-up): no settings jargon.
+        m_engine.log().log("未设置网络校时，使用本机时间", colour::kGrey);
         return;
     }
     m_runner([this, base](Http& http) -> BackgroundStep {

@@ -109,16 +109,23 @@ void BacktestWindow::start() { startCombination({}); }
 void BacktestWindow::startCombination(const SweepCombination& combination) {
     if (m_running) return;
     joinWorker();
+    const BacktestOptions options = readOptions();
+    std::string handOver = historyHandOver(m_engine.history());
+    {
+        std::vector<BacktestDraw> draws;  // the history is checked as the CLI checks a file
+        if (const auto refused = readBacktestDraws(handOver, options.warmup, draws)) {
+            m_summaryLabel->setText(QString::fromStdString(refused->sentence("历史数据")));
+            return;
+        }
+    }
     m_running = true;
     m_stopRequested = false;
     m_startButton->setEnabled(false);
     m_stopButton->setEnabled(true);
     m_exportButton->setEnabled(false);
-    const BacktestOptions options = readOptions();
     m_curve->setRounds({}, readNumber(options.balance), false);
     std::shared_ptr<Engine> engine = replayEngineLike(m_engine);
     applySweepCombination(*engine, combination);
-    std::string handOver = historyHandOver(m_engine.history());
     m_worker = std::thread([this, engine, handOver = std::move(handOver), options] {
         Backtest backtest(*engine, handOver, options);
         const long long total = backtest.totalRounds();

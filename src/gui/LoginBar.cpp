@@ -59,8 +59,26 @@ LoginBar::LoginBar(QWidget* parent) : QGroupBox(parent) {
     row->addWidget(m_captcha);
     row->addWidget(m_picture);
     row->addWidget(m_login);
+    m_waiting = new QLabel;
+    m_waiting->setObjectName(QStringLiteral("登陆进度"));
+    m_giveUp = new QPushButton(QStringLiteral("放弃登陆"));
+    m_giveUp->setObjectName(QStringLiteral("放弃登陆"));
+    row->addWidget(m_waiting);
+    row->addWidget(m_giveUp);
+    hideWaiting();
     row->addStretch();
     row->addWidget(m_save);
+}
+
+void LoginBar::showWaiting(qint64 seconds) {
+    m_waiting->setText(QStringLiteral("正在登陆… %1秒").arg(seconds));
+    m_waiting->show();
+    m_giveUp->show();
+}
+
+void LoginBar::hideWaiting() {
+    m_waiting->hide();
+    m_giveUp->hide();
 }
 
 }  // namespace brennix::gui

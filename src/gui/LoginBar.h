@@ -38,6 +38,11 @@ class LoginBar : public QGroupBox {
     CaptchaPicture* picture() const { return m_picture; }
     QPushButton* loginButton() const { return m_login; }
     QPushButton* saveButton() const { return m_save; }
+    QLabel* waitingLabel() const { return m_waiting; }
+    QPushButton* giveUpButton() const { return m_giveUp; }
+    // While a login waits for the site: "正在登陆… N秒" and "放弃登陆" beside the button.
+    void showWaiting(qint64 seconds);
+    void hideWaiting();
 
   private:
     QLineEdit* m_account = nullptr;
@@ -46,6 +51,8 @@ class LoginBar : public QGroupBox {
     CaptchaPicture* m_picture = nullptr;
     QPushButton* m_login = nullptr;
     QPushButton* m_save = nullptr;
+    QLabel* m_waiting = nullptr;
+    QPushButton* m_giveUp = nullptr;
 };
 
 }  // namespace brennix::gui

@@ -99,12 +99,13 @@ MainWindow::MainWindow(QWidget* parent)
     m_outside->watchOddsSettings(
         m_autoBetPage->findChild<QCheckBox*>(QStringLiteral("是否开启赔率分析")),
         m_autoBetPage->findChild<QLineEdit*>(QStringLiteral("赔率刷新周期")));
+    // Pages longer than a small screen scroll, so the window fits 1024 x 768.
     m_tabs->addWidget(m_logView);
     m_tabs->addWidget(buildChartPage());
     m_tabs->addWidget(buildOddsPage());
-    m_tabs->addWidget(buildBoardPage());
-    m_tabs->addWidget(m_autoBetPage);
-    m_tabs->addWidget(buildAdvancedPage());
+    m_tabs->addWidget(scrolledPage(buildBoardPage()));
+    m_tabs->addWidget(scrolledPage(m_autoBetPage));
+    m_tabs->addWidget(scrolledPage(buildAdvancedPage()));
     m_statsPage = new ProfitStatsPage(*m_engine);
     m_tabs->addWidget(m_statsPage);
     layout->addWidget(m_tabs, 1);
@@ -114,7 +115,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildStatusBar();
     connectEngine();
     startUp();
-    resize(1300, 820);
+    placeOnScreen();
 }
 
 // The views go before the engine they show.
@@ -370,6 +371,7 @@ void MainWindow::showHelpOnce(const char* key, const char* text) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    rememberPlace();
     m_engine->shutDown();
     event->accept();
 }

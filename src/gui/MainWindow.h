@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "sites/GameCatalogue.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
@@ -45,6 +46,9 @@ class Prompter;
 class SumAnnouncer;
 class TextTableModel;
 struct ModePanelHost;
+
+// A page in a scroll area that follows the page's size (room for small screens).
+QWidget* scrolledPage(QWidget* page);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -122,8 +126,13 @@ class MainWindow : public QMainWindow {
 
   private:
     void buildMenus();
+    void placeOnScreen();  // the size and place the user gave it, else one that fits
+    void rememberPlace();
     void chooseSiteGame(const GameChoice& game);
+    static std::string missingAddressText(const GameChoice& game);
     void loginToSite();
+    void showLoginWaiting();
+    void giveUpLogin();
     void connectSite();
     void onHistoryStarted(int pages);
     void onHistoryFinished();
@@ -165,6 +174,9 @@ class MainWindow : public QMainWindow {
     QMenu* m_gameMenu = nullptr;
     QStackedWidget* m_topBars = nullptr;
     LoginBar* m_loginBar = nullptr;
+    const GameChoice* m_siteGame = nullptr;  // the site game chosen last (catalogue entry)
+    QTimer* m_loginClock = nullptr;          // ticks while a site login waits for its answer
+    QElapsedTimer m_loginStarted;
     QLabel* m_countdownLabel = nullptr;
     std::array<QLabel*, 6> m_summaryLabels{};
     QStackedWidget* m_tabs = nullptr;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -41,8 +42,10 @@ void MainWindow::buildMenus() {
 void MainWindow::buildGameMenu(QMenu* menu) {
     menu->addAction(QString::fromUtf8(kServerFileItem), this, &MainWindow::openServerFile);
     menu->addSeparator();
-    menu->addAction(QString::fromUtf8(kTestGameItem), this,
-                    [this] { m_engine->setGameId(kTestGameId); });
+    menu->addAction(QString::fromUtf8(kTestGameItem), this, [this] {
+        m_engine->setGameId(kTestGameId);
+        m_loginBar->loginButton()->setEnabled(true);  // the test game needs no address
+    });
     menu->addSeparator();
     QMenu* subMenu = nullptr;
     std::string subTitle;

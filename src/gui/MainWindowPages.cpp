@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,7 +23,37 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brennix::gui {
+
+namespace {
+
+// Keeps every column of the odds grid as wide as its widest text (never narrower than the
+// table's own width), the last one included, so no cell is cut to "165.…"; the widths
+// follow every change of the grid.
+void fitColumnsToContents(QTableView* view, TextTableModel* model) {
+    view->horizontalHeader()->setStretchLastSection(false);
+    auto fit = [view, model] {
+        constexpr int kRowsMeasured = 500;  // the grid grows by one row an issue
+        constexpr int kPadding = 12;        // the cell's margins and focus frame
+        const QFontMetrics metrics = view->fontMetrics();
+        const int rows = std::min(model->rowCount(), kRowsMeasured);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            int width = model->table().columnWidth(c);
+            for (int r = 0; r < rows; ++r) {
+                const QString text = model->data(model->index(r, c), Qt::DisplayRole).toString();
+                width = std::max(width, metrics.horizontalAdvance(text) + kPadding);
+            }
+            if (view->columnWidth(c) != width) view->setColumnWidth(c, width);
+        }
+    };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
+}
+
+}  // namespace
 
 ModePanelHost MainWindow::modePanelHost() {
     ModePanelHost host;
@@ -44,6 +75,7 @@ QWidget* MainWindow::buildOddsPage() {
     auto* grid = new QTableView;
     grid->setObjectName(QStringLiteral("赔率表格"));
     setUpReportView(grid, m_outside->oddsModel());
+    fitColumnsToContents(grid, m_outside->oddsModel());
     layout->addWidget(grid, 1);
     return page;
 }

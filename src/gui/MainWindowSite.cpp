@@ -22,13 +22,28 @@ namespace brennix::gui {
 
 void MainWindow::chooseSiteGame(const GameChoice& game) {
     selectGame(*m_engine, game);
+    m_siteGame = &game;
     CaptchaPicture* picture = m_loginBar->picture();
     picture->clear();
     m_loginBar->captcha()->setEnabled(true);
     if (game.captcha == CaptchaSource::NoCode)
         m_loginBar->captcha()->setText(QStringLiteral("无码"));
     if (game.resizeCaptcha) picture->setFixedSize(60, 20);
+    // Without an address nothing can be asked of the site: say so now and where to set
+    // it, rather than let the user type everything and blame the captcha.
+    const bool hasAddress = !m_engine->siteHost().empty();
+    m_loginBar->loginButton()->setEnabled(hasAddress);
+    if (!hasAddress) {
+        m_prompter->inform("提示", missingAddressText(game));
+        return;
+    }
     m_engine->siteSession().fetchCaptcha();
+}
+
+std::string MainWindow::missingAddressText(const GameChoice& game) {
+    return "“" + game.item + "”的网址还没有设置，无法登陆。\n请在菜单“(C)选择游戏”中点“" +
+           kServerFileItem + "”，在打开的 sever.ini 的 [" + game.section +
+           "] 中填写 sever=网址，保存后重新选择游戏。";
 }
 
 // 蹦蹦网幸运28 has no captcha to refresh: its box gets "无码" and is locked.
@@ -46,6 +61,10 @@ void MainWindow::refreshCaptcha() {
 void MainWindow::loginToSite() {
     SiteSession& session = m_engine->siteSession();
     if (session.busy()) return;
+    if (m_engine->siteHost().empty() && m_siteGame) {
+        m_prompter->inform("提示", missingAddressText(*m_siteGame));
+        return;
+    }
     LoginInput input;
     input.account = m_loginBar->account()->text().toStdString();
     input.password = m_loginBar->password()->text().toStdString();
@@ -56,17 +75,47 @@ void MainWindow::loginToSite() {
     if (!session.busy()) {  // nothing started
         m_loginBar->loginButton()->setEnabled(true);
         m_gameMenu->menuAction()->setEnabled(true);
+        return;
     }
+    m_loginStarted.start();
+    m_loginBar->showWaiting(0);
+    m_loginClock->start();
+}
+
+// Once a second while the site has not answered the login: the seconds waited so far.
+void MainWindow::showLoginWaiting() {
+    if (!m_engine->siteSession().busy()) {
+        m_loginClock->stop();
+        m_loginBar->hideWaiting();
+        return;
+    }
+    m_loginBar->showWaiting(m_loginStarted.elapsed() / 1000);
+}
+
+// "放弃登陆": the answer still on its way is dropped, and the session ends the login as the
+// site's own refusal would, with a box that says it was given up; the bar is free again.
+void MainWindow::giveUpLogin() {
+    if (!m_engine->siteSession().busy() || !m_loginBar->giveUpButton()->isVisible()) return;
+    m_siteWorkers->dropLoginAnswers();
+    m_engine->log().log("已放弃登陆", colour::kGrey);
+    m_engine->siteSession().applyLogin(
+        {LoginResult::Outcome::Alert, {}, "已放弃登陆，可以重新输入后再点登陆", {}});
 }
 
 void MainWindow::connectSite() {
     SiteSession& session = m_engine->siteSession();
+    m_loginClock = new QTimer(this);
+    m_loginClock->setInterval(1000);
+    connect(m_loginClock, &QTimer::timeout, this, &MainWindow::showLoginWaiting);
+    connect(m_loginBar->giveUpButton(), &QPushButton::clicked, this, &MainWindow::giveUpLogin);
     m_subscriptions.push_back(session.captchaShown.connect(
         [this](const std::string& bytes) { m_loginBar->picture()->showBytes(bytes); }));
     m_subscriptions.push_back(session.messageBox.connect([this](const std::string& text) {
         QTimer::singleShot(0, this, [this, text] { m_prompter->inform("提示", text); });
     }));
     m_subscriptions.push_back(session.loginFinished.connect([this](bool ok) {
+        m_loginClock->stop();
+        m_loginBar->hideWaiting();
         if (ok) return;
         m_loginBar->loginButton()->setEnabled(true);
         m_gameMenu->menuAction()->setEnabled(true);

@@ -27,8 +27,10 @@ int SiteWorkerPool::runningJobs() const {
 void SiteWorkerPool::run(SiteJob job) {
     const bool poll = job.kind == SiteJobKind::Poll;
     if (poll) ++m_pollsRunning;
+    // A login answer applies only while no give-up came after the login was sent.
+    const int loginSerial = job.kind == SiteJobKind::Login ? m_loginSerial : -1;
     HttpFactory factory = m_httpFactory;
-    QThread* thread = QThread::create([this, factory, job = std::move(job), poll] {
+    QThread* thread = QThread::create([this, factory, job = std::move(job), poll, loginSerial] {
         std::function<void()> step;
         {
             std::unique_ptr<Http> http = factory();
@@ -36,8 +38,9 @@ void SiteWorkerPool::run(SiteJob job) {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, step, poll] {
+            [this, step, poll, loginSerial] {
                 if (poll) --m_pollsRunning;
+                if (loginSerial >= 0 && loginSerial != m_loginSerial) return;
                 if (step) step();
             },
             Qt::QueuedConnection);

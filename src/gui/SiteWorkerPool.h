@@ -30,6 +30,9 @@ class SiteWorkerPool : public QObject, public SiteWorkers {
 
     int runningJobs() const;
     bool pollRunning() const { return m_pollsRunning > 0; }
+    // The login answers still on their way are dropped when they come (the user gave the
+    // login up).
+    void dropLoginAnswers() { ++m_loginSerial; }
     // Blocks until no worker runs (their steps may still wait in the event queue).
     void waitForWorkers();
 
@@ -37,6 +40,7 @@ class SiteWorkerPool : public QObject, public SiteWorkers {
     HttpFactory m_httpFactory;
     std::vector<QPointer<QThread>> m_threads;
     int m_pollsRunning = 0;
+    int m_loginSerial = 0;
 };
 
 }  // namespace brennix::gui

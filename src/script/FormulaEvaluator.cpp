@@ -51,10 +51,19 @@ std::size_t leftStart(const std::string& text, std::size_t op, std::string_view 
     return 0;
 }
 
+// An operand as C reads it: a minus before a zero keeps its sign, so "-0*15" is a negative
+// zero like "-11*0" (readers outside the evaluator read "-0" as 0).
+double readOperand(std::string_view text) {
+    const double value = script::readValue(text);
+    const bool signedZero = value == 0 && !text.empty() && text[0] == '-' &&
+                            text.find_first_of("0123456789") != std::string_view::npos;
+    return signedZero ? -0.0 : value;
+}
+
 // The value of one operation in number form; false when it has none.
 bool operate(char op, std::string_view leftText, std::string_view rightText, std::string& form) {
-    const double left = script::readValue(leftText);
-    const double right = script::readValue(rightText);
+    const double left = readOperand(leftText);
+    const double right = readOperand(rightText);
     double value = 0;
     switch (op) {
         case '^':

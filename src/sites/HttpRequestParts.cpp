@@ -75,6 +75,44 @@ std::string UrlParts::requestUrl() const {
     return out;
 }
 
+std::string failureText(HttpFailure failure, std::string_view host, int port, long status) {
+    std::string sentence = "网络请求失败";
+    switch (failure) {
+        case HttpFailure::Connect:
+            sentence = "无法连接服务器";
+            break;
+        case HttpFailure::Resolve:
+            sentence = "找不到服务器，请检查网址";
+            break;
+        case HttpFailure::Timeout:
+            sentence = "服务器响应超时";
+            break;
+        case HttpFailure::Interrupted:
+            sentence = "连接中断";
+            break;
+        case HttpFailure::BadReply:
+            sentence = "服务器的回答无法识别";
+            break;
+        case HttpFailure::BadUrl:
+            sentence = "网址无效";
+            break;
+        case HttpFailure::Tls:
+            sentence = "安全连接失败，服务器证书无法验证";
+            break;
+        case HttpFailure::Redirects:
+            sentence = "网页跳转次数过多";
+            break;
+        case HttpFailure::ErrorStatus:
+            sentence = "服务器返回错误 " + std::to_string(status);
+            break;
+        case HttpFailure::Other:
+            break;
+    }
+    std::string where(host);
+    if (port > 0) where += ":" + std::to_string(port);
+    return sentence + "(" + where + ")";
+}
+
 std::string userAgentOf(std::string_view extraHeaders) {
     for (const std::string& line : splitText(extraHeaders, "\r\n")) {
         std::string start = trimmed(line);
@@ -110,7 +148,7 @@ bool headersAreSafe(std::string_view extraHeaders, std::string_view url) {
 std::vector<std::string> headerLines(std::string_view block) {
     std::vector<std::string> lines;
     for (const std::string& line : splitText(block, "\r\n"))
-        if (!trimmed(line).empty() && !isAgentLine(trimmed(line))) lines.push_back(line);
+        if (!trimmed(line).empty()) lines.push_back(line);
     return lines;
 }
 

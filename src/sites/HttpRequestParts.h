@@ -26,6 +26,26 @@ struct UrlParts {
 // else 443 for https and 80 for http.
 UrlParts splitUrl(std::string_view url);
 
+// What went wrong with a request, in the kinds a user can act on.
+enum class HttpFailure {
+    Connect,
+    Resolve,
+    Timeout,
+    Interrupted,
+    BadReply,
+    BadUrl,
+    Tls,
+    Redirects,
+    ErrorStatus,
+    Other
+};
+
+// The failure as the log and the windows show it: a short Chinese sentence, then the host
+// and port in parentheses ("无法连接服务器(example.com:80)"); the port is left out when the
+// URL names none that is usable. ErrorStatus names the status. Never a body, a header or
+// libcurl's own English words.
+std::string failureText(HttpFailure failure, std::string_view host, int port, long status = 0);
+
 // The user agent: the rest of the caller's "User-Agent:" line (name without regard to
 // case), trimmed; else kDefaultUserAgent.
 std::string userAgentOf(std::string_view extraHeaders);
@@ -40,8 +60,8 @@ std::string headerBlock(std::string_view extraHeaders, std::string_view url);
 // caller's lines are split at "\r\n" only, and the URL goes into "Referer:" whole.
 bool headersAreSafe(std::string_view extraHeaders, std::string_view url);
 
-// The lines of a header block as libcurl takes them: empty lines and the agent line
-// (given to libcurl separately) left out.
+// The lines of a header block as libcurl takes them, empty lines left out. A caller's agent
+// line stays in its place (libcurl then leaves out its own, which it puts right after Host).
 std::vector<std::string> headerLines(std::string_view block);
 
 }  // namespace brennix

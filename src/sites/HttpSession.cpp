@@ -109,17 +109,54 @@ void setMethod(CURL* e, HttpMethod method, const std::string& body) {
     }
 }
 
+HttpFailure failureOf(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+            return HttpFailure::Connect;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpFailure::Resolve;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpFailure::Timeout;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+            return HttpFailure::Interrupted;
+        // An answer that is no HTTP (libcurl calls it HTTP/0.9) or a redirect to another
+        // protocol.
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpFailure::BadReply;
+        case CURLE_URL_MALFORMAT:
+            return HttpFailure::BadUrl;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return HttpFailure::Tls;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return HttpFailure::Redirects;
+        case CURLE_HTTP_RETURNED_ERROR:
+            return HttpFailure::ErrorStatus;
+        default:
+            return HttpFailure::Other;
+    }
+}
+
 // Runs the transfer and fills status and error (the reason names the host, never the
 // body or a header value).
 void perform(Transfer& t, const UrlParts& parts, HttpResponse& response) {
     CURLcode code = curl_easy_perform(t.easy);
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
     if (code == CURLE_OK) return;
-    std::string reason = !t.stopReason.empty() ? t.stopReason
-                         : t.errorText[0]      ? std::string(t.errorText)
-                                               : std::string(curl_easy_strerror(code));
-    response.error =
-        "HTTP request to " + parts.host + ":" + std::to_string(parts.port) + " failed: " + reason;
+    response.error = !t.stopReason.empty()
+                         ? t.stopReason + "(" + parts.host + ":" + std::to_string(parts.port) + ")"
+                         : failureText(failureOf(code), parts.host, parts.port, response.status);
     response.body.clear();
 }
 
@@ -162,7 +199,7 @@ int reportProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, cu
 }
 
 HttpResponse badUrl(const UrlParts& parts) {
-    return {{}, 0, "HTTP request to " + parts.host + " failed: the URL names no usable port"};
+    return {{}, 0, failureText(HttpFailure::BadUrl, parts.host, 0)};
 }
 
 }  // namespace
@@ -176,7 +213,7 @@ HttpResponse HttpSession::request(const std::string& url, HttpMethod method,
     if (!headersAreSafe(extraHeaders, url))
         return {{}, 0, "HTTP request to " + parts.host + " refused: a header value holds a line break"};
     Transfer t;
-    if (!t.easy) return {{}, 0, "HTTP request failed: libcurl could not start a transfer"};
+    if (!t.easy) return {{}, 0, failureText(HttpFailure::Other, parts.host, parts.port)};
     HttpResponse response;
     setCommonOptions(t, parts, url, extraHeaders, m_limits);
     setMethod(t.easy, method, body);
@@ -192,7 +229,7 @@ HttpResponse HttpSession::download(const std::string& url, const Sink& sink,
     UrlParts parts = splitUrl(url);
     if (parts.port == 0 || parts.host.empty()) return badUrl(parts);
     Transfer t;
-    if (!t.easy) return {{}, 0, "HTTP request failed: libcurl could not start a transfer"};
+    if (!t.easy) return {{}, 0, failureText(HttpFailure::Other, parts.host, parts.port)};
     HttpResponse response;
     setCommonOptions(t, parts, url, {}, m_limits);
     setMethod(t.easy, HttpMethod::Get, {});

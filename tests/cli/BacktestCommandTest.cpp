@@ -69,5 +69,31 @@ TEST_F(BacktestCommand, UnusableArgumentsExitWithTwo) {
     }
 }
 
+// A history that is not a list of draws is refused before anything is played: the row that
+// is not a draw is named, counted from 1 along the "/" ends, on one line or many.
+TEST_F(BacktestCommand, AHistoryThatIsNotDrawsIsRefusedWithItsRow) {
+    struct Case {
+        std::string text, error;
+    };
+    const std::string file = history().string();
+    const Case cases[] = {
+        {"5000|123|6/5001|123|6/5002|99|18/", file + " line 3: 开奖号码“99”不是三个 0-9 的数字"},
+        {"5000|123|6/\n5001|999|99/\n", file + " line 2: 和值“99”不是开奖号码 999 之和 27"},
+        {"5001|123|6/5000|123|6/",
+         file + " line 2: 期号 5000 不大于上一期的 5001，期号须从旧到新递增"},
+        {"", file + ": 历史数据里没有一期开奖"},
+        {"5000|123|6/5001|123|6/",
+         file + ": 历史只有 2 期开奖，不多于预热的 3 期，没有可回测的一期"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(history(), std::ios::binary | std::ios::trunc) << c.text;
+        const clitest::CliRun run =
+            clitest::runCliCapturingErrors(base() + " --warmup 3", dir() / "stderr.txt");
+        EXPECT_EQ(run.exitCode, 2) << c.text;
+        EXPECT_EQ(run.out, "") << c.text;
+        EXPECT_EQ(run.err, "brennix-cli: " + c.error + "\n");
+    }
+}
+
 }  // namespace
 }  // namespace brennix

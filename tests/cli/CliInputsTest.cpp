@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,7 +94,18 @@ TEST_F(CliInputs, AFolderWhereAFileBelongsIsAClearError) {
 TEST_F(CliInputs, EndlessAndHugeFilesAreRefused) {
     const CliRun zero = run("check /dev/zero");
     EXPECT_EQ(zero.exitCode, 2);
-    EXPECT_NE(zero.err.find("larger than 16 MB"), std::string::npos) << zero.err;
+    EXPECT_NE(zero.err.find("it cannot be read"), std::string::npos) << zero.err;
+    // A pipe without a writer is refused at once, by every command that reads a file.
+    ASSERT_EQ(::mkfifo((m_root / "pipe").c_str(), 0600), 0);
+    for (const std::string& command :
+         {"check " + path("pipe"),
+          "tables --history " + path("pipe") + " --dir '" + prog().string() + "'",
+          "backtest --history " + path("pipe") + " --dir '" + prog().string() + "'",
+          "search --history " + path("pipe") + " --n 1 --m 2 --category 0"}) {
+        const CliRun pipe = run(command);
+        EXPECT_EQ(pipe.exitCode, 2) << command;
+        EXPECT_NE(pipe.err.find("it cannot be read"), std::string::npos) << pipe.err;
+    }
     write("huge.txt", "1000|123|6/");
     ASSERT_EQ(::truncate((m_root / "huge.txt").c_str(), 17 * 1024 * 1024), 0);
     const CliRun huge =

@@ -62,6 +62,30 @@ TEST_F(History, LoadSkipsEmptyItemsAndSurvivesMalformedOnes) {
     EXPECT_EQ(history.cellText(0, col::Digits), "");
 }
 
+// A sum the game cannot draw never enters the table, so no table of results is indexed by
+// it later (the test game's settlement, the odds grid, the advanced check).
+TEST_F(History, SumsOutsideTheGamesResultsNeverEnter) {
+    int loaded = 0;
+    auto subscription = history.loadFinished.connect([&](int items) { loaded = items; });
+    history.loadHistory("1|999|99/2|123|6/3|000|-5/4|999|28/5|99|1000/");
+    EXPECT_EQ(loaded, 1);
+    ASSERT_EQ(history.rowCount(), 1);
+    EXPECT_EQ(history.issue(0), 2);
+    struct Case {
+        const char* gameId;
+        int refused, taken;
+    };
+    const Case cases[] = {{"pc28", 28, 27}, {"pc28", -1, 0},        {"bbkx16", 19, 18},
+                          {"bbkx16", 2, 3}, {"douwanjs10", 11, 10}, {"douwanjs10", 0, 1}};
+    long long issue = 10;
+    for (const Case& c : cases) {
+        history.setGameId(c.gameId);
+        EXPECT_FALSE(append(++issue, "", c.refused)) << c.gameId << " " << c.refused;
+        EXPECT_TRUE(append(++issue, "", c.taken)) << c.gameId << " " << c.taken;
+        EXPECT_EQ(history.sum(0), c.taken);
+    }
+}
+
 TEST_F(History, MarksFollowTheVariantOfTheGameId) {
     struct Case {
         const char* gameId;

@@ -63,12 +63,18 @@ TEST(ReadingFiles, AboveTheLimitIsRefused) {
     EXPECT_EQ(problem, FileProblem::TooLarge);
 }
 
-TEST(ReadingFiles, AnEndlessDeviceEndsAtTheLimit) {
+// Only regular files are read: an endless device is refused before a byte is read, and a
+// pipe without a writer is refused at once instead of blocking.
+TEST(ReadingFiles, DevicesAndPipesAreRefused) {
     FileProblem problem = FileProblem::None;
     EXPECT_FALSE(readFileBytes("/dev/zero", &problem, 1 << 20).has_value());
-    EXPECT_EQ(problem, FileProblem::TooLarge);
+    EXPECT_EQ(problem, FileProblem::Unreadable);
     EXPECT_FALSE(readFileBytes("/dev/zero", &problem).has_value());
-    EXPECT_EQ(problem, FileProblem::TooLarge);
+    EXPECT_EQ(problem, FileProblem::Unreadable);
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(readFileBytes(dir / "pipe", &problem).has_value());
+    EXPECT_EQ(problem, FileProblem::Unreadable);
 }
 
 TEST(WritingFiles, ALinkAtTheOldTemporaryNameIsNotFollowed) {

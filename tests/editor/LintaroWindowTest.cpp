@@ -210,7 +210,9 @@ class LintaroWindowTest : public QObject {
         QCOMPARE(text(), QStringLiteral("[]\n压号(1)压大()"));
     }
 
-    void saveWithoutCurrentFileUsesTheChosenPathAsIs() {
+    // A name without an extension gets ".ini", so Brennix lists the script; any other
+    // extension is kept as chosen.
+    void saveWithoutCurrentFileAddsIniToABareName() {
         writeAll(path("kept.ini"), "kept");
         openFile(path("kept.ini"));
         trigger("menuNew");
@@ -222,11 +224,15 @@ class LintaroWindowTest : public QObject {
         QCOMPARE(m_dialogs->saveDialogs, 1);
         QVERIFY(m_window->isModified());
 
-        m_dialogs->saveAnswers.push_back(path("plain"));
+        m_dialogs->saveAnswers.push_back(path("追大小2"));
         trigger("menuSave");
-        QCOMPARE(readAll(path("plain")), gbk("[]\r\n全包()"));
-        QVERIFY(!QFile::exists(path("plain.ini")));
+        QCOMPARE(readAll(path("追大小2.ini")), gbk("[]\r\n全包()"));
+        QVERIFY(!QFile::exists(path("追大小2")));
         QVERIFY(m_window->currentFile().isEmpty());
+        m_dialogs->saveAnswers.push_back(path("plain.txt"));
+        trigger("menuSave");
+        QCOMPARE(readAll(path("plain.txt")), gbk("[]\r\n全包()"));
+        QVERIFY(!QFile::exists(path("plain.txt.ini")));
         QVERIFY(!m_window->isModified());
         QCOMPARE(readAll(path("kept.ini")), QByteArray("kept"));
     }
@@ -248,9 +254,12 @@ class LintaroWindowTest : public QObject {
         writeAll(path("current.ini"), gbk("[]"));
         openFile(path("current.ini"));
         m_window->editBox()->setPlainText(QStringLiteral("[]\n压单()"));
-        m_dialogs->saveAnswers.push_back(path("other"));
+        m_dialogs->saveAnswers = {path("other"), path("other.txt")};
         trigger("toolSave");
-        QCOMPARE(readAll(path("other")), gbk("[]\r\n压单()"));
+        QCOMPARE(readAll(path("other.ini")), gbk("[]\r\n压单()"));
+        QVERIFY(!QFile::exists(path("other")));
+        trigger("toolSave");
+        QCOMPARE(readAll(path("other.txt")), gbk("[]\r\n压单()"));
         QCOMPARE(readAll(path("current.ini")), gbk("[]"));
         QCOMPARE(m_window->currentFile(), path("current.ini"));
     }

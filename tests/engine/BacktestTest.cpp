@@ -124,6 +124,8 @@ TEST_F(BacktestFixture, AShortHistoryPlaysNoRoundAndTheSameInputGivesTheSameCurv
     tooShort.run();
     EXPECT_TRUE(tooShort.rounds().empty());
     EXPECT_EQ(tooShort.totalRounds(), 0);
+    ASSERT_TRUE(tooShort.historyProblem());
+    EXPECT_EQ(tooShort.historyProblem()->row, 0);
 
     std::vector<int> sums;
     for (int i = 0; i < 120; ++i) sums.push_back((i * 7 + 3) % 28);
@@ -136,6 +138,65 @@ TEST_F(BacktestFixture, AShortHistoryPlaysNoRoundAndTheSameInputGivesTheSameCurv
     const std::string first = play();
     EXPECT_EQ(first, play());
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 21);  // header + 20 rounds
+}
+
+// A backtest history is strict: every row a draw of a "28" game, issues increasing. The
+// first row that is not names itself; nothing is played.
+TEST(BacktestHistory, TheFirstRowThatIsNotADrawIsNamed) {
+    struct Case {
+        std::string text;
+        long long row;       // 0: the history as a whole
+        std::string about;   // a part of the sentence
+    };
+    const std::string two = "5000|123|6/5001|999|27/";
+    const Case cases[] = {
+        {"", 0, "没有一期开奖"},
+        {" \r\n\t", 0, "没有一期开奖"},
+        {"5000|123|6/", 0, "不多于预热的 1 期"},
+        {two + "5002|4|4/", 3, "不是三个 0-9 的数字"},
+        {two + "5002|1234|10/", 3, "不是三个 0-9 的数字"},
+        {"5000|12a|3/", 1, "不是三个 0-9 的数字"},
+        {"5000|123|7/", 1, "不是开奖号码 123 之和 6"},
+        {"5000|999|99/", 1, "之和 27"},
+        {"5000|000|-5/", 1, "之和 0"},
+        {"5000|123|/", 1, "之和 6"},
+        {two + "5001|123|6/", 3, "期号 5001 不大于上一期的 5001"},
+        {"5001|123|6/5000|123|6/", 2, "期号 5000 不大于上一期的 5001"},
+        {"|||/", 1, "不是 期号|开奖号码|和值/ 的格式"},
+        {"5000|123/", 1, "不是 期号|开奖号码|和值/ 的格式"},
+        {"//", 1, "不是 期号|开奖号码|和值/ 的格式"},
+        {std::string(10 * 1024 * 1024, '/'), 1, "的格式"},
+        {"abc|123|6/", 1, "期号“abc”不是期号数字"},
+        {"-5|123|6/", 1, "不是期号数字"},
+        {"\x01\xff\x1b[2J|123|6/", 1, "期号“???[2J”不是期号数字"},  // no raw bytes quoted
+        {" 5000|123|6/", 0, "不多于"},  // white space between rows is allowed
+        {"5000 |123|6/", 1, "不是期号数字"},
+        {two + "5002|123|6", 3, "没有以 / 结尾"},
+        {std::string("\x01\xff\xfe|9\x80/", 7), 1, "的格式"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::vector<BacktestDraw> draws;
+        const auto problem = readBacktestDraws(c.text, 1, draws);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->row, c.row);
+        EXPECT_NE(problem->what.find(c.about), std::string::npos) << problem->what;
+    }
+}
+
+TEST(BacktestHistory, ReadsRowsOnOneLineOrManyAndSaysWhereARowIsWrong) {
+    std::vector<BacktestDraw> draws;
+    EXPECT_FALSE(readBacktestDraws("\xEF\xBB\xBF" "5000|123|6/\n5001|000|0/\r\n 5003|999|27/\n",
+                                   2, draws));
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[2].issue, 5003);
+    EXPECT_EQ(draws[2].sum, 27);
+    EXPECT_EQ(std::string(draws[1].digits, 3), "000");
+    const auto problem = readBacktestDraws("5000|123|6/5001|123|7/", 0, draws);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->sentence("draws.txt"), "draws.txt line 2: 和值“7”不是开奖号码 123 之和 6");
+    const HistoryProblem wholeHistory{0, "历史数据里没有一期开奖"};
+    EXPECT_EQ(wholeHistory.sentence("历史数据"), "历史数据: 历史数据里没有一期开奖");
 }
 
 }  // namespace

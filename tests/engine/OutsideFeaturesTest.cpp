@@ -115,7 +115,7 @@ TEST_F(OutsideFeaturesTest, AnUnreachableServiceIsAMismatchWithItsReasonLogged) 
     EXPECT_TRUE(logged("预测期号与网站期号不符，本局不投注", colour::kPurple));
     bool reason = false;
     for (const std::string& text : logTexts())
-        reason |= text.rfind("3余预测网站无法访问: HTTP request to 127.0.0.1:1 failed", 0) == 0;
+        reason |= text == "3余预测网站无法访问: 无法连接服务器(127.0.0.1:1)";
     EXPECT_TRUE(reason);
 }
 
@@ -165,6 +165,16 @@ TEST_F(OutsideFeaturesTest, AnUnreadableTimePageLeavesTheLocalClock) {
         EXPECT_TRUE(near(outside().networkClock().time(), localWallTime()));
         EXPECT_EQ(engine->log().lines().size(), before + 1);
     }
+}
+
+// Without a time page the log says so in the user's words, in one grey line.
+TEST_F(OutsideFeaturesTest, WithoutATimePageTheLocalClockIsSaidInGrey) {
+    config({"timesite="});
+    const std::size_t before = engine->log().lines().size();
+    outside().startNetworkClock();
+    ASSERT_EQ(engine->log().lines().size(), before + 1);
+    EXPECT_EQ(engine->log().lines().back().text, "未设置网络校时，使用本机时间");
+    EXPECT_EQ(engine->log().lines().back().colour, colour::kGrey);
 }
 
 TEST_F(OutsideFeaturesTest, ScriptsReadTheMarksOfTheTopOddsRow) {

@@ -37,9 +37,15 @@ class ScriptedSite final : public SiteAdapter {
     std::vector<BetSlip> slips;
 
     LoginResult login(Http&, const SiteContext& site, const LoginInput& input) override {
+        std::function<void()> hold;
+        {
+            std::lock_guard lock(m_mutex);
+            contexts.push_back(site);
+            logins.push_back(input);
+            hold = m_duringLogin;
+        }
+        if (hold) hold();
         std::lock_guard lock(m_mutex);
-        contexts.push_back(site);
-        logins.push_back(input);
         return loginResult;
     }
 
@@ -119,6 +125,16 @@ class ScriptedSite final : public SiteAdapter {
         m_duringPoll = std::move(hold);
     }
 
+    // Runs inside every login before it answers, outside the lock (a slow site).
+    void holdLogins(std::function<void()> hold) {
+        std::lock_guard lock(m_mutex);
+        m_duringLogin = std::move(hold);
+    }
+    std::size_t loginsSoFar() const {
+        std::lock_guard lock(m_mutex);
+        return logins.size();
+    }
+
     // Copies of what was asked, for tests that read while workers may still run.
     std::vector<BetSlip> slipsSoFar() const {
         std::lock_guard lock(m_mutex);
@@ -146,6 +162,7 @@ class ScriptedSite final : public SiteAdapter {
 
     FakeGame* m_game;
     std::function<void()> m_duringPoll;
+    std::function<void()> m_duringLogin;
     mutable std::mutex m_mutex;
 };
 

@@ -305,12 +305,8 @@ TEST_F(SiteFaults, APollThatStallsPastTheTimeOut) {
     // The log names the failure once, without the password or the session cookie.
     const auto lines = logWith("网站没有响应");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text.rfind(
-                  "网站没有响应(连续3次查询失败: HTTP request to " + fake.host() + " failed: ", 0),
-              0u)
-        << lines[0].text;
-    EXPECT_TRUE(lines[0].text.find("too slow") != std::string::npos ||
-                lines[0].text.find("timed out") != std::string::npos)
+    EXPECT_EQ(lines[0].text,
+              "网站没有响应(连续3次查询失败: 服务器响应超时(" + fake.host() + ")),程序继续查询")
         << lines[0].text;
     EXPECT_EQ(logCount("网站恢复响应"), 1);
     std::vector<std::string> secrets = {KuaiLeZhuanFake::kPassword, "PHPSESSID"};

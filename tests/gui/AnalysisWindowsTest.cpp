@@ -107,11 +107,15 @@ class AnalysisWindowsTest : public QObject {
 
     void refusesOffsetsBeyondTheDownloadedDraws() {
         auto window = openSearch();
-        window->applySettings(smallSearch("136", "5"));
-        window->startSearch();
-        QVERIFY(!window->isSearching());
-        QCOMPARE(m_notices,
-                 QStringList("提示:搜索期数和分析图期数不匹配，不能大于已经下载的期数-5"));
+        // Also an N too large for any number type, which brennix-cli search refuses too.
+        for (const char* n : {"136", "99999999999999999999"}) {
+            m_notices.clear();
+            window->applySettings(smallSearch(n, "5"));
+            window->startSearch();
+            QVERIFY(!window->isSearching());
+            QCOMPARE(m_notices,
+                     QStringList("提示:搜索期数和分析图期数不匹配，不能大于已经下载的期数-5"));
+        }
     }
 
     void closingIsRefusedWhileSearchingAndStopEndsTheSearchQuickly() {

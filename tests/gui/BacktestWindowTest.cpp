@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -85,6 +86,31 @@ class BacktestWindowTest : public QObject {
             QCoreApplication::processEvents();
             QVERIFY(window.grab().save(QDir(shots).filePath(QStringLiteral("backtest-window.png"))));
         }
+    }
+
+    // The window checks the loaded history as the CLI checks a file and names the row.
+    void aHistoryThatIsNotDrawsIsRefusedWithTheCliSentence() {
+        QTemporaryDir dir;
+        writeProgramFolder(dir.path());
+        auto live = loadedEngine(dir.path(), 0);
+        live->history().loadHistory("200000|123|6/200000|555|15/" + historyText(10));
+        BacktestWindow window(*live);
+        window.warmupBox()->setText(QStringLiteral("1"));
+        window.start();
+        QVERIFY(!window.isRunning());
+        QStringList shown;
+        for (const QLabel* label : window.findChildren<QLabel*>()) shown << label->text();
+        QVERIFY2(shown.contains(QStringLiteral(
+                     "历史数据 line 2: 期号 200000 不大于上一期的 200000，期号须从旧到新递增")),
+                 qPrintable(shown.join(u'|')));
+
+        auto empty = loadedEngine(dir.path(), 0);
+        BacktestWindow second(*empty);
+        second.start();
+        QVERIFY(!second.isRunning());
+        shown.clear();
+        for (const QLabel* label : second.findChildren<QLabel*>()) shown << label->text();
+        QVERIFY(shown.contains(QStringLiteral("历史数据: 历史数据里没有一期开奖")));
     }
 
     void stopEndsALongRunEarly() {

@@ -149,6 +149,7 @@ void MainWindowTest::choosingASiteGameSetsItsValues() {
     ProgramFolder folder;
     IniFile servers(folder.path() / "sever.ini");
     servers.set("蹦蹦网", "sever", "bb.example:8080");
+    servers.set("魔豆皮", "sever", "mdp.example");
     servers.save();
     Window w;
     QVERIFY(w->chooseGame(QStringLiteral("蹦蹦网幸运28")));

@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -156,6 +158,17 @@ void OutsideViewTest::oddsPageFillsFromTheSiteOnAWorker() {
     }
     w->pressTabButton(MainWindow::OddsTab);
     w->resize(1300, 500);
+    // Every column is as wide as its widest text, the last one too, and no wider than
+    // that needs: no cell is cut to "165.…" and the last column is not stretched.
+    const QFontMetrics metrics = view->fontMetrics();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            widest = std::max(
+                widest, metrics.horizontalAdvance(model->data(model->index(r, c)).toString()));
+        QVERIFY2(view->columnWidth(c) > widest, qPrintable(QString::number(c)));
+        QVERIFY2(view->columnWidth(c) <= std::max(70, widest + 20), qPrintable(QString::number(c)));
+    }
     screenshot(w.window.get(), "odds-statistics.png");
 }
 

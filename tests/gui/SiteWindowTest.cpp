@@ -68,7 +68,84 @@ class SiteWindowTest : public QObject {
   private Q_SLOTS:
     void captchaRefreshAndAFailedLogin();
     void theWholeRoundOnWorkers();
+    void aSiteWithoutAnAddressSaysWhereToSetIt();
+    void aSlowLoginShowsItsSecondsAndMayBeGivenUp();
 };
+
+// A site that keeps the login waiting: "正在登陆… N秒" counts beside the grey button, and
+// "放弃登陆" frees the bar at once; the late answer changes nothing.
+void SiteWindowTest::aSlowLoginShowsItsSecondsAndMayBeGivenUp() {
+    ProgramFolder folder;
+    writeSettings(folder.path());
+    brennix::test::ScriptedSite site;
+    site.loginResult = {LoginResult::Outcome::Success, "4321", {}, {}};
+    QSemaphore gate;
+    site.holdLogins([&gate] { gate.acquire(); });
+    ScriptedPrompter* prompter = nullptr;
+    auto w = makeWindow(prompter, site);
+    LoginBar* bar = w->loginBar();
+    w->show();
+    QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
+    QVERIFY(bar->waitingLabel()->isHidden());
+    QVERIFY(bar->giveUpButton()->isHidden());
+    w->login();
+    QTRY_COMPARE(site.loginsSoFar(), std::size_t(1));
+    QVERIFY(!bar->loginButton()->isEnabled());
+    QVERIFY(bar->waitingLabel()->isVisible());
+    QCOMPARE(bar->waitingLabel()->text(), QStringLiteral("正在登陆… 0秒"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->waitingLabel()->text(), QStringLiteral("正在登陆… 1秒"), 10000);
+    QVERIFY(bar->giveUpButton()->isVisible());
+    bar->giveUpButton()->click();
+    QVERIFY(bar->waitingLabel()->isHidden());
+    QVERIFY(bar->giveUpButton()->isHidden());
+    QVERIFY(bar->loginButton()->isEnabled());
+    QVERIFY(w->loginBarShown());
+    QTRY_COMPARE(prompter->asked.size(), std::size_t(1));
+    QCOMPARE(prompter->asked.back().text, std::string("已放弃登陆，可以重新输入后再点登陆"));
+    site.holdLogins({});
+    gate.release();
+    // The late answer is dropped: the login bar stays, nothing is downloaded.
+    w->siteWorkers()->waitForWorkers();
+    QCoreApplication::processEvents();
+    QVERIFY(w->loginBarShown());
+    QVERIFY(site.pagesAsked.empty());
+    QCOMPARE(prompter->asked.size(), std::size_t(1));
+    // A new try goes through.
+    w->login();
+    QTRY_VERIFY(!w->loginBarShown());
+}
+
+// sever.ini ships with empty addresses: choosing such a site says so at once and where to
+// set it; "登陆" stays off (and a login asked anyway says the same) until it is set.
+void SiteWindowTest::aSiteWithoutAnAddressSaysWhereToSetIt() {
+    ProgramFolder folder;
+    writeSettings(folder.path());
+    brennix::test::ScriptedSite site;
+    ScriptedPrompter* prompter = nullptr;
+    auto w = makeWindow(prompter, site);
+    LoginBar* bar = w->loginBar();
+    QVERIFY(w->chooseGame(QStringLiteral("快乐赚幸运28")));
+    const std::string said =
+        "“快乐赚幸运28”的网址还没有设置，无法登陆。\n请在菜单“(C)选择游戏”中点“"
+        "选择游戏之前请先设置游戏网址”，在打开的 sever.ini 的 [快乐赚] 中填写 sever=网址，"
+        "保存后重新选择游戏。";
+    QCOMPARE(prompter->asked.size(), std::size_t(1));
+    QCOMPARE(prompter->asked.back().text, said);
+    QVERIFY(!bar->loginButton()->isEnabled());
+    w->login();
+    QCOMPARE(prompter->asked.size(), std::size_t(2));
+    QCOMPARE(prompter->asked.back().text, said);
+    QVERIFY(site.logins.empty());
+
+    QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));  // its address is set
+    QVERIFY(bar->loginButton()->isEnabled());
+    QTRY_VERIFY(bar->picture()->hasPicture());
+    QCOMPARE(prompter->asked.size(), std::size_t(2));
+    QVERIFY(w->chooseGame(QStringLiteral("快乐赚幸运28")));
+    QVERIFY(!bar->loginButton()->isEnabled());
+    QVERIFY(w->chooseGame(QString::fromUtf8(kTestGameItem)));
+    QVERIFY(bar->loginButton()->isEnabled());
+}
 
 void SiteWindowTest::captchaRefreshAndAFailedLogin() {
     ProgramFolder folder;

@@ -49,13 +49,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"99999999999999999999", "99999999999999999999"},
                     Case{"9999999999999", "9999999999999"}, Case{"1/10000", "0.0001"}));
 
-// "%.13g" writes a negative zero "-0"; the text joins what stands before it, and reading
-// "-0" gives 0 again.
+// "%.13g" writes a negative zero "-0"; the text joins what stands before it. Inside the
+// evaluator an operand "-0" keeps its sign as C reads it; readers outside read "-0" as 0.
 TEST(EvaluatorNegativeZero, IsWrittenAsPrintfWritesIt) {
-    const Case cases[] = {{"-11*0", "-0"},   {"0*-5", "-0"},   {"(-5(*-1^3)*2", "-5"},
-                          {"-0*5", "0"},     {"-0.0*5", "0"},  {"-0+0", "0"},
-                          {"5*(0*-1)", "0"}, {"1(0*-1)", "1"}, {"(0*-1)+3", "3"},
-                          {"-0", "-0"},      {"0/-5", "0"},    {"-11*0*2", "0"}};
+    const Case cases[] = {
+        // A product with a negative factor and a zero one.
+        {"-11*0", "-0"},
+        {"0*-5", "-0"},
+        {"-11*0*2", "-0"},
+        // A minus on a whole zero literal, also spaced and before a group.
+        {"-0*5", "-0"},
+        {" - 0*(15   ^1)", "-0"},
+        {"-0*(0)", "-0"},
+        // A minus on a zero with a fraction.
+        {"-0.0*5", "-0"},
+        {"-0.000*2.5", "-0"},
+        // A negative zero from a group, as the operand of what follows.
+        {"5*(0*-1)", "-0"},
+        {"(0*-1)*3", "-0"},
+        // Powers and sums keep the sign as C computes it.
+        {"-0^3", "-0"},
+        {"-0^2", "0"},
+        {"-0-0", "-0"},
+        {"-0+0", "0"},
+        // A negative zero group joins the text before it; a zero dividend gives 0.
+        {"(-5(*-1^3)*2", "-5"},
+        {"1(0*-1)", "1"},
+        {"(0*-1)+3", "3"},
+        {"-0", "-0"},
+        {"0/-5", "0"},
+        {"-0/5", "0"},
+        {"5*-", "0"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormulaEvaluator::evaluate(c.formula), c.expected) << c.formula;
     EXPECT_FALSE(std::signbit(readNumber("-0")));

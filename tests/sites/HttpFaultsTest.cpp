@@ -5,6 +5,8 @@
 #include "fakesites/RawServer.h"
 #include "sites/HttpSession.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
@@ -42,17 +44,20 @@ Timed timedPost(const std::string& url, HttpLimits limits = shortLimits()) {
     return timedRequest(url, HttpMethod::Post, limits);
 }
 
-// A failed request with an empty page and the reason `why` in its error. The fault servers
-// never end a request on their own, so a request that ends at all ended by the client's limits;
-// the time is only a hang guard, far above the limits.
-void expectCleanFailure(const Timed& t, const std::string& why) {
+// A failed request with an empty page, told in the user's words with the host and port in
+// parentheses and nothing else: no English from libcurl, no form value. The fault servers never
+// end a request on their own, so a request that ends at all ended by the client's limits; the
+// time is only a hang guard, far above the limits.
+void expectCleanFailure(const Timed& t, const std::string& sentence) {
     EXPECT_TRUE(t.response.failed());
     EXPECT_EQ(t.response.body, "");
-    EXPECT_NE(t.response.error.find(why), std::string::npos) << t.response.error;
     EXPECT_LT(t.seconds, 30.0);
-    EXPECT_NE(t.response.error.find("HTTP request to 127.0.0.1:"), std::string::npos)
-        << t.response.error;
-    EXPECT_EQ(t.response.error.find("hunter2"), std::string::npos) << t.response.error;
+    const std::string& error = t.response.error;
+    EXPECT_EQ(error.rfind(sentence + "(127.0.0.1:", 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with(")")) << error;
+    EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+    })) << error;
 }
 
 std::string randomBytes(std::size_t count, unsigned seed) {
@@ -69,7 +74,7 @@ TEST(HttpFaults, ADeadPortFailsAtOnce) {
         port = closed.port();
     }  // nothing listens there any more
     Timed t = timedPost("http://127.0.0.1:" + std::to_string(port) + "/login");
-    expectCleanFailure(t, "Couldn't connect to server");
+    expectCleanFailure(t, "无法连接服务器");
     EXPECT_EQ(t.response.status, 0);
 }
 
@@ -80,7 +85,7 @@ TEST(HttpFaults, ASiteThatNeverAnswersEndsAtTheLowSpeedLimit) {
     });
     // A GET: the bytes of a POST body count as speed for a few seconds after they left.
     Timed t = timedRequest(silent.url("/poll"), HttpMethod::Get, shortLimits());
-    expectCleanFailure(t, "too slow");
+    expectCleanFailure(t, "服务器响应超时");
     EXPECT_GE(t.seconds, 0.9);
 }
 
@@ -96,7 +101,7 @@ TEST(HttpFaults, ASiteThatDripsEndsAtTheTotalLimit) {
     HttpLimits limits = shortLimits();
     limits.totalTimeoutMs = 1500;
     Timed t = timedPost(drip.url("/page"), limits);
-    expectCleanFailure(t, "Operation timed out");
+    expectCleanFailure(t, "服务器响应超时");
 }
 
 TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
@@ -108,7 +113,7 @@ TEST(HttpFaults, ARedirectLoopEndsAfterTheRedirectCap) {
         res.set_redirect("/loop", 302);
     });
     Timed t = timedPost(site.url("/loop"));
-    expectCleanFailure(t, "Maximum (5) redirects followed");
+    expectCleanFailure(t, "网页跳转次数过多");
     EXPECT_EQ(site.requestsTo("/loop").size(), 6u);  // the request and 5 redirects
 }
 
@@ -119,7 +124,7 @@ TEST(HttpFaults, ATruncatedPageIsAFailure) {
             socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 'a'));
     });
     Timed t = timedPost(truncated.url("/history"));
-    expectCleanFailure(t, "transfer closed with 900 bytes remaining");
+    expectCleanFailure(t, "连接中断");
     EXPECT_EQ(t.response.status, 200);
 }
 
@@ -128,7 +133,7 @@ TEST(HttpFaults, RandomBytesInsteadOfAnAnswerAreAFailure) {
         RawServer::readHead(socket);
         RawServer::sendAll(socket, randomBytes(4096, 11));
     });
-    expectCleanFailure(timedPost(garbage.url("/poll")), "Received HTTP/0.9 when not allowed");
+    expectCleanFailure(timedPost(garbage.url("/poll")), "服务器的回答无法识别");
 }
 
 TEST(HttpFaults, APageOfRandomBytesArrivesByteForByte) {
@@ -161,7 +166,7 @@ TEST(HttpFaults, AnUnusablePortIsRefusedWithoutARequest) {
     HttpSession http(shortLimits());
     HttpResponse r = http.request("http://127.0.0.1:99999/x", HttpMethod::Get);
     EXPECT_TRUE(r.failed());
-    EXPECT_NE(r.error.find("port"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error, "网址无效(127.0.0.1)");
 }
 
 TEST(HttpFaults, OnlyHttpAndHttpsAreFollowed) {

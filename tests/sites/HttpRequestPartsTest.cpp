@@ -77,10 +77,28 @@ TEST(HttpRequestParts, TakesTheAgentFromTheCallersLine) {
     EXPECT_EQ(userAgentOf("X-Not-User-Agent: no"), kDefaultUserAgent);
 }
 
-TEST(HttpRequestParts, LinesForLibcurlLeaveOutTheAgentAndEmptyLines) {
+TEST(HttpRequestParts, LinesForLibcurlKeepTheAgentInPlaceAndLeaveOutEmptyLines) {
     std::vector<std::string> lines =
         headerLines("Accept: */*\r\n\r\nUser-Agent: A\r\nReferer: r\r\n");
-    EXPECT_EQ(lines, (std::vector<std::string>{"Accept: */*", "Referer: r"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Accept: */*", "User-Agent: A", "Referer: r"}));
+}
+
+TEST(HttpRequestParts, FailuresAreToldInShortChineseWithHostAndPort) {
+    const std::pair<HttpFailure, const char*> cases[] = {
+        {HttpFailure::Connect, "无法连接服务器(h.cn:80)"},
+        {HttpFailure::Resolve, "找不到服务器，请检查网址(h.cn:80)"},
+        {HttpFailure::Timeout, "服务器响应超时(h.cn:80)"},
+        {HttpFailure::Interrupted, "连接中断(h.cn:80)"},
+        {HttpFailure::BadReply, "服务器的回答无法识别(h.cn:80)"},
+        {HttpFailure::BadUrl, "网址无效(h.cn:80)"},
+        {HttpFailure::Tls, "安全连接失败，服务器证书无法验证(h.cn:80)"},
+        {HttpFailure::Redirects, "网页跳转次数过多(h.cn:80)"},
+        {HttpFailure::ErrorStatus, "服务器返回错误 404(h.cn:80)"},
+        {HttpFailure::Other, "网络请求失败(h.cn:80)"},
+    };
+    for (const auto& [failure, text] : cases)
+        EXPECT_EQ(failureText(failure, "h.cn", 80, 404), text);
+    EXPECT_EQ(failureText(HttpFailure::BadUrl, "h.cn", 0), "网址无效(h.cn)");
 }
 
 }  // namespace

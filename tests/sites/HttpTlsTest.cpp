@@ -95,7 +95,7 @@ TEST_F(HttpTlsTest, RefusesACertificateNoTrustedAuthoritySigned) {
         HttpResponse r = http.request(untrusted.url("/secure"), HttpMethod::Get);
         EXPECT_TRUE(r.failed());
         EXPECT_EQ(r.body, "");
-        EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.rfind("安全连接失败，服务器证书无法验证(", 0), 0u) << r.error;
     }
     EXPECT_TRUE(untrusted.requestsTo("/secure").empty());
 }

@@ -1,10 +1,12 @@
 #include "fakesites/KuaiLeZhuanFake.h"
+#include "fakesites/RawServer.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestKit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace brennix {
 namespace {
@@ -241,6 +243,49 @@ TEST_F(KuaiLeZhuanRecorded, BalanceZeroIsShownAndAnEmptyBalanceEndsThePoll) {
     PollResult empty = adapter.poll(http, site);
     EXPECT_FALSE(empty.balanceRead);
     EXPECT_FALSE(empty.newest);
+}
+
+// The names of a request head's header lines as they travelled, in order.
+std::vector<std::string> headerNames(const std::string& head) {
+    std::vector<std::string> names;
+    const auto lines = splitText(head.substr(0, head.find("\r\n\r\n")), "\r\n");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        names.push_back(lines[i].substr(0, lines[i].find(':')));
+    return names;
+}
+
+// On the wire the login post carries the site's list in its order, "User-Agent" seventh
+// after the Host line libcurl always sends first; the other requests keep the agent in
+// libcurl's place, right after Host.
+TEST(KuaiLeZhuanWire, LoginPostSendsTheAgentInItsListedPlace) {
+    std::mutex lock;
+    std::vector<std::string> heads;
+    test::RawServer server([&](int socket, const std::atomic<bool>&) {
+        std::string head = test::RawServer::readHead(socket);
+        {
+            std::lock_guard guard(lock);
+            heads.push_back(head);
+        }
+        test::RawServer::sendAll(socket,
+                                 "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n"
+                                 "Connection: close\r\n\r\n");
+    });
+    HttpSession::forgetCookies();  // no cookie of another test's site goes along
+    HttpSession http;
+    const SiteContext site =
+        test::contextFor("klzxy28", "luck", "127.0.0.1:" + std::to_string(server.port()));
+    siteAdapterFor("klzxy28")->login(http, site, {"a", "b", "c"});
+    std::lock_guard guard(lock);
+    ASSERT_EQ(heads.size(), 4u);
+    ASSERT_TRUE(heads[2].starts_with("POST /ajax.php ")) << heads[2];
+    EXPECT_EQ(headerNames(heads[2]),
+              (std::vector<std::string>{"Host", "x-requested-with", "Accept-Language", "Referer",
+                                        "Accept", "Content-Type", "Accept-Encoding", "User-Agent",
+                                        "Content-Length", "Connection", "Cache-Control"}));
+    for (std::size_t i : {0u, 1u, 3u}) {
+        ASSERT_TRUE(heads[i].starts_with("GET ")) << heads[i];
+        EXPECT_EQ(headerNames(heads[i]).at(1), "User-Agent") << heads[i];
+    }
 }
 
 }  // namespace
