@@ -89,6 +89,11 @@ class AutoBetting {
     void submitBet();    // also "投注"
     void settle();
     void settleRecord(BetRecord record);
+    // A site's bet, once: its record row after its draw (written into history row
+    // `historyRow`, none when -1) moves the profit, streaks and multiplier on.
+    void settleSiteBet(BetRecord record, int historyRow);
+    // A site's bet on the open issue, shown as the pending top row until its draw.
+    void showPendingBet(BetRecord record);
 
     // The test game: login and made-up history, and the stakes of the open local bet.
     void loginTestGame();
@@ -131,7 +136,7 @@ class AutoBetting {
     bool deductTestStake(const BetSlip& slip);
     // settlement
     BetRecord testBetRecord();
-    void settleDraw(const BetRecord& record);
+    void settleDraw(const BetRecord& record, int historyRow);
     void winStep();
     void lossStep();
     void applyStopRules();
