@@ -80,10 +80,10 @@ struct SubmitResult {
 };
 
 struct RecordResult {
-    BetRecord record;              // the newest row (rows.front()), empty without one
-    std::vector<BetRecord> rows;   // every row of the page, newest first
-    bool listed = false;           // the page is the record list (its markers were found)
+    BetRecord record;             // the newest row (rows.front()), empty without one
     std::string error;
+    std::vector<BetRecord> rows;  // every row of the page, newest first
+    bool listed = false;          // the page is the record list (its markers were found)
     // Adds a row read from the page (the first one is also `record`).
     void add(BetRecord row) {
         if (rows.empty()) record = row;

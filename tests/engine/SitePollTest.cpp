@@ -212,7 +212,7 @@ TEST_F(SitePoll, ASilentSiteIsToldOnceAndItsReturnOnce) {
     EXPECT_EQ(logWith("网站恢复响应").size(), 1u);
 }
 
-TEST_F(SitePoll, ASessionTheSiteEndedIsToldTheSameWayAndNothingLogsInAgain) {
+TEST_F(SitePoll, ASessionTheSiteEndedIsToldOnceAndNothingLogsInAgain) {
     loaded("dswbj28", "4");
     const std::size_t logins = site.logins.size();
     for (int i = 0; i < 4; ++i) {
@@ -222,8 +222,11 @@ TEST_F(SitePoll, ASessionTheSiteEndedIsToldTheSameWayAndNothingLogsInAgain) {
     const auto lines = logWith("登陆可能已失效");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].colour, colour::kRed);
+    EXPECT_EQ(logWith("登陆已失效，请重新登陆").size(), 1u);
+    EXPECT_TRUE(logWith("网站没有响应").empty());
+    EXPECT_TRUE(session().loginEnded());
     EXPECT_EQ(site.logins.size(), logins);
-    EXPECT_EQ(site.pollCalls, 4);  // polling goes on
+    EXPECT_EQ(site.pollCalls, 3);  // polling waits for the user's login
 }
 
 TEST_F(SitePoll, TheOddsTimerPeriodFollowsTheSwitchOnEveryPoll) {
