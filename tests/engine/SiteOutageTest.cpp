@@ -141,11 +141,17 @@ TEST_F(OutageRun, ADrawThePageDoesNotCoverIsNamed) {
     start();
     play(60);
     // The site jumps 30 issues at once; page 1 lists the 20 newest.
+    const long long before = engine.history().newestDrawnIssue();
     game.advance(30 * 60);
     play(16);
     const auto lines = logWith("这些期号缺失");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].text.find(std::to_string(game.newest().issue - 20)), std::string::npos);
+    EXPECT_EQ(lines[0].text.rfind("第1页历史数据没有第" + std::to_string(before + 1) + "," +
+                                      std::to_string(before + 2) + ",",
+                                  0),
+              0u)
+        << lines[0].text;
+    EXPECT_EQ(lines[0].colour, colour::kRed);
     EXPECT_EQ(engine.history().issue(0), game.newest().issue);
 }
 
