@@ -15,6 +15,9 @@ namespace {
 // not a number) means the page did not give one.
 bool hasBalance(const std::string& balance) { return balance == "0" || readNumber(balance) != 0; }
 
+// 蹦蹦网's poll has no balance check: its page may show none and still be the game page.
+bool isBengBeng(const std::string& gameId) { return gameId.find("bb") != std::string::npos; }
+
 }  // namespace
 
 int localYear() {
@@ -206,8 +209,8 @@ void SiteSession::applyPoll(const PollOutcome& outcome) {
     const PollResult& poll = outcome.poll;
     notePollAnswer(poll);
     // Every site but 蹦蹦网 ends the poll at a missing balance.
-    const bool bengBeng = m_engine.gameId().find("bb") != std::string::npos;
-    const bool answered = poll.error.empty() && (bengBeng || hasBalance(poll.balance));
+    const bool answered =
+        poll.error.empty() && (isBengBeng(m_engine.gameId()) || hasBalance(poll.balance));
     if (answered) applyBalance(poll);
     if (outcome.countdownAsked) applyCountdown(outcome);
     // A poll page without a balance (an error page, a login page) says nothing about the
@@ -319,7 +322,8 @@ void SiteSession::notePollAnswer(const PollResult& poll) {
         siteAnsweringAgain.emit();
     }
     m_failedPolls = 0;
-    if (hasBalance(poll.balance)) {
+    // 蹦蹦网's draw shows the session is there.
+    if (hasBalance(poll.balance) || (isBengBeng(m_engine.gameId()) && poll.newest)) {
         m_silentPolls = 0;
         m_loginlessPolls = 0;
         return;
