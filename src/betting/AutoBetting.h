@@ -97,6 +97,11 @@ class AutoBetting {
     void settleRecord(BetRecord record);
     // The expected value of the board as it would be sent now for the game's variant.
     double boardExpectedValue() const;
+    // A site's bet, once: its record row after its draw (written into history row
+    // `historyRow`, none when -1) moves the profit, streaks and multiplier on.
+    void settleSiteBet(BetRecord record, int historyRow);
+    // A site's bet on the open issue, shown as the pending top row until its draw.
+    void showPendingBet(BetRecord record);
 
     // The test game: login and made-up history, and the stakes of the open local bet.
     void loginTestGame();
@@ -146,7 +151,7 @@ class AutoBetting {
     bool deductTestStake(const BetSlip& slip);
     // settlement
     BetRecord testBetRecord();
-    void settleDraw(const BetRecord& record);
+    void settleDraw(const BetRecord& record, int historyRow);
     void reportSettled(const BetRecord& record, double profit);
     void winStep();
     void lossStep();

@@ -50,32 +50,56 @@ BetRecord AutoBetting::testBetRecord() {
     return record;
 }
 
-void AutoBetting::settleRecord(BetRecord record) {
-    DrawHistory& history = m_c.history;
-    if (history.rowCount() == 0) return;
+namespace {
+
+BetRecord normalised(BetRecord record) {
     record.bet = replaceAll(record.bet, ",", "");
     record.won = replaceAll(record.won, ",", "");
     if (record.status.empty()) record.status = "-";
+    return record;
+}
+
+}  // namespace
+
+void AutoBetting::showPendingBet(BetRecord record) {
+    record = normalised(std::move(record));
+    DrawHistory& history = m_c.history;
+    if (history.rowCount() == 0 || record.status.find('-') == std::string::npos) return;
+    if (history.isPending(0) || history.cellText(0, col::Won) == kPendingWon) return;
+    if (record.issue != std::to_string(history.issue(0) + 1)) return;
+    history.insertPendingRow(history.issue(0) + 1);
+    history.setBetCells(0, {record.bet, kPendingWon, "--", "--"});
+}
+
+void AutoBetting::settleSiteBet(BetRecord record, int historyRow) {
+    settleDraw(normalised(std::move(record)), historyRow);
+}
+
+void AutoBetting::settleRecord(BetRecord record) {
+    DrawHistory& history = m_c.history;
+    if (history.rowCount() == 0) return;
+    record = normalised(std::move(record));
     const std::string next = std::to_string(history.issue(0) + 1);
     if (record.issue == next && history.cellText(0, col::Won) != kPendingWon &&
         record.status.find('-') != std::string::npos) {
-        history.insertPendingRow(history.issue(0) + 1);
-        history.setBetCells(0, {record.bet, kPendingWon, "--", "--"});
+        showPendingBet(record);
     } else if (record.issue == history.issueText(0) && !history.isPending(0) &&
                history.cellText(0, col::Won) != record.won) {
-        settleDraw(record);
+        settleDraw(record, 0);
     } else if (readNumber(record.issue) < static_cast<double>(history.issue(0))) {
         m_c.parameters.setValue(param::LossStreak, "0");  // no bet on the newest draw
     }
 }
 
-void AutoBetting::settleDraw(const BetRecord& record) {
+// The one place a bet settles: every settled bet, of the test game or a site, passes here.
+void AutoBetting::settleDraw(const BetRecord& record, int historyRow) {
     RoundParameters& params = m_c.parameters;
     const double bet = readNumber(record.bet);
     const double profit = readNumber(record.won) - bet;
     // A record without a stake has no ratio; it reads as 0 % rather than a division by 0.
     const std::string ratio = firstChars(formatNumber(bet != 0 ? profit / bet * 100 : 0), 6) + "%";
-    m_c.history.setBetCells(0, {record.bet, record.won, formatNumber(profit), ratio});
+    if (historyRow >= 0)
+        m_c.history.setBetCells(historyRow, {record.bet, record.won, formatNumber(profit), ratio});
     params.add(param::Profit, profit);
     if (m_c.gameId() == kTestGameId)
         m_c.statusBar.setBalance(formatNumber(balance() + readNumber(record.won)));

@@ -70,7 +70,9 @@ BetSlip AutoBetting::makeSlip(int variant) const {
         slip.boxes[i] = m_c.board.boxText(n);
         slip.stakes[i] = wholeStake(m_c.board.amount(n));
     }
-    slip.issue = std::to_string((m_c.history.rowCount() > 0 ? m_c.history.issue(0) : 0) + 1);
+    // The open issue follows the newest completed draw: a pending row on top is the open
+    // issue itself (a second bet in the same round goes to the same issue).
+    slip.issue = std::to_string(m_c.history.newestDrawnIssue() + 1);
     slip.total = m_c.board.totalText();
     PayoutRule rule;
     rule.wholeCoins = m_c.gameId() == kTestGameId;

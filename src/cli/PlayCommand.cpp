@@ -268,6 +268,11 @@ int runPlay(const Arguments& args) {
         if (simulated % kPollPeriod == 0) cycle.pollTick();
         if (!site) continue;
         site->runJobs();
+        if (engine.siteSession().loginEnded()) {
+            std::cout << "# stopped: the login ended\n";
+            exitCode = 1;
+            break;
+        }
         if (engine.siteSession().silentPolls() >= kSilentPollsGiveUp) {
             std::cout << "# stopped: the site gave no balance in " << kSilentPollsGiveUp
                       << " polls in a row\n";
@@ -275,6 +280,7 @@ int runPlay(const Arguments& args) {
             break;
         }
     }
+    if (site) site->finishSubmissions();
     std::cout << "balance=" << engine.statusBar().field(3)
               << " profit=" << engine.roundParameters().value(param::Profit)
               << " multiplier=" << engine.roundParameters().value(param::Multiplier) << '\n';

@@ -58,8 +58,64 @@ std::string readPassword() {
     return password;
 }
 
+SubmissionRunner::~SubmissionRunner() {
+    for (auto& running : m_running)
+        if (running->thread.joinable()) running->thread.join();
+}
+
+void SubmissionRunner::start(SiteJob job) {
+    auto running = std::make_unique<Running>();
+    Running* slot = running.get();
+    std::lock_guard lock(m_mutex);
+    m_running.push_back(std::move(running));
+    slot->thread = std::thread([this, slot, job = std::move(job)] {
+        HttpSession http;
+        std::function<void()> step = job.work ? job.work(http) : std::function<void()>();
+        std::lock_guard lock(m_mutex);
+        slot->step = std::move(step);
+        slot->done = true;
+        m_doneChanged.notify_all();
+    });
+}
+
+void SubmissionRunner::collect(std::chrono::milliseconds grace) {
+    while (!m_running.empty()) {
+        Running& oldest = *m_running.front();
+        {
+            std::unique_lock lock(m_mutex);
+            if (!oldest.done && !oldest.waited) {
+                oldest.waited = true;
+                m_doneChanged.wait_for(lock, grace, [&oldest] { return oldest.done; });
+            }
+            if (!oldest.done) return;
+        }
+        oldest.thread.join();
+        std::function<void()> step = std::move(oldest.step);
+        m_running.pop_front();
+        if (step) step();
+    }
+}
+
+void SubmissionRunner::finishAll() {
+    while (!m_running.empty()) {
+        {
+            std::unique_lock lock(m_mutex);
+            Running& oldest = *m_running.front();
+            m_doneChanged.wait(lock, [&oldest] { return oldest.done; });
+        }
+        collect(std::chrono::milliseconds(0));
+    }
+}
+
+void SitePlay::Workers::run(SiteJob job) {
+    if (job.kind == SiteJobKind::Submit)
+        m_play.m_submissions.start(std::move(job));
+    else
+        m_play.m_queue.run(std::move(job));
+}
+
 SitePlay::SitePlay(Engine& engine) : m_engine(engine), m_http(std::make_unique<HttpSession>()) {
-    m_engine.siteSession().setWorkers(&m_queue);
+    m_engine.siteSession().setWorkers(&m_workers);
 }
 
 SitePlay::~SitePlay() { m_engine.siteSession().setWorkers(nullptr); }
@@ -76,7 +132,19 @@ bool SitePlay::selectGame(const std::string& gameId, const std::optional<std::st
     return true;
 }
 
-void SitePlay::runJobs() { m_queue.runAll(*m_http); }
+// A bet's answer normally comes within this; waiting for it keeps the log in order.
+constexpr std::chrono::milliseconds kBetAnswerGrace{3000};
+
+void SitePlay::runJobs() {
+    m_queue.runAll(*m_http);
+    m_submissions.collect(kBetAnswerGrace);
+    m_queue.runAll(*m_http);  // what the bets' steps started
+}
+
+void SitePlay::finishSubmissions() {
+    m_submissions.finishAll();
+    m_queue.runAll(*m_http);
+}
 
 std::filesystem::path SitePlay::saveCaptcha(const std::string& bytes) const {
     const std::filesystem::path file =

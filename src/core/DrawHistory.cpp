@@ -131,6 +131,9 @@ bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::s
     const bool completing = !m_rows.empty() && isPending(0);
     if (number <= issueOf(completing ? 1 : 0)) return false;
     if (!completing) m_rows.emplace_back();
+    // A pending row completed by a later issue (its own draw never came) keeps no bet cells:
+    // they belong to the missing issue, not to this one.
+    if (completing && m_rows.back().issue != number) m_bets.erase(m_rows.size() - 1);
     std::string digits = std::string(d1) + std::string(d2) + std::string(d3);
     fillRow(m_rows.back(), issue, digits, sum);
     markTop(readHotWindow());
@@ -159,6 +162,21 @@ void DrawHistory::insertPendingRow(long long issue) {
     row.issue = issue;
     m_rows.push_back(row);
     rowsInserted.emit(0, 0);
+}
+
+long long DrawHistory::newestDrawnIssue() const {
+    for (int row = 0; row < rowCount() && row < 2; ++row)
+        if (!isPending(row)) return issue(row);
+    return 0;
+}
+
+int DrawHistory::rowOfIssue(long long issue) const {
+    // Issues only grow towards the top, so the search stops below the issue.
+    for (int row = 0; row < rowCount(); ++row) {
+        if (this->issue(row) < issue) return -1;
+        if (this->issue(row) == issue && !isPending(row)) return row;
+    }
+    return -1;
 }
 
 std::string DrawHistory::issueText(int row) const { return std::to_string(at(row).issue); }

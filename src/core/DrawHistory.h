@@ -69,6 +69,10 @@ class DrawHistory : public TextTable {
     long long issue(int row) const { return at(row).issue; }
     std::string issueText(int row) const;
     bool isPending(int row) const { return at(row).sum < 0; }
+    // The issue of the newest completed draw (a pending row on top is no draw); 0 without.
+    long long newestDrawnIssue() const;
+    // The row of a completed draw's issue, searched from the top; -1 when it is not there.
+    int rowOfIssue(long long issue) const;
     int sum(int row) const { return at(row).sum; }  // -1 for a pending row
     std::string sumText(int row) const;
     std::string digits(int row) const;

@@ -82,10 +82,18 @@ void RoundCycle::drawBetMomentAndRatio() {
 }
 
 void RoundCycle::pollTick() {
-    if (!m_running || m_pollRunning || !m_pollSource) return;
+    if (!m_running || !m_pollSource) return;
     if (m_hooks.isTestGame && m_hooks.isTestGame()) return;
+    if (m_pollRunning && ++m_pollWaitTicks < kLostPollTicks) return;
+    if (m_pollRunning) m_log.log("上次查询没有结束,重新开始查询", colour::kRed);
     m_pollRunning = true;
-    m_pollSource->startPoll([this] { m_pollRunning = false; });
+    m_pollWaitTicks = 0;
+    const int serial = ++m_pollSerial;
+    // Only the newest poll's end clears the guard: a lost one that comes back late must
+    // not let two polls run.
+    m_pollSource->startPoll([this, serial] {
+        if (serial == m_pollSerial) m_pollRunning = false;
+    });
 }
 
 }  // namespace brennix

@@ -18,6 +18,10 @@ class Settings;
 class StatusBar;
 
 inline constexpr const char* kAutoBetOff = "暂停";
+// Poll ticks a poll may run before the cycle counts it lost and starts the next: far beyond
+// the time-outs of its requests, so only a poll whose answer was lost on the way back (a
+// worker that died) reaches it.
+inline constexpr int kLostPollTicks = 40;
 
 // One poll of a site: live polling, the countdown refresh and the settlement. The adapter
 // runs it on a worker and calls `finished` back on the engine's thread when it is done.
@@ -83,6 +87,8 @@ class RoundCycle {
     PollSource* m_pollSource = nullptr;
     bool m_running = false;
     bool m_pollRunning = false;
+    int m_pollSerial = 0;      // which poll's end clears m_pollRunning
+    int m_pollWaitTicks = 0;   // poll ticks the running poll has taken so far
     std::string m_autoBetCaption = kAutoBetOff;
     std::string m_betRatio;
     std::string m_countdownCaption = "0";

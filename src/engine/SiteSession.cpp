@@ -16,6 +16,9 @@ namespace {
 // not a number) means the page did not give one.
 bool hasBalance(const std::string& balance) { return balance == "0" || readNumber(balance) != 0; }
 
+// 蹦蹦网's poll has no balance check: its page may show none and still be the game page.
+bool isBengBeng(const std::string& gameId) { return gameId.find("bb") != std::string::npos; }
+
 }  // namespace
 
 int localYear() {
@@ -97,9 +100,13 @@ void SiteSession::login(const LoginInput& input) {
 
 void SiteSession::applyLogin(const LoginResult& result) {
     if (result.outcome == LoginResult::Outcome::Success) {
+        m_engine.statusBar().setAccount(result.userId);
+        if (m_loginEnded && m_engine.history().rowCount() > 0) {
+            resumeLogin();
+            return;
+        }
         m_loginRunning = true;
         m_engine.log().log("登陆游戏成功等待下载数据...", colour::kDarkRed);
-        m_engine.statusBar().setAccount(result.userId);
         loginFinished.emit(true);
         startHistory();
         return;
@@ -171,6 +178,7 @@ void SiteSession::finishHistory() {
     m_collected.clear();
     m_engine.log().log("数据获取完毕，想获取更多数据在设置中设置", colour::kBlack);
     m_engine.history().loadHistory(handOver);
+    m_loginDrawn = m_engine.history().newestDrawnIssue();
     m_engine.board().setVariant(variantOf(m_engine.gameId()));
     m_loginRunning = false;
     historyFinished.emit();
@@ -183,7 +191,12 @@ PollJob SiteSession::makePollJob() const {
     return {adapter(), context(), runOut, m_clock};
 }
 
+// While the login has ended no poll starts: the pages would only show the login page.
 void SiteSession::startPoll(std::function<void()> finished) {
+    if (m_loginEnded) {
+        finished();
+        return;
+    }
     PollJob job = makePollJob();
     const bool started =
         runJob(SiteJobKind::Poll, [this, job, finished](Http& http) -> std::function<void()> {
@@ -200,30 +213,100 @@ void SiteSession::applyPoll(const PollOutcome& outcome) {
     const PollResult& poll = outcome.poll;
     notePollAnswer(poll);
     // Every site but 蹦蹦网 ends the poll at a missing balance.
-    const bool bengBeng = m_engine.gameId().find("bb") != std::string::npos;
-    const bool answered = bengBeng || hasBalance(poll.balance);
-    if (answered) applyDraw(poll);
+    const bool answered =
+        poll.error.empty() && (isBengBeng(m_engine.gameId()) || hasBalance(poll.balance));
+    if (answered) applyBalance(poll);
     if (outcome.countdownAsked) applyCountdown(outcome);
-    // A record page that could not be fetched, or that came with a poll page without a
-    // balance (an error page, a login page), says nothing about the bet: it is read again
-    // on the next poll rather than taken as "no bet" (which would reset the loss streak).
-    if (outcome.recordAsked && outcome.record.error.empty() && answered) {
-        m_record = outcome.record.record;
-        m_engine.autoBetting().settle();
+    // A poll page without a balance (an error page, a login page) says nothing about the
+    // draw or the bets: its record is read again on the next poll.
+    if (!answered || m_loginEnded) return;
+    if (m_filling) {  // the fill applies the newest poll when its page is in
+        m_heldPoll = outcome;
+        return;
     }
+    if (poll.newest && !issueWitnessed(*poll.newest)) {
+        // A far issue waits for a second page; the record still settles what it can.
+        PollOutcome held = outcome;
+        held.poll.newest.reset();
+        applyDrawAndRecord(held);
+        return;
+    }
+    if (poll.newest && missesDraws(*poll.newest)) {
+        m_heldPoll = outcome;
+        fillMissedDraws();
+        return;
+    }
+    applyDrawAndRecord(outcome);
 }
 
-void SiteSession::applyDraw(const PollResult& poll) {
+void SiteSession::applyBalance(const PollResult& poll) {
     m_engine.statusBar().setBalance(poll.balance);
     if (!poll.pcRoundId.empty()) m_pcRoundId = poll.pcRoundId;
     if (!poll.pcRoundTime.empty()) m_pcRoundTime = poll.pcRoundTime;
     const Settings& settings = m_engine.settings();
     oddsPeriod.emit(settings.oddsAnalysis ? static_cast<int>(readWhole(settings.oddsPeriod)) * 1000
                                           : 0);
-    if (poll.newest && issueWitnessed(*poll.newest)) {
-        const SiteDraw& draw = *poll.newest;
+}
+
+void SiteSession::applyDrawAndRecord(const PollOutcome& outcome) {
+    if (outcome.poll.newest) {
+        const SiteDraw& draw = *outcome.poll.newest;
         m_engine.history().appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
     }
+    if (outcome.recordAsked) applyRecord(outcome.record);
+}
+
+// --- missed draws --------------------------------------------------------------------
+
+// A poll that brings a draw more than one issue above the newest one missed draws (the
+// site did not answer across them, or the login had ended).
+bool SiteSession::missesDraws(const SiteDraw& newest) const {
+    const long long drawn = m_engine.history().newestDrawnIssue();
+    return drawn > 0 && readWhole(newest.issue) > drawn + 1;
+}
+
+// The missed draws come from history page 1, appended oldest first before the poll's own
+// draw, so that modes, scripts and statistics see every draw in order.
+void SiteSession::fillMissedDraws() {
+    HistoryPageJob job = makeFillJob();
+    m_filling = true;
+    const bool started =
+        runJob(SiteJobKind::History, [this, job](Http& http) -> std::function<void()> {
+            HistoryPageOutcome outcome = job(http);
+            return [this, outcome] { applyFill(outcome); };
+        });
+    if (!started) applyFill({1, {}});
+}
+
+void SiteSession::applyFill(const HistoryPageOutcome& outcome) {
+    m_filling = false;
+    if (!m_heldPoll) return;
+    const PollOutcome poll = *m_heldPoll;
+    m_heldPoll.reset();
+    DrawHistory& history = m_engine.history();
+    const long long from = history.newestDrawnIssue() + 1;
+    const long long to = poll.poll.newest ? readWhole(poll.poll.newest->issue) : from;
+    std::map<long long, SiteDraw> found;
+    for (const SiteDraw& draw : outcome.result.draws) {
+        const long long issue = readWhole(draw.issue);
+        if (issue >= from && issue < to) found.emplace(issue, draw);
+    }
+    for (const auto& [issue, draw] : found)
+        history.appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
+    // Named are the first ten missing issues; the walk stops there, however long the gap.
+    const long long missingCount = std::max(0LL, to - from) - static_cast<long long>(found.size());
+    std::string missing;
+    int listed = 0;
+    for (long long issue = from; issue < to && listed < 10; ++issue) {
+        if (found.count(issue) > 0) continue;
+        missing += (missing.empty() ? "" : ",") + std::to_string(issue);
+        ++listed;
+    }
+    if (missingCount > 0)
+        m_engine.log().log("第1页历史数据没有第" + missing + (missingCount > 10 ? "等" : "") +
+                               "期的开奖数据,这些期号缺失",
+                           colour::kRed);
+    applyDrawAndRecord(poll);
 }
 
 // One page showing an issue far above the newest draw changes nothing: it is taken when the
@@ -269,46 +352,145 @@ void SiteSession::applyCountdown(const PollOutcome& outcome) {
     if (left > 0) parameters.setValue(param::Countdown, std::to_string(left));
 }
 
+// --- what the site answers -----------------------------------------------------------
+
 // Polling goes on whatever the site answers; the log says once that it stopped answering
-// and once that it answers again. Nothing logs in again by itself.
+// and once that it answers again. A site that answers without the balance (its login page)
+// has ended the login. Nothing logs in again by itself.
 void SiteSession::notePollAnswer(const PollResult& poll) {
-    MessageLog& log = m_engine.log();
-    if (!hasBalance(poll.balance)) {
-        if (!poll.error.empty()) m_lastPollError = poll.error;
-        if (++m_silentPolls != kSilentPollsNotice) return;
-        const bool failed = !poll.error.empty();
-        const std::string line =
-            failed ? "网站没有响应(连续" + std::to_string(kSilentPollsNotice) +
-                         "次查询失败: " + poll.error + "),程序继续查询"
-                   : "网站连续" + std::to_string(kSilentPollsNotice) +
-                         "次没有返回游戏币数量,登陆可能已失效,请重新启动程序登陆";
-        log.log(line, colour::kRed);
-        m_engine.events.emit(
-            {failed ? EngineEventKind::SiteSilent : EngineEventKind::LoginEnded, line});
+    if (!poll.error.empty()) {
+        noteFailedPoll(poll.error);
         return;
     }
-    if (m_silentPolls >= kSilentPollsNotice) {
-        log.log("网站恢复响应", colour::kBlack);
+    if (m_failedPolls >= kSilentPollsNotice) {
+        m_engine.log().log("网站恢复响应", colour::kBlack);
         m_engine.events.emit({EngineEventKind::SiteAnswersAgain, "网站恢复响应"});
+        siteAnsweringAgain.emit();
     }
+    m_failedPolls = 0;
+    // 蹦蹦网's draw shows the session is there.
+    if (hasBalance(poll.balance) || (isBengBeng(m_engine.gameId()) && poll.newest)) {
+        m_silentPolls = 0;
+        m_loginlessPolls = 0;
+        return;
+    }
+    ++m_silentPolls;
+    if (++m_loginlessPolls != kSilentPollsNotice) return;
+    m_engine.log().log("网站连续" + std::to_string(kSilentPollsNotice) +
+                           "次没有返回游戏币数量,登陆可能已失效",
+                       colour::kRed);
+    endLogin();
+}
+
+void SiteSession::noteFailedPoll(const std::string& error) {
+    ++m_silentPolls;
+    m_loginlessPolls = 0;
+    if (++m_failedPolls != kSilentPollsNotice) return;
+    const std::string line = "网站没有响应(连续" + std::to_string(kSilentPollsNotice) +
+                             "次查询失败: " + error + "),程序继续查询";
+    m_engine.log().log(line, colour::kRed);
+    m_engine.events.emit({EngineEventKind::SiteSilent, line});
+    siteStoppedAnswering.emit();
+}
+
+void SiteSession::endLogin() {
+    if (m_loginEnded) return;
+    m_loginEnded = true;
+    m_engine.log().log(kLoginEndedMessage, colour::kRed);
+    m_engine.events.emit({EngineEventKind::LoginEnded, kLoginEndedMessage});
+    RoundCycle& cycle = m_engine.roundCycle();
+    if (cycle.isAutoBetting()) {
+        m_pausedAutoBet = cycle.autoBetCaption();
+        cycle.setAutoBetCaption(kAutoBetOff);
+        m_engine.log().log("自动投注已暂停,重新登陆后继续", colour::kRed);
+    }
+    loginEndedSignal.emit();
+}
+
+// A login after the session ended keeps the history and its bets: the next poll fills the
+// draws missed meanwhile and settles the open bets.
+void SiteSession::resumeLogin() {
+    m_loginRunning = false;
+    m_loginEnded = false;
+    m_loginlessPolls = 0;
     m_silentPolls = 0;
+    m_engine.log().log("重新登陆成功,继续查询", colour::kDarkRed);
+    if (!m_pausedAutoBet.empty()) {
+        m_engine.roundCycle().setAutoBetCaption(m_pausedAutoBet);
+        m_pausedAutoBet.clear();
+    }
+    loginFinished.emit(true);
+    historyFinished.emit();
+}
+
+// Only a record page that is the record list says anything about the bets; an error page
+// or a page without its markers leaves them open for the next poll.
+void SiteSession::applyRecord(const RecordResult& record) {
+    if (!record.error.empty() || !record.listed) return;
+    m_record = record.record;
+    const DrawHistory& history = m_engine.history();
+    const long long drawn = history.newestDrawnIssue();
+    AutoBetting& betting = m_engine.autoBetting();
+    // Oldest first, so the progression moves in issue order. Rows from before the login
+    // (settled before this run) and rows already settled are passed over.
+    for (auto row = record.rows.rbegin(); row != record.rows.rend(); ++row) {
+        const long long issue = readWhole(row->issue);
+        if (issue <= m_loginDrawn || m_settledIssues.count(issue) > 0) continue;
+        if (issue <= drawn) {
+            m_settledIssues.insert(issue);
+            m_openBets.erase(issue);
+            betting.settleSiteBet(*row, history.rowOfIssue(issue));
+        } else if (issue == drawn + 1) {
+            betting.showPendingBet(*row);
+        }
+    }
+    dropUntakenBets(record.rows, drawn);
+    // No bet on the newest draw: the loss streak starts over.
+    if (record.rows.empty() || readWhole(record.rows.front().issue) < drawn)
+        m_engine.roundParameters().setValue(param::LossStreak, "0");
+}
+
+// A bet whose draw is in while the record list has no row for it was not taken.
+void SiteSession::dropUntakenBets(const std::vector<BetRecord>& rows, long long newestDrawn) {
+    for (auto open = m_openBets.begin(); open != m_openBets.end();) {
+        const long long issue = open->first;
+        const bool listed = std::any_of(rows.begin(), rows.end(), [issue](const BetRecord& row) {
+            return readWhole(row.issue) == issue;
+        });
+        if (issue > newestDrawn || listed) {
+            ++open;
+            continue;
+        }
+        m_engine.log().log("第" + std::to_string(issue) + "期投注网站没有记录,按未投注处理",
+                           colour::kRed);
+        open = m_openBets.erase(open);
+    }
+}
+
+std::vector<long long> SiteSession::openBets() const {
+    std::vector<long long> issues;
+    for (const auto& [issue, bet] : m_openBets) issues.push_back(issue);
+    return issues;
 }
 
 // --- bets ----------------------------------------------------------------------------
 
-// The issue open for bets: a pending row on top is the bet's own issue, still undrawn.
+// The issue open for bets: the one after the newest completed draw.
 std::string SiteSession::nextIssue() const {
-    const DrawHistory& history = m_engine.history();
-    if (history.rowCount() == 0) return "1";
-    if (history.isPending(0)) return history.issueText(0);
-    return std::to_string(history.issue(0) + 1);
+    return std::to_string(m_engine.history().newestDrawnIssue() + 1);
 }
 
+// The progression never guesses: while a bet of the run is drawn but neither settled nor
+// known to be lost, the next bet moment places nothing.
 bool SiteSession::allowBetMoment() {
     if (m_engine.isTestGame()) return true;
     const std::string issue = nextIssue();
     if (issue == m_autoSentIssue) {
         m_engine.log().log("第" + issue + "期已经投注,不再重复投注", colour::kGrey);
+        return false;
+    }
+    if (!m_openBets.empty() && m_openBets.begin()->first < readWhole(issue)) {
+        m_engine.log().log(kUnsettledMessage, colour::kRed);
         return false;
     }
     m_betMomentIssue = issue;
@@ -322,6 +504,7 @@ SubmitJob SiteSession::makeSubmitJob(const BetSlip& slip) const {
 void SiteSession::submit(const BetSlip& slip) {
     if (!m_betMomentIssue.empty() && nextIssue() == m_betMomentIssue)
         m_autoSentIssue = m_betMomentIssue;
+    m_openBets.emplace(readWhole(slip.issue), OpenBet{});
     SubmitJob job = makeSubmitJob(slip);
     const bool started =
         runJob(SiteJobKind::Submit, [this, job](Http& http) -> std::function<void()> {
@@ -331,15 +514,28 @@ void SiteSession::submit(const BetSlip& slip) {
     if (!started) applySubmit({slip, {false, {}, "no worker"}});
 }
 
-// The site's answer is not checked; a bet whose request could not be made is logged, so
-// the user knows it was never placed (its settlement finds no record).
+// The site's answer is not checked; its record page settles the bet. A bet whose request
+// never left is logged as not sent (nothing settles it); one sent without an answer is
+// "unknown" and the record page tells. Neither is sent again.
 void SiteSession::applySubmit(const SubmitOutcome& outcome) {
     const SubmitResult& result = outcome.result;
+    const std::string& issue = outcome.slip.issue;
+    const std::string reason = result.error.empty() ? std::string() : ": " + result.error;
     if (!result.requestMade) {
-        std::string line = "第" + outcome.slip.issue + "期投注未发送";
-        if (!result.error.empty()) line += ": " + result.error;
+        m_openBets.erase(readWhole(issue));
+        const std::string line = "第" + issue + "期投注未发送" + reason;
         m_engine.log().log(line, colour::kRed);
         m_engine.events.emit({EngineEventKind::BetNotSent, line});
+        betNotConfirmed.emit(issue);
+        return;
+    }
+    if (!result.answered) {
+        if (auto open = m_openBets.find(readWhole(issue)); open != m_openBets.end())
+            open->second.unknown = true;
+        const std::string line = "第" + issue + "期投注结果未知" + reason;
+        m_engine.log().log(line, colour::kRed);
+        m_engine.events.emit({EngineEventKind::BetResultUnknown, line});
+        betNotConfirmed.emit(issue);
         return;
     }
     if (m_engine.gameId() == "pc28" || !result.message.empty())

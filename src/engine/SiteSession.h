@@ -11,6 +11,9 @@
 #include "engine/SiteJobs.h"
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,8 @@ inline constexpr long long kIssueJumpWindow = 1000;
 // A countdown a page gives outside 0 .. this many seconds is no countdown (rounds last a
 // few minutes).
 inline constexpr long long kMaxCountdownSeconds = 600;
+inline constexpr const char* kLoginEndedMessage = "登陆已失效，请重新登陆";
+inline constexpr const char* kUnsettledMessage = "上期未结算，本期不投注";
 
 class SiteSession : public PollSource, public BetSubmitter, public BetRecordSource {
   public:
@@ -55,6 +60,9 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     // "登陆" on a site: the login job, then on success the history download.
     void login(const LoginInput& input);
     bool busy() const { return m_loginRunning; }  // between "登陆" and the loaded history
+    // The site answered without the session: polling and automatic betting pause until
+    // the user logs in again.
+    bool loginEnded() const { return m_loginEnded; }
 
     // Job makers and the steps that apply their outcomes (the host-facing calls above use
     // them; tests may call them one by one).
@@ -69,7 +77,11 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     void applyPoll(const PollOutcome& outcome);
     SubmitJob makeSubmitJob(const BetSlip& slip) const;
     void applySubmit(const SubmitOutcome& outcome);
+    HistoryPageJob makeFillJob() const { return makeHistoryPageJob(1); }
+    void applyFill(const HistoryPageOutcome& outcome);
 
+    // Bets of this run the site may have taken and that are not settled yet, by issue.
+    std::vector<long long> openBets() const;
     // The round cycle asks before each automatic bet decision: a site late with its draw
     // can bring a second bet moment in the same issue, which must not bet again.
     bool allowBetMoment();
@@ -92,6 +104,11 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     Signal<int, int> historyProgress;         // pages read, pages to read
     Signal<> historyFinished;                 // the history is loaded, the round runs
     Signal<int> oddsPeriod;                   // the odds timer's period in ms (0: stopped)
+    // The events a host may tell the user of beyond the log, each from one place.
+    Signal<> siteStoppedAnswering;
+    Signal<> siteAnsweringAgain;
+    Signal<> loginEndedSignal;                  // the login bar comes back
+    Signal<const std::string&> betNotConfirmed;  // the issue of a bet not sent or unknown
 
   private:
     bool runJob(SiteJobKind kind, std::function<std::function<void()>(Http&)> work);
@@ -101,8 +118,21 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     void notePollAnswer(const PollResult& poll);
     void applyDraw(const PollResult& poll);
     bool issueWitnessed(const SiteDraw& draw);
+    void noteFailedPoll(const std::string& error);
+    void endLogin();
+    void resumeLogin();
+    void applyBalance(const PollResult& poll);
+    void applyDrawAndRecord(const PollOutcome& outcome);
+    bool missesDraws(const SiteDraw& newest) const;
+    void fillMissedDraws();
     void applyCountdown(const PollOutcome& outcome);
+    void applyRecord(const RecordResult& record);
+    void dropUntakenBets(const std::vector<BetRecord>& rows, long long newestDrawn);
     std::string nextIssue() const;
+
+    struct OpenBet {
+        bool unknown = false;  // sent, but the answer never came
+    };
 
     Engine& m_engine;
     SiteWorkers* m_workers = nullptr;
@@ -122,6 +152,16 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     long long m_jumpIssue = 0;       // a far issue seen once, waiting for a second page
     long long m_loggedJumpIssue = 0;
     std::string m_ignoredCountdown;  // the last countdown text ignored (logged once)
+    int m_silentPolls = 0;    // polls in a row without a balance, for whatever reason
+    int m_failedPolls = 0;    // polls in a row that failed (transport or error status)
+    int m_loginlessPolls = 0;  // polls in a row answered without the balance markers
+    bool m_loginEnded = false;
+    std::string m_pausedAutoBet;  // the bet moment caption paused with the login
+    std::map<long long, OpenBet> m_openBets;
+    long long m_loginDrawn = 0;          // the newest draw when the history was loaded
+    std::set<long long> m_settledIssues;  // the bets of this run settled so far
+    bool m_filling = false;                // history page 1 is being read for missed draws
+    std::optional<PollOutcome> m_heldPoll;  // the newest poll, applied after the fill
     std::string m_betMomentIssue;  // the issue of the latest automatic bet moment
     std::string m_autoSentIssue;   // the issue the automatic loop has bet on
 };

@@ -136,6 +136,7 @@ class MainWindow : public QMainWindow {
     void connectSite();
     void onHistoryStarted(int pages);
     void onHistoryFinished();
+    void onLoginEnded();
     void buildGameMenu(QMenu* menu);
     void buildChartMenu(QMenu* menu);
     void buildToolsMenu(QMenu* menu);

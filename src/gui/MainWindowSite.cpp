@@ -126,6 +126,17 @@ void MainWindow::connectSite() {
         if (pages > 0) m_progressBar->setValue(page * 100 / pages);
     }));
     m_subscriptions.push_back(session.historyFinished.connect([this] { onHistoryFinished(); }));
+    m_subscriptions.push_back(session.loginEndedSignal.connect([this] { onLoginEnded(); }));
+}
+
+// The site forgot the session: the login bar comes back with a fresh captcha, and logging
+// in again resumes the round where it stopped.
+void MainWindow::onLoginEnded() {
+    m_topBars->setCurrentIndex(0);
+    m_loginBar->captcha()->clear();
+    m_loginBar->loginButton()->setEnabled(true);
+    m_gameMenu->menuAction()->setEnabled(true);
+    refreshCaptcha();
 }
 
 // The countdown bar takes the login bar's place when the download begins.
@@ -137,6 +148,7 @@ void MainWindow::onHistoryStarted(int /*pages*/) {
 }
 
 void MainWindow::onHistoryFinished() {
+    m_topBars->setCurrentIndex(1);  // also after a login that resumes an ended one
     m_loadingHistory = false;
     m_historyModel->refresh();
     m_progressPanel->hide();

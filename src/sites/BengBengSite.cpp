@@ -110,27 +110,31 @@ class BengBengSite final : public SiteAdapter {
         const std::string path =
             isSixteen(site) ? std::string("/happyMyList.php") : "/" + site.gameCode + "MyList.php";
         std::string page = gbkPage(http, site.url(path), result.error);
-        result.record.issue = cutBetween(page, "<li class=\"mylist1\">", "<");
-        result.record.bet = removeAll(cutBetween(page, "<li class=\"mylist4\">", "<"), ",");
-        result.record.won = removeAll(cutBetween(page, "<li class=\"mylist5\">", "<"), ",");
-        result.record.status = "-";
+        readRecordRows(result, page, "class=\"mylist", "<li class=\"mylist1\">",
+                       [](std::string& rest) {
+                           BetRecord row;
+                           row.issue = cutBetween(rest, "<li class=\"mylist1\">", "<");
+                           row.bet = removeAll(cutBetween(rest, "<li class=\"mylist4\">", "<"), ",");
+                           row.won = removeAll(cutBetween(rest, "<li class=\"mylist5\">", "<"), ",");
+                           return row;
+                       });
         return result;
     }
 
   private:
-    // Fetches the bet page for its hidden value, then posts `items` to `postUrl`.
+    // Fetches the bet page for its hidden value, then posts `items` to `postUrl`; without
+    // the value the form would be refused, so nothing is posted.
     static SubmitResult send(Http& http, const std::string& betUrl, const std::string& postUrl,
                              const std::string& fixed, const std::string& items) {
-        SubmitResult result;
-        const std::string form = gbkPage(http, betUrl, result.error);
+        std::string pageError;
+        const std::string form = gbkPage(http, betUrl, pageError);
         const std::string hidden = textBetween(form, kHiddenMarker, "'");
+        if (!pageError.empty() || hidden.empty()) return formPageMissing(pageError, "隐藏值");
         const std::string body = "hearchen=" + formValue(hidden) + fixed + items +
                                  "&x=" + std::to_string(randomBetween(20, 60)) +
                                  "&y=" + std::to_string(randomBetween(10, 21));
-        std::string sendError;
-        gbkPage(http, postUrl, sendError, HttpMethod::Post, body);
-        result.requestMade = sendError.empty();
-        if (!sendError.empty()) result.error = sendError;
+        SubmitResult result;
+        sendBet(http, postUrl, body, result);
         return result;
     }
 

@@ -96,10 +96,12 @@ class BiTeBaSite final : public SiteAdapter {
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
         SubmitResult result;
         const std::string issue = formValue(slip.issue);
-        std::string pageError;  // a bet page that failed still sends the form, values empty
+        std::string pageError;  // a bet page that failed or lacks its values sends nothing
         std::string form = base64Page(http, gameUrl(site, "getinser.php?g=" + issue), pageError);
         const std::string mode = cutBetween(form, "@0@27@", "@");
         const std::string list = cutBetween(form, "value=", " ");
+        if (!pageError.empty() || mode.empty() || list.empty())
+            return formPageMissing(pageError, "投注参数");
         std::string body = "umod=" + formValue(mode) + "&list5=" + formValue(list) +
                            "&tbTotalG1=" + formattedTotal(slip.total);
         for (int n = 0; n < 28; ++n) {
@@ -108,19 +110,21 @@ class BiTeBaSite final : public SiteAdapter {
             body += checkboxItem("tbChk" + i + "=on", "tbNum" + i + "=",
                                  stake == 0 ? std::string() : stakeText(stake));
         }
-        gbkPage(http, gameUrl(site, "insert.php?gameno=" + issue + "&act=invest"), result.error,
-                HttpMethod::Post, body);
-        result.requestMade = result.error.empty();
+        sendBet(http, gameUrl(site, "insert.php?gameno=" + issue + "&act=invest"), body, result);
         return result;
     }
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
         std::string page = gbkPage(http, gameUrl(site, "mylist.php"), result.error);
-        result.record.issue = cutBetween(page, "<td class=\"blue\">", "<");
-        result.record.bet = removeAll(cutBetween(page, "<i class=\"gold\">", "<"), ",");
-        result.record.won = removeAll(cutBetween(page, "<i class=\"gold\">", "<"), ",");
-        result.record.status = "-";
+        readRecordRows(result, page, "class=\"mylist\"", "<td class=\"blue\">",
+                       [](std::string& rest) {
+                           BetRecord row;
+                           row.issue = cutBetween(rest, "<td class=\"blue\">", "<");
+                           row.bet = removeAll(cutBetween(rest, "<i class=\"gold\">", "<"), ",");
+                           row.won = removeAll(cutBetween(rest, "<i class=\"gold\">", "<"), ",");
+                           return row;
+                       });
         return result;
     }
 };

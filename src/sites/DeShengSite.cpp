@@ -65,9 +65,7 @@ class DeShengSite final : public SiteAdapter {
         if (slip.variant != 28) return result;  // the site has only "28" games
         const std::string body = "act=savepress&gtype=" + site.gameCode + "&no=" + slip.issue +
                                  "&press=" + pressList(slip.stakes) + "&total=" + slip.total;
-        gbkPage(http, site.url("/sgameservice.php?t=0." + randomDigits(17)), result.error,
-                HttpMethod::Post, body);
-        result.requestMade = result.error.empty();
+        sendBet(http, site.url("/sgameservice.php?t=0." + randomDigits(17)), body, result);
         return result;
     }
 
@@ -75,14 +73,15 @@ class DeShengSite final : public SiteAdapter {
         RecordResult result;
         std::string page =
             gbkPage(http, site.url("/sgamerecord.php?act=" + site.gameCode), result.error);
-        BetRecord& record = result.record;
-        record.status = "-";
-        // Without the bet cells the page is not the record table (no bet yet, or a changed
-        // layout): an issue alone would settle a bet of nothing.
-        if (page.find("'please'><span>") == std::string::npos) return result;
-        record.bet = removeAll(cutBetween(page, "'please'><span>", "<"), ",");
-        record.won = removeAll(cutBetween(page, "'please'><span>", "<"), ",");
-        record.issue = cutBetween(page, "&no=", "'");
+        // A row is read from its bet cells: an issue alone would settle a bet of nothing.
+        readRecordRows(result, page, "class=\"record\"", "'please'><span>",
+                       [](std::string& rest) {
+                           BetRecord row;
+                           row.bet = removeAll(cutBetween(rest, "'please'><span>", "<"), ",");
+                           row.won = removeAll(cutBetween(rest, "'please'><span>", "<"), ",");
+                           row.issue = cutBetween(rest, "&no=", "'");
+                           return row;
+                       });
         return result;
     }
 };

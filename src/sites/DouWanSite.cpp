@@ -89,9 +89,7 @@ class DouWanSite final : public SiteAdapter {
         }
         const std::string body = "act=savepress&gtype=" + site.gameCode + "&no=" + slip.issue +
                                  "&press=" + press + "&total=" + slip.total;
-        gbkPage(http, site.url("/sgameservice.php?t=0." + random), result.error, HttpMethod::Post,
-                body);
-        result.requestMade = result.error.empty();
+        sendBet(http, site.url("/sgameservice.php?t=0." + random), body, result);
         return result;
     }
 
@@ -99,16 +97,17 @@ class DouWanSite final : public SiteAdapter {
         RecordResult result;
         std::string page = gbkPage(
             http, site.url("/sgamerecord.php?act=" + site.gameCode + "&sid=3"), result.error);
-        BetRecord& record = result.record;
-        record.status = "-";
-        // The row's first cell positions the page (its class differs in the "10" game).
-        // Without it the page is not the record table: any other "<span>" is no bet.
-        const char* rowStart = isTenGame(site) ? "class='regular" : "hdeng";
-        if (page.find(rowStart) == std::string::npos) return result;
-        cutBetween(page, rowStart, "'");
-        record.bet = removeAll(cutBetween(page, "<span>", "</span>"), ",");
-        record.won = removeAll(cutBetween(page, "<span>", "</span>"), ",");
-        record.issue = cutBetween(page, "&no=", "'");
+        // The row's first cell positions each row (its class differs in the "10" game):
+        // any "<span>" outside a row is no bet.
+        const std::string rowStart = isTenGame(site) ? "class='regular" : "hdeng";
+        readRecordRows(result, page, "class=\"record\"", rowStart, [&](std::string& rest) {
+            BetRecord row;
+            cutBetween(rest, rowStart, "'");
+            row.bet = removeAll(cutBetween(rest, "<span>", "</span>"), ",");
+            row.won = removeAll(cutBetween(rest, "<span>", "</span>"), ",");
+            row.issue = cutBetween(rest, "&no=", "'");
+            return row;
+        });
         return result;
     }
 };

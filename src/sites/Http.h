@@ -20,6 +20,9 @@ struct HttpResponse {
     std::string body;   // the raw body bytes, whatever the status; empty on failure
     long status = 0;    // 0 when no answer came
     std::string error;  // why the request failed (for a log line); empty when it was made
+    // The whole request went out (connected, headers and body sent), whether or not an
+    // answer came: a bet sent this way may have been taken by the site.
+    bool sent = false;
     bool failed() const { return !error.empty(); }
 };
 

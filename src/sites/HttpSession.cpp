@@ -148,11 +148,23 @@ HttpFailure failureOf(CURLcode code) {
     }
 }
 
+// The request line and headers went out, and the body with them (libcurl counts what it
+// wrote to the connection).
+bool wholeRequestSent(CURL* e, curl_off_t bodyBytes) {
+    long headerBytes = 0;
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(e, CURLINFO_REQUEST_SIZE, &headerBytes);
+    curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    return headerBytes > 0 && uploaded >= bodyBytes;
+}
+
 // Runs the transfer and fills status and error (the reason names the host, never the
 // body or a header value).
-void perform(Transfer& t, const UrlParts& parts, HttpResponse& response) {
+void perform(Transfer& t, const UrlParts& parts, HttpResponse& response,
+             curl_off_t bodyBytes) {
     CURLcode code = curl_easy_perform(t.easy);
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    response.sent = wholeRequestSent(t.easy, bodyBytes);
     if (code == CURLE_OK) return;
     response.error = !t.stopReason.empty()
                          ? t.stopReason + "(" + parts.host + ":" + std::to_string(parts.port) + ")"
@@ -220,7 +232,7 @@ HttpResponse HttpSession::request(const std::string& url, HttpMethod method,
     BodyCollector collector{&response.body, m_limits.maxBodyBytes, &t};
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &collectBody);
     curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &collector);
-    perform(t, parts, response);
+    perform(t, parts, response, static_cast<curl_off_t>(method == HttpMethod::Get ? 0 : body.size()));
     return response;
 }
 
@@ -241,7 +253,7 @@ HttpResponse HttpSession::download(const std::string& url, const Sink& sink,
     curl_easy_setopt(t.easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl_easy_setopt(t.easy, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(t.easy, CURLOPT_NOPROGRESS, 0L);
-    perform(t, parts, response);
+    perform(t, parts, response, 0);
     return response;
 }
 

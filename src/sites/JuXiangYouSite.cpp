@@ -97,24 +97,23 @@ class JuXiangYouSite final : public SiteAdapter {
                 "tb" + code + "Chk%5B" + std::to_string(n) + "%5D=on",
                 "tb" + code + "Value%5B%5D=", stake == 0 ? std::string() : stakeText(stake));
         }
-        gbkPage(http, site.url(gameFolder(site) + "/betting.php?a=" + slip.issue), result.error,
-                HttpMethod::Post, body);
-        result.requestMade = result.error.empty();
+        sendBet(http, site.url(gameFolder(site) + "/betting.php?a=" + slip.issue), body, result);
         return result;
     }
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
         std::string page = gbkPage(http, site.url(gameFolder(site) + "/my.php"), result.error);
-        BetRecord& record = result.record;
-        record.status = "-";
         // Without the table the page is not the record list: its cells are no bet.
-        if (page.find("tablebox") == std::string::npos) return result;
-        cutBetween(page, "tablebox", ">");
-        record.issue = cutBetween(page, "\"a1\">", "<");
-        record.bet = removeAll(cutBetween(page, "\"a4\">", "<"), ",");
-        cutBetween(page, "\"a5\">", "s");
-        record.won = removeAll(cutBetween(page, ">", "<"), ",");
+        readRecordRows(result, page, "tablebox", "\"a1\">", [](std::string& rest) {
+            BetRecord row;
+            cutBetween(rest, "tablebox", ">");  // before the first row only
+            row.issue = cutBetween(rest, "\"a1\">", "<");
+            row.bet = removeAll(cutBetween(rest, "\"a4\">", "<"), ",");
+            cutBetween(rest, "\"a5\">", "s");
+            row.won = removeAll(cutBetween(rest, ">", "<"), ",");
+            return row;
+        });
         return result;
     }
 };

@@ -120,8 +120,7 @@ class KuaiLeZhuanSite final : public SiteAdapter {
         SubmitResult result;
         const std::string url = site.url("/" + site.gameCode + "/insert.php?" + site.gameCode +
                                          "NO=" + formValue(slip.issue));
-        gbkPage(http, url, result.error, HttpMethod::Post, betItems(slip));
-        result.requestMade = result.error.empty();
+        sendBet(http, url, betItems(slip), result);
         return result;
     }
 
@@ -129,15 +128,18 @@ class KuaiLeZhuanSite final : public SiteAdapter {
         RecordResult result;
         std::string page =
             gbkPage(http, site.url("/" + site.gameCode + "/myList.php"), result.error);
-        cutBetween(page, "28_dingbu", ">");
-        cutBetween(page, "</tr>", "<");
-        result.record.issue = cutBetween(page, "<td>", "</td>");
-        cutBetween(page, "<td>", "</td>");
-        cutBetween(page, "<td>", "</td>");
-        result.record.bet = digitsOnly(cutBetween(page, "<td>", "<"));
-        cutBetween(page, "<td>", "<");
-        result.record.won = digitsOnly(cutBetween(page, ">", "<"));
-        result.record.status = "-";
+        readRecordRows(result, page, "28_dingbu", "<td>", [](std::string& rest) {
+            BetRecord row;
+            cutBetween(rest, "28_dingbu", ">");  // the head row, before the first row only
+            cutBetween(rest, "</tr>", "<");
+            row.issue = cutBetween(rest, "<td>", "</td>");
+            cutBetween(rest, "<td>", "</td>");
+            cutBetween(rest, "<td>", "</td>");
+            row.bet = digitsOnly(cutBetween(rest, "<td>", "<"));
+            cutBetween(rest, "<td>", "<");
+            row.won = digitsOnly(cutBetween(rest, ">", "<"));
+            return row;
+        });
         return result;
     }
 };

@@ -148,8 +148,7 @@ class MoDouPiSite final : public SiteAdapter {
                                  "&depend_parent=0&str_mdp_coin=" + separatedAmounts(slip.stakes) +
                                  "&lastgain=&_issue=" + formValue(slip.issue) +
                                  "&now_total=" + total + "&formhash=" + items;
-        gbkPage(http, site.url(path + site.gameCode), result.error, HttpMethod::Post, body);
-        result.requestMade = result.error.empty();
+        sendBet(http, site.url(path + site.gameCode), body, result);
         return result;
     }
 
@@ -157,10 +156,13 @@ class MoDouPiSite final : public SiteAdapter {
         RecordResult result;
         std::string page =
             gbkPage(http, site.url("/btc28/mylist.php?g28=" + site.gameCode), result.error);
-        result.record.issue = cutBetween(page, "ul_", "\"");
-        result.record.bet = coins(site, cutBetween(page, "luck_06\">", "<"));
-        result.record.won = coins(site, cutBetween(page, "luck_06\">", "<"));
-        result.record.status = "-";
+        readRecordRows(result, page, "class=\"mylist\"", "ul_", [&](std::string& rest) {
+            BetRecord row;
+            row.issue = cutBetween(rest, "ul_", "\"");
+            row.bet = coins(site, cutBetween(rest, "luck_06\">", "<"));
+            row.won = coins(site, cutBetween(rest, "luck_06\">", "<"));
+            return row;
+        });
         return result;
     }
 };

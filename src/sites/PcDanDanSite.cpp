@@ -58,15 +58,20 @@ bool cutAfterFound(std::string& page, std::string_view marker) {
     return true;
 }
 
-// The text from `skip` bytes after the end of `marker` up to the next "<"; the page
-// continues from that "<". "" when the marker is missing.
-std::string afterMarker(std::string& page, std::string_view marker, std::size_t skip) {
+// A cell's value: the text between the ">" that closes the marker's tag and the next "<",
+// spaces and commas removed (the page writes `"#FFFFFF"> 1,974<` and `"#FFFFFF">1,974<`).
+// The page continues from that "<"; "" when the marker is missing.
+std::string cellAfter(std::string& page, std::string_view marker) {
     if (!cutAfterFound(page, marker)) return {};
-    skipGbkBytes(page, skip);
-    const std::size_t end = std::min(page.find('<'), page.size());
-    std::string value = page.substr(0, end);
+    const std::size_t open = page.find('>');
+    if (open == std::string::npos) {
+        page.clear();
+        return {};
+    }
+    const std::size_t end = std::min(page.find('<', open + 1), page.size());
+    const std::string value = page.substr(open + 1, end - open - 1);
     page.erase(0, end);
-    return value;
+    return removeAll(removeAll(value, " "), ",");
 }
 
 // The digits of a result text "3 + 5 + 8 ": characters 1, 2 and the last once the pluses
@@ -163,19 +168,20 @@ class PcDanDanSite final : public SiteAdapter {
         SubmitResult result;
         const std::string roundId = formValue(site.pcRoundId);
         const std::string betUrl = site.url("/play/pg28Insert.aspx?LID=" + roundId);
-        const std::string form = gbkPage(http, betUrl, result.error);
-        const std::string withdraw = textBetween(form, "Head2_WithdrawCount\" value=\"", "\"");
+        std::string pageError;
+        const std::string form = gbkPage(http, betUrl, pageError);
+        const std::string withdrawMarker = "Head2_WithdrawCount\" value=\"";
+        if (!pageError.empty() || form.find(withdrawMarker) == std::string::npos)
+            return formPageMissing(pageError, "提款次数");
+        const std::string withdraw = textBetween(form, withdrawMarker, "\"");
         const std::string body = "LID=" + roundId + "&CTIME=" + site.pcRoundTime +
                                  "&Cheat=CAE&isdb_p=0&ALLSMONEY=" + separatedAmounts(slip.stakes) +
                                  "&SMONEYSUM=" + formattedTotal(slip.total) +
                                  "&lastgain=&_issue=" + formValue(slip.issue) +
                                  "&isdb=1&Head2%24WithdrawCount=" + formValue(withdraw) +
                                  "&SMONEYY=ALD" + checkboxMarks(slip.stakes);
-        std::string sendError;
         const std::string answer =
-            utf8Page(http, site.url("/play/pg28InsertDo.aspx"), sendError, HttpMethod::Post, body);
-        result.requestMade = sendError.empty();
-        if (!sendError.empty()) result.error = sendError;
+            sendBet(http, site.url("/play/pg28InsertDo.aspx"), body, result, true);
         result.message = textBetween(answer, "msg=\"", "\"");
         return result;
     }
@@ -183,19 +189,22 @@ class PcDanDanSite final : public SiteAdapter {
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
         std::string page = gbkPage(http, site.url("/play/pgMy28.aspx"), result.error);
-        BetRecord& record = result.record;
-        // Values start three characters after their colour marker.
-        record.issue = removeAll(afterMarker(page, "FFFaC7", 3), " ");
-        // The status: after "chkStatus(" and its quote, up to the closing quote; "0" is none.
-        if (cutAfterFound(page, "chkStatus(")) {
-            skipGbkBytes(page, 1);
-            std::string status = page.substr(0, page.find(')'));
-            if (!status.empty()) status.pop_back();
-            page.erase(0, status.size());
-            record.status = status == "0" ? std::string() : status;
-        }
-        record.bet = removeAll(afterMarker(page, "FFFFFF", 3), ",");
-        record.won = removeAll(cutBetween(page, "<td>", "<"), ",");
+        readRecordRows(result, page, "class=\"mylist\"", "FFFaC7", [](std::string& rest) {
+            BetRecord row;
+            row.issue = cellAfter(rest, "FFFaC7");
+            // The status: after "chkStatus(" and its quote, up to the closing quote; "0" is
+            // none.
+            if (cutAfterFound(rest, "chkStatus(")) {
+                skipGbkBytes(rest, 1);
+                std::string status = rest.substr(0, rest.find(')'));
+                if (!status.empty()) status.pop_back();
+                rest.erase(0, status.size());
+                row.status = status == "0" ? std::string() : status;
+            }
+            row.bet = cellAfter(rest, "FFFFFF");
+            row.won = removeAll(cutBetween(rest, "<td>", "<"), ",");
+            return row;
+        });
         return result;
     }
 };

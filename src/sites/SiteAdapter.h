@@ -71,14 +71,24 @@ struct CountdownResult {
 };
 
 struct SubmitResult {
-    bool requestMade = false;  // false: the bet was not sent (no connection, time-out)
+    bool requestMade = false;  // false: the bet was not sent (no connection, refused)
     std::string message;       // a line the site answered (PC蛋蛋), logged blue
     std::string error;
+    // The site's answer came; false with requestMade: sent, but whether the site took the
+    // bet only its record page can tell.
+    bool answered = true;
 };
 
 struct RecordResult {
-    BetRecord record;
+    BetRecord record;             // the newest row (rows.front()), empty without one
     std::string error;
+    std::vector<BetRecord> rows;  // every row of the page, newest first
+    bool listed = false;          // the page is the record list (its markers were found)
+    // Adds a row read from the page (the first one is also `record`).
+    void add(BetRecord row) {
+        if (rows.empty()) record = row;
+        rows.push_back(std::move(row));
+    }
 };
 
 class SiteAdapter {

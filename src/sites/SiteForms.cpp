@@ -12,7 +12,8 @@ namespace {
 std::string fetch(Http& http, const std::string& url, std::string& error, HttpMethod method,
                   const std::string& body, const std::string& headers, bool utf8) {
     HttpResponse response = http.request(url, method, body, headers);
-    if (response.failed()) error = response.error;
+    const std::string failure = answerFailure(response);
+    if (!failure.empty()) error = failure;
     return utf8 ? utf8PageText(response.body) : pageText(response.body);
 }
 
@@ -41,6 +42,28 @@ std::string_view characterWindow(std::string_view text, int count) {
 }
 
 }  // namespace
+
+std::string answerFailure(const HttpResponse& response) {
+    if (response.failed()) return response.error;
+    if (response.status >= 400)
+        return "网站返回错误页 (HTTP " + std::to_string(response.status) + ")";
+    return {};
+}
+
+std::string sendBet(Http& http, const std::string& url, const std::string& body,
+                    SubmitResult& result, bool utf8Answer) {
+    HttpResponse response = http.request(url, HttpMethod::Post, body);
+    result.error = answerFailure(response);
+    result.requestMade = response.sent || !response.failed();
+    result.answered = result.error.empty();
+    return utf8Answer ? utf8PageText(response.body) : pageText(response.body);
+}
+
+SubmitResult formPageMissing(const std::string& error, const std::string& what) {
+    SubmitResult result;
+    result.error = !error.empty() ? error : "投注页没有" + what;
+    return result;
+}
 
 std::string gbkPage(Http& http, const std::string& url, std::string& error, HttpMethod method,
                     const std::string& body, const std::string& headers) {
@@ -195,6 +218,19 @@ std::string keptEnds(std::string_view text, std::string_view dropped, std::size_
         from = start;
     }
     return head + tail;
+}
+
+void readRecordRows(RecordResult& result, std::string& page, std::string_view listMarker,
+                    std::string_view rowMarker, const std::function<BetRecord(std::string&)>& row) {
+    if (!result.error.empty() || page.find(listMarker) == std::string::npos) return;
+    result.listed = true;
+    while (result.rows.size() < kMaxRecordRows && page.find(rowMarker) != std::string::npos) {
+        const std::size_t before = page.size();
+        BetRecord record = row(page);
+        if (page.size() >= before) break;
+        if (record.status.empty()) record.status = "-";
+        result.add(std::move(record));
+    }
 }
 
 SiteDraw checkedDraw(std::string_view issue, std::string_view d1, std::string_view d2,

@@ -16,6 +16,10 @@ namespace brennix {
 
 // ---- Requests ----
 
+// Why an answer is no page of the site: the failed request's reason, or its error status
+// (a 502 page is an error, not a page without content); "" for a page.
+std::string answerFailure(const HttpResponse& response);
+
 // The page of one request as UTF-8 text: `gbkPage` reads GBK bytes (pageText), the utf8
 // form a page the site serves as UTF-8. A failed request gives "" and its reason in `error`
 // (left alone when the request was made).
@@ -27,6 +31,13 @@ std::string utf8Page(Http& http, const std::string& url, std::string& error,
                      const std::string& headers = {});
 
 // ---- Bet forms ----
+
+// Posts a bet form and tells in `result` whether it went out (requestMade) and whether the
+// site's page came back (answered); gives the answer as text.
+std::string sendBet(Http& http, const std::string& url, const std::string& body,
+                    SubmitResult& result, bool utf8Answer = false);
+// A bet whose form page failed or lacks its value is not posted: the reason to log.
+SubmitResult formPageMissing(const std::string& error, const std::string& what);
 
 // A stake as the forms write it: its decimal value.
 std::string stakeText(long long stake);
@@ -101,6 +112,18 @@ SiteDraw checkedDraw(std::string_view issue, std::string_view d1, std::string_vi
 // checkedDraw of the characters at three GBK positions of `text`.
 SiteDraw checkedDrawAt(std::string_view issue, std::string_view text, int a, int b, int c);
 void dropEmptyRows(std::vector<SiteDraw>& draws);
+
+// ---- Bet records ----
+
+// The rows read from one record page at most (the pages list a few dozen).
+inline constexpr std::size_t kMaxRecordRows = 200;
+
+// Reads a record page into `result`: a page that failed or lacks `listMarker` is not the
+// record list (listed stays false, nothing is read: the bets stay unknown); otherwise `row`
+// cuts one row, newest first, while the page still holds `rowMarker`. A row that does not
+// move the page forward ends the walk.
+void readRecordRows(RecordResult& result, std::string& page, std::string_view listMarker,
+                    std::string_view rowMarker, const std::function<BetRecord(std::string&)>& row);
 
 // ---- Polls ----
 

@@ -95,9 +95,7 @@ class TianTianZuanSite final : public SiteAdapter {
                                  "&lastgain=&_issue=" + formValue(slip.issue) +
                                  "&now_total=" + formattedTotal(slip.total) +
                                  "&formhash=&check_key=&check_address=" + coinItems(slip);
-        gbkPage(http, site.httpsUrl("/Luck28/buy?g28=" + site.gameCode), result.error,
-                HttpMethod::Post, body);
-        result.requestMade = result.error.empty();
+        sendBet(http, site.httpsUrl("/Luck28/buy?g28=" + site.gameCode), body, result);
         return result;
     }
 
@@ -105,11 +103,15 @@ class TianTianZuanSite final : public SiteAdapter {
         RecordResult result;
         std::string page =
             gbkPage(http, site.httpsUrl("/Luck28/myList?g28=" + site.gameCode), result.error);
-        cutBetween(page, "luck_no luck_m_l\">", "<");
-        result.record.bet = digitsOnly(cutBetween(page, "luck_06\">", "<"));
-        result.record.won = digitsOnly(cutBetween(page, "luck_06\">", "<"));
-        result.record.issue = cutBetween(page, "Luck28Id=", "\"");
-        result.record.status = "-";
+        readRecordRows(result, page, "class=\"luck_list\"", "luck_no luck_m_l\">",
+                       [](std::string& rest) {
+                           BetRecord row;
+                           cutBetween(rest, "luck_no luck_m_l\">", "<");
+                           row.bet = digitsOnly(cutBetween(rest, "luck_06\">", "<"));
+                           row.won = digitsOnly(cutBetween(rest, "luck_06\">", "<"));
+                           row.issue = cutBetween(rest, "Luck28Id=", "\"");
+                           return row;
+                       });
         return result;
     }
 };

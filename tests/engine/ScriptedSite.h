@@ -25,9 +25,14 @@ class ScriptedSite final : public SiteAdapter {
     std::map<int, HistoryPage> pages;
     std::deque<PollResult> polls;
     std::deque<CountdownResult> countdowns;
+    // Record pages: each answer of `records` is the list with its one row (none when the
+    // row is empty) unless it has an error; `rawRecords` go out exactly as given (a page
+    // without the list's markers), before `records`.
     std::deque<RecordResult> records;
+    std::deque<RecordResult> rawRecords;
     std::deque<SubmitResult> submits;
     std::function<void()> duringCountdown;  // e.g. lets a test clock run
+    bool lostAnswersTaken = true;  // a bet sent without an answer reached the game
 
     // What was asked.
     std::vector<LoginInput> logins;
@@ -97,24 +102,35 @@ class ScriptedSite final : public SiteAdapter {
         std::lock_guard lock(m_mutex);
         contexts.push_back(site);
         slips.push_back(slip);
-        if (!submits.empty()) return take(submits);
-        if (!m_game) return {true, {}, {}};
-        std::array<long long, 28> stakes = slip.stakes;
-        m_game->placeBet(std::stoll(slip.issue), stakes);
-        return {true, {}, {}};
+        SubmitResult result{true, {}, {}};
+        const bool programmed = !submits.empty();
+        if (programmed) result = take(submits);
+        // A programmed answer stands for a bet that never reached the game, unless it was
+        // sent and only its answer was lost: then the game took it (lostAnswersTaken).
+        const bool taken =
+            !programmed || (result.requestMade && !result.answered && lostAnswersTaken);
+        if (m_game && taken) m_game->placeBet(std::stoll(slip.issue), slip.stakes);
+        return result;
     }
 
     RecordResult betRecord(Http&, const SiteContext& site) override {
         std::lock_guard lock(m_mutex);
         contexts.push_back(site);
         ++recordCalls;
-        if (!records.empty()) return take(records);
+        if (!rawRecords.empty()) return take(rawRecords);
+        if (!records.empty()) {
+            RecordResult out = take(records);
+            if (!out.error.empty() || !out.rows.empty()) return out;
+            out.listed = true;
+            if (!out.record.issue.empty()) out.rows.push_back(out.record);
+            return out;
+        }
         RecordResult out;
         if (!m_game) return out;
-        const FakeBet bet = m_game->lastBet();
-        if (bet.issue == 0) return out;
-        out.record = {std::to_string(bet.issue), std::to_string(bet.total),
-                      bet.settled ? std::to_string(bet.won) : "0", "-"};
+        out.listed = true;
+        for (const FakeBet& bet : m_game->recordRows())
+            out.add({std::to_string(bet.issue), std::to_string(bet.total),
+                     bet.settled ? std::to_string(bet.won) : "0", "-"});
         return out;
     }
 

@@ -134,16 +134,47 @@ TEST_F(SiteBetting, TheAutomaticLoopBetsOncePerIssue) {
     runJobs();
     EXPECT_EQ(site.slips.size(), 2u);
 
-    // The next issue bets again.
+    // The next issue bets again once the bets on 1031 are settled.
     PollResult poll;
     poll.balance = "100000";
     poll.newest = SiteDraw{"1031", "1", "1", "1", "3"};
     site.polls.push_back(poll);
+    site.records.push_back({{"1031", "2000", "0", "-"}, {}});
     pollNow();
     ASSERT_EQ(engine.history().issueText(0), "1031");
     countDownFrom(10);
     ASSERT_EQ(site.slips.size(), 3u);
     EXPECT_EQ(site.slips[2].issue, "1032");
+}
+
+TEST_F(SiteBetting, ASecondBetInTheRoundGoesToTheOpenIssue) {
+    loaded("dswbj28", {});
+    engine.board().setBoxText(3, "10");
+    engine.autoBetting().submitBet();
+    runJobs();
+    PollResult poll;
+    poll.balance = "99000";
+    site.polls.push_back(poll);
+    site.records.push_back({{"1031", "10", "0", "-"}, {}});
+    pollNow();
+    ASSERT_TRUE(engine.history().isPending(0));  // the bet's own row on top
+    engine.autoBetting().submitBet();            // "投注" again in the same round
+    runJobs();
+    ASSERT_EQ(site.slips.size(), 2u);
+    EXPECT_EQ(site.slips[1].issue, "1031");
+}
+
+TEST_F(SiteBetting, ABetAnsweredByNothingIsUnknownNotUnsent) {
+    loaded("dswbj28", {});
+    engine.board().setBoxText(3, "10");
+    site.submits.push_back({true, {}, "服务器响应超时", false});
+    engine.autoBetting().submitBet();
+    runJobs();
+    const auto lines = logWith("第1031期投注结果未知");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "第1031期投注结果未知: 服务器响应超时");
+    EXPECT_TRUE(logWith("未发送").empty());
+    EXPECT_EQ(session().openBets(), std::vector<long long>{1031});
 }
 
 TEST_F(SiteBetting, APendingBetOnTopStillCountsAsItsIssue) {

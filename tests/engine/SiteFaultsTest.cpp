@@ -236,11 +236,13 @@ TEST_F(SiteFaults, TheSiteDiesMidProgressionAndComesBack) {
 
     ASSERT_NE(faultBet.load(), 0) << "no bet at multiplier 4";
     EXPECT_EQ(fake.site().faultsServed(), kFailedRequests);
-    // Told once that it stopped answering, once that it answers again.
-    const auto silent = logWith("没有返回游戏币数量");
+    // Told once that it stopped answering (an outage, not a lost login), once that it
+    // answers again.
+    const auto silent = logWith("网站没有响应");
     ASSERT_EQ(silent.size(), 1u);
-    EXPECT_EQ(silent[0].text, "网站连续3次没有返回游戏币数量,登陆可能已失效,请重新启动程序登陆");
+    EXPECT_EQ(silent[0].text, "网站没有响应(连续3次查询失败: 网站返回错误页 (HTTP 503)),程序继续查询");
     EXPECT_EQ(silent[0].colour, colour::kRed);
+    EXPECT_EQ(logCount("登陆可能已失效"), 0);
     EXPECT_EQ(logCount("网站恢复响应"), 1);
     EXPECT_EQ(session().silentPolls(), 0);
     // The bet the site took before it went away was settled afterwards, and the loop bet on.

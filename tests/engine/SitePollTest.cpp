@@ -219,7 +219,7 @@ TEST_F(SitePoll, ASilentSiteIsToldOnceAndItsReturnOnce) {
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST_F(SitePoll, ASessionTheSiteEndedIsToldTheSameWayAndNothingLogsInAgain) {
+TEST_F(SitePoll, ASessionTheSiteEndedIsToldOnceAndNothingLogsInAgain) {
     loaded("dswbj28", "4");
     const std::size_t logins = site.logins.size();
     std::vector<EngineEvent> events;
@@ -233,9 +233,12 @@ TEST_F(SitePoll, ASessionTheSiteEndedIsToldTheSameWayAndNothingLogsInAgain) {
     EXPECT_EQ(lines[0].colour, colour::kRed);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, EngineEventKind::LoginEnded);
-    EXPECT_EQ(events[0].text, lines[0].text);
+    EXPECT_EQ(events[0].text, "登陆已失效，请重新登陆");
+    EXPECT_EQ(logWith("登陆已失效，请重新登陆").size(), 1u);
+    EXPECT_TRUE(logWith("网站没有响应").empty());
+    EXPECT_TRUE(session().loginEnded());
     EXPECT_EQ(site.logins.size(), logins);
-    EXPECT_EQ(site.pollCalls, 4);  // polling goes on
+    EXPECT_EQ(site.pollCalls, 3);  // polling waits for the user's login
 }
 
 TEST_F(SitePoll, TheOddsTimerPeriodFollowsTheSwitchOnEveryPoll) {

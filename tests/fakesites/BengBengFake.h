@@ -168,13 +168,13 @@ class BengBengFake {
         std::string page =
             "<html><body><ul class=\"mylisthead\"><li>期号</li><li>时间</li>"
             "<li>结果</li><li>投注</li><li>获得</li></ul>\n";
-        const FakeBet bet = m_game.lastBet();
-        if (bet.issue != 0)
+        for (const FakeBet& bet : m_game.recordRows()) {
             page += "<ul class=\"mylist\"><li class=\"mylist1\">" + std::to_string(bet.issue) +
                     "</li><li class=\"mylist2\">--</li><li class=\"mylist3\">" +
                     (bet.settled ? "已开奖" : "未开奖") + "</li><li class=\"mylist4\">" +
                     grouped(bet.total) + "</li><li class=\"mylist5\">" + grouped(bet.won) +
                     "</li></ul>\n";
+        }
         return page + "</body></html>";
     }
 

@@ -143,12 +143,12 @@ class BiTeBaFake {
         std::string out =
             head("我的投注") +
             "<table class=\"mylist\">\n<tr><th>期号</th><th>投注</th><th>获得</th></tr>\n";
-        const FakeBet bet = m_game.lastBet();
-        if (bet.issue != 0)
+        for (const FakeBet& bet : m_game.recordRows()) {
             out += "<tr><td class=\"blue\">" + std::to_string(bet.issue) +
                    "</td><td><i class=\"gold\">" + grouped(bet.total) +
                    "</i></td><td><i class=\"gold\">" + (bet.settled ? grouped(bet.won) : "--") +
                    "</i></td></tr>\n";
+        }
         return out + "</table>\n</body></html>";
     }
 

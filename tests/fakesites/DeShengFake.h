@@ -79,13 +79,12 @@ class DeShengSGame {
         std::string page = head("投注记录") +
                            "<table class=\"record\"><tr><th>期号</th><th>投注</th><th>获得</th>"
                            "<th>明细</th></tr>\r\n";
-        auto bets = s.game.bets();
-        for (auto it = bets.rbegin(); it != bets.rend(); ++it) {
-            const std::string issue = std::to_string(it->issue);
-            page += "<tr><td>" + issue + "</td><td class='please'><span>" + grouped(it->total) +
-                    "</span></td><td class='please'><span>" + grouped(it->won) +
+        for (const FakeBet& bet : s.game.recordRows()) {
+            const std::string issue = std::to_string(bet.issue);
+            page += "<tr><td>" + issue + "</td><td class='please'><span>" + grouped(bet.total) +
+                    "</span></td><td class='please'><span>" + grouped(bet.won) +
                     "</span></td><td><a href='sgamerecorddetail.php?act=" + s.code +
-                    "&no=" + issue + "' target='_blank'>" + (it->settled ? "已开奖" : "未开奖") +
+                    "&no=" + issue + "' target='_blank'>" + (bet.settled ? "已开奖" : "未开奖") +
                     "</a></td></tr>\r\n";
         }
         return page + "</table></body></html>";

@@ -76,11 +76,10 @@ class DouWanSGame {
         std::string page = head("投注记录") +
                            "<table class=\"record\"><tr><th>期号</th><th>投注</th><th>获得</th>"
                            "<th></th></tr>\r\n";
-        auto bets = s.game.bets();
-        for (auto it = bets.rbegin(); it != bets.rend(); ++it) {
-            const std::string issue = std::to_string(it->issue);
+        for (const FakeBet& bet : s.game.recordRows()) {
+            const std::string issue = std::to_string(bet.issue);
             page += "<tr class='" + std::string(rowClass) + "'><td>" + issue + "</td><td><span>" +
-                    grouped(it->total) + "</span></td><td><span>" + grouped(it->won) +
+                    grouped(bet.total) + "</span></td><td><span>" + grouped(bet.won) +
                     "</span></td><td><a href='sgamerecorddetail.php?act=" + s.code +
                     "&no=" + issue + "'>明细</a></td></tr>\r\n";
         }

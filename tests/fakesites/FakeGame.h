@@ -38,6 +38,7 @@ class FakeGame {
         : m_variant(variant), m_interval(interval), m_balance(balance), m_random(seed) {
         for (int i = 0; i < draws; ++i) m_draws.insert(m_draws.begin(), makeDraw(100000 + i));
         m_secondsLeft = interval;
+        makeEarlierBets();
     }
 
     int variant() const { return m_variant; }
@@ -83,7 +84,8 @@ class FakeGame {
         {
             std::lock_guard lock(m_mutex);
             for (long long s : stakes) bet.total += s;
-            if (issue <= m_draws.front().issue || bet.total <= 0 || bet.total > m_balance)
+            // Only the open issue takes bets, as on a real site.
+            if (issue != m_draws.front().issue + 1 || bet.total <= 0 || bet.total > m_balance)
                 return false;
             m_balance -= bet.total;
             m_bets.push_back(bet);
@@ -101,6 +103,15 @@ class FakeGame {
         std::lock_guard lock(m_mutex);
         return m_bets;
     }
+    // The rows of the record page, newest first: the bets of this game, then the account's
+    // bets from before (of this game, settled, and of another game, still pending), as a
+    // real account's list shows them.
+    std::vector<FakeBet> recordRows() const {
+        std::lock_guard lock(m_mutex);
+        std::vector<FakeBet> rows(m_bets.rbegin(), m_bets.rend());
+        rows.insert(rows.end(), m_earlierBets.begin(), m_earlierBets.end());
+        return rows;
+    }
     // The newest bet, or an empty one (issue 0) before the first.
     FakeBet lastBet() const {
         std::lock_guard lock(m_mutex);
@@ -113,6 +124,21 @@ class FakeGame {
     }
 
   private:
+    // A pending bet of another game (its own issue numbers) and two settled bets of this
+    // game before the first poll, newest first; none of them moves the balance.
+    void makeEarlierBets() {
+        if (m_draws.size() < 6) return;
+        std::array<long long, 28> stakes{};
+        stakes[13] = 500;
+        m_earlierBets.push_back({kOtherGameIssue, stakes, 500, 0, false});
+        for (std::size_t row : {2u, 5u}) {
+            const FakeDraw& draw = m_draws[row];
+            FakeBet bet{draw.issue, stakes, 500, payout(stakes[draw.result], draw.result), true};
+            m_earlierBets.push_back(bet);
+        }
+    }
+    static constexpr long long kOtherGameIssue = 3000001;
+
     FakeDraw makeDraw(long long issue) {
         FakeDraw d;
         d.issue = issue;
@@ -145,6 +171,7 @@ class FakeGame {
     std::mt19937 m_random;
     std::vector<FakeDraw> m_draws;
     std::vector<FakeBet> m_bets;
+    std::vector<FakeBet> m_earlierBets;
     std::function<void(const FakeBet&)> m_onBet;
     int m_secondsLeft = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <httplib.h>
 #include <map>
 #include <memory>
@@ -28,6 +29,18 @@ struct SentRequest {
             if (equalsIgnoreCase(key, name)) return value;
         return {};
     }
+};
+
+// What a fault rule does to one request.
+enum class FakeFault {
+    None,
+    ErrorPage,  // an error status (the rule's status) with an HTML body, nothing handled
+    Drop,       // handled as usual, then the connection closes before the answer is whole
+};
+
+struct FakeFaultAnswer {
+    FakeFault fault = FakeFault::None;
+    int status = 503;
 };
 
 class FakeSite {
@@ -105,6 +118,13 @@ class FakeSite {
         std::lock_guard lock(m_faultMutex);
         return m_hostileServed;
     }
+    // A rule asked for every request before it is handled (empty: none). A dropped
+    // request's page is handled, so a bet it carries is taken without an answer.
+    using FaultRule = std::function<FakeFaultAnswer(const httplib::Request&)>;
+    void setFaultRule(FaultRule rule) {
+        std::lock_guard lock(m_faultMutex);
+        m_rule = std::move(rule);
+    }
 
     // Requests that met a fault so far (answered or not).
     int faultsServed() const {
@@ -119,12 +139,29 @@ class FakeSite {
         // has its answer always finds the request.
         m_server->set_pre_routing_handler(
             [this](const httplib::Request& req, httplib::Response& res) {
+                t_drop = false;
                 if (hostile(req, res)) return httplib::Server::HandlerResponse::Handled;
+                const FakeFaultAnswer ruled = ruleFor(req);
+                if (ruled.fault == FakeFault::ErrorPage) {
+                    res.status = ruled.status;
+                    res.set_content("<html><body><h1>" + std::to_string(ruled.status) +
+                                        " Bad Gateway</h1></body></html>",
+                                    "text/html");
+                    return httplib::Server::HandlerResponse::Handled;
+                }
+                t_drop = ruled.fault == FakeFault::Drop;
                 if (!fault(req)) return httplib::Server::HandlerResponse::Unhandled;
                 res.status = 503;
                 return httplib::Server::HandlerResponse::Handled;
             });
-        m_server->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        m_server->set_post_routing_handler([this](const httplib::Request& req,
+                                                  httplib::Response& res) {
+            if (t_drop) {  // the headers go out, the body never does
+                const std::size_t length = res.body.size() + 1;
+                res.set_content_provider(
+                    length, "text/html",
+                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            }
             SentRequest sent{req.method, req.target, req.path, {}, req.body};
             for (const auto& [key, value] : req.headers) sent.headers.emplace(key, value);
             std::lock_guard lock(m_mutex);
@@ -151,6 +188,23 @@ class FakeSite {
         res.set_content(m_hostile.bytes, "text/html");
         return true;
     }
+
+    FakeFaultAnswer ruleFor(const httplib::Request& req) {
+        FaultRule rule;
+        {
+            std::lock_guard lock(m_faultMutex);
+            rule = m_rule;
+        }
+        FakeFaultAnswer answer = rule ? rule(req) : FakeFaultAnswer{};
+        if (answer.fault != FakeFault::None) {
+            std::lock_guard lock(m_faultMutex);
+            ++m_faults;
+        }
+        return answer;
+    }
+
+    // The pre-routing decision for the request this server thread is handling.
+    static inline thread_local bool t_drop = false;
 
     // True when the request meets a fault (a stall has waited when this returns).
     bool fault(const httplib::Request& req) {
@@ -186,6 +240,7 @@ class FakeSite {
     } m_hostile;
     int m_hostileServed = 0;
     std::string m_stallPath;
+    FaultRule m_rule;
     std::chrono::milliseconds m_silence{0};
 };
 

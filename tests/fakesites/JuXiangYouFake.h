@@ -156,16 +156,15 @@ class JuXiangYouFake {
             head("我的投注") +
             "<table class=\"tablebox\" cellspacing=\"0\"><tr><th>期号</th><th>时间</th>"
             "<th>开奖</th><th>投注</th><th>获得</th></tr>\r\n";
-        auto bets = m_game.bets();
-        for (auto it = bets.rbegin(); it != bets.rend(); ++it)
-            page += "<tr><td class=\"a1\">" + std::to_string(it->issue) +
+        for (const FakeBet& bet : m_game.recordRows())
+            page += "<tr><td class=\"a1\">" + std::to_string(bet.issue) +
                     "</td><td class=\"a2\">"
                     "10:23</td><td class=\"a3\">" +
-                    (it->settled ? "已开奖" : "未开奖") + "</td><td class=\"a4\">" +
-                    grouped(it->total) +
+                    (bet.settled ? "已开奖" : "未开奖") + "</td><td class=\"a4\">" +
+                    grouped(bet.total) +
                     "</td><td class=\"a5\">"
                     "<span class=\"red\">" +
-                    grouped(it->won) + "</span></td></tr>\r\n";
+                    grouped(bet.won) + "</span></td></tr>\r\n";
         return page + "</table></body></html>";
     }
 

@@ -197,8 +197,7 @@ class KuaiLeZhuanFake {
         std::string out = head("我的投注") + "<table class=\"list\">\n<tr class=\"" + m_code +
                           "28_dingbu\"><th>期号</th><th>投注时间</th><th>开奖结果</"
                           "th><th>投注乐豆</th><th>获得乐豆</th></tr>\n";
-        const FakeBet bet = m_game.lastBet();
-        if (bet.issue != 0) {
+        for (const FakeBet& bet : m_game.recordRows()) {
             out += "<tr><td>" + std::to_string(bet.issue) + "</td><td>12-31 23:58:31</td><td>" +
                    (bet.settled ? "已开奖" : "--") + "</td><td>" + grouped(bet.total) +
                    "</td><td><font color=\"red\">" + (bet.settled ? grouped(bet.won) : "--") +

@@ -157,13 +157,13 @@ class MoDouPiFake {
 
     std::string recordPage() const {
         std::string page = "<html><body><div class=\"mylist\">\n";
-        const FakeBet bet = m_game.lastBet();
-        if (bet.issue != 0)
+        for (const FakeBet& bet : m_game.recordRows()) {
             page += "<ul id=\"ul_" + std::to_string(bet.issue) +
                     "\" class=\"luck_list\"><li class=\"luck_01\">" + std::to_string(bet.issue) +
                     "</li><li class=\"luck_02\">" + (bet.settled ? "已开奖" : "未开奖") +
                     "</li><li class=\"luck_06\">" + coins(bet.total) +
                     "</li><li class=\"luck_06\">" + coins(bet.won) + "</li></ul>\n";
+        }
         return page + "</div></body></html>";
     }
 

@@ -33,6 +33,9 @@ class PcDanDanFake {
     const FakeAccount& account() const { return m_account; }
     void setTickOnPoll(bool on) { m_tickOnPoll = on; }
     void setWithdrawCountShown(bool on) { m_withdrawShown = on; }
+    // The record's cells as the site writes them on some pages: the value right after the
+    // tag (`"#FFFFFF">1,974<`) rather than after a space.
+    void setTightRecordCells(bool on) { m_tightCells = on; }
     // Ends the session, as a site does when the user logs in elsewhere.
     void endSession() {
         std::lock_guard lock(m_mutex);
@@ -262,12 +265,12 @@ class PcDanDanFake {
         std::string page =
             "<html><body><table class=\"mylist\">\n<tr><th>期号</th><th>时间</th>"
             "<th>状态</th><th>投注</th><th>获得</th></tr>\n";
-        const FakeBet bet = m_game.lastBet();
-        if (bet.issue != 0) {
-            page += "<tr><td bgcolor=\"#FFFaC7\"> " + std::to_string(bet.issue) + "</td><td>" +
+        for (const FakeBet& bet : m_game.recordRows()) {
+            const std::string gap = m_tightCells ? "" : " ";
+            page += "<tr><td bgcolor=\"#FFFaC7\">" + gap + std::to_string(bet.issue) + "</td><td>" +
                     drawTime(bet.issue) + "</td><td><a href=\"javascript:chkStatus('" +
                     (bet.settled ? "1" : "0") + "')\">" + (bet.settled ? "已开奖" : "等待开奖") +
-                    "</a></td><td bgcolor=\"#FFFFFF\"> " + grouped(bet.total) + "</td><td>" +
+                    "</a></td><td bgcolor=\"#FFFFFF\">" + gap + grouped(bet.total) + "</td><td>" +
                     grouped(bet.won) + "</td></tr>\n";
         }
         return page + "</table></body></html>";
@@ -281,6 +284,7 @@ class PcDanDanFake {
     long long m_newestAtStart = 0;
     std::atomic<bool> m_tickOnPoll{true};
     std::atomic<bool> m_withdrawShown{true};
+    std::atomic<bool> m_tightCells{false};
 };
 
 }  // namespace brennix::test

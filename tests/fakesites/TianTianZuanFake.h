@@ -149,13 +149,13 @@ class TianTianZuanFake {
             "<table "
             "class=\"luck_list\">\n<tr><th>期号</th><th>时间</th><th>投注</th><th>获得</th><th></"
             "th></tr>\n";
-        const FakeBet bet = m_game.lastBet();
-        if (bet.issue != 0)
+        for (const FakeBet& bet : m_game.recordRows()) {
             out += "<tr><td class=\"luck_no luck_m_l\">" + std::to_string(bet.issue) +
                    "</td><td>12-31 23:58</td><td class=\"luck_06\">" + std::to_string(bet.total) +
                    "</td><td class=\"luck_06\">" + (bet.settled ? std::to_string(bet.won) : "--") +
                    "</td><td><a href=\"/Luck28/detail?Luck28Id=" + std::to_string(bet.issue) +
                    "\">详情</a></td></tr>\n";
+        }
         return out + "</table>\n</body></html>";
     }
 

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <atomic>
+#include <functional>
+
 using namespace brennix;
 using namespace brennix::gui;
 using namespace brennix::gui::test;
@@ -35,7 +38,43 @@ class SiteFakeWindowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void theWholeLoopAgainstAFakeSite();
+    void aSiteThatForgotTheSessionBringsTheLoginBarBack();
 };
+
+namespace {
+
+// The window's timers by hand, one second at a time, until `done` (at most `seconds`).
+bool tickUntil(MainWindow& w, int seconds, const std::function<bool()>& done) {
+    Engine& e = w.engine();
+    for (int second = 1; second <= seconds; ++second) {
+        w.countdownTick();
+        if (second % 8 == 0) {
+            w.pollTick();
+            if (!QTest::qWaitFor([&] { return !e.roundCycle().pollRunning(); }, 20000))
+                return false;
+        }
+        if (!QTest::qWaitFor([&] { return w.siteWorkers()->runningJobs() == 0; }, 20000))
+            return false;
+        QCoreApplication::processEvents();
+        if (done()) return true;
+    }
+    return false;
+}
+
+int logCount(Engine& e, const std::string& piece) {
+    int found = 0;
+    for (const auto& line : e.log().lines())
+        if (line.text.find(piece) != std::string::npos) ++found;
+    return found;
+}
+
+void typeLogin(LoginBar* bar) {
+    bar->account()->setText(QString::fromUtf8(KuaiLeZhuanFake::kAccount));
+    bar->password()->setText(QString::fromUtf8(KuaiLeZhuanFake::kPassword));
+    bar->captcha()->setText(QString::fromUtf8(KuaiLeZhuanFake::kCaptcha));
+}
+
+}  // namespace
 
 void SiteFakeWindowTest::theWholeLoopAgainstAFakeSite() {
     KuaiLeZhuanFake fake("luck");
@@ -90,6 +129,60 @@ void SiteFakeWindowTest::theWholeLoopAgainstAFakeSite() {
     QVERIFY(prompter->asked.empty());
     w.pressTabButton(MainWindow::LogTab);
     saveScreenshot(w, "brennix-site-rounds.png");
+}
+
+// The site goes away for a while and comes back having forgotten the session: the log says
+// the login ended, the login bar is back with a fresh captcha, and logging in again resumes
+// the round, fills the missed draws and settles the open bet.
+void SiteFakeWindowTest::aSiteThatForgotTheSessionBringsTheLoginBarBack() {
+    KuaiLeZhuanFake fake("luck");
+    ProgramFolder folder;
+    writeSiteFolder(folder.path(), "快乐赚", fake.host());
+    MainWindow w;
+    auto owned = std::make_unique<ScriptedPrompter>();
+    w.setPrompter(std::move(owned));
+    w.resize(1300, 820);
+    Engine& e = w.engine();
+    LoginBar* bar = w.loginBar();
+    QVERIFY(w.chooseGame(QStringLiteral("快乐赚幸运28")));
+    QTRY_VERIFY(bar->picture()->hasPicture());
+    typeLogin(bar);
+    bar->loginButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.timersRunning(), 20000);
+    w.startAutoBetting();
+    QVERIFY(tickUntil(w, 3 * 60, [&] { return !fake.game().bets().empty(); }));
+    const long long betIssue = fake.game().bets().front().issue;
+
+    std::atomic<int> dropped{0};
+    fake.site().setFaultRule([&](const httplib::Request&) {
+        return dropped++ < 12 ? brennix::test::FakeFaultAnswer{brennix::test::FakeFault::Drop}
+                              : brennix::test::FakeFaultAnswer{};
+    });
+    fake.endSessions();
+    QVERIFY(tickUntil(w, 20 * 8, [&] { return w.loginBarShown(); }));
+    fake.site().setFaultRule({});
+    QCOMPARE(logCount(e, "网站没有响应"), 1);
+    QCOMPARE(logCount(e, "登陆已失效，请重新登陆"), 1);
+    QVERIFY(!e.roundCycle().isAutoBetting());
+    QVERIFY(bar->loginButton()->isEnabled());
+    QTRY_COMPARE(fake.site().requestsTo("/code.ys.img.php").size(), std::size_t(2));
+    QTRY_VERIFY(bar->picture()->hasPicture());
+
+    typeLogin(bar);
+    bar->loginButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.loginBarShown(), 20000);
+    QVERIFY(e.roundCycle().isAutoBetting());
+    const auto settledInHistory = [&] {
+        for (const auto& bet : fake.game().bets()) {
+            if (bet.issue != betIssue || !bet.settled) continue;
+            const int row = e.history().rowOfIssue(betIssue);
+            return row >= 0 && e.history().cellText(row, col::Won) == std::to_string(bet.won);
+        }
+        return false;
+    };
+    QVERIFY(tickUntil(w, 4 * 60, settledInHistory));
+    for (int row = 1; row < e.history().rowCount(); ++row)
+        QCOMPARE(e.history().issue(row - 1), e.history().issue(row) + 1);
 }
 
 BRENNIX_QTEST_MAIN(SiteFakeWindowTest)

@@ -179,12 +179,36 @@ TEST_F(PcDanDanSiteTest, OnlyTwentySevenAndNoTwentySevenAmounts) {
     EXPECT_EQ(fake.game().lastBet().stakes[26], 700);
 }
 
-TEST_F(PcDanDanSiteTest, ABetPageWithoutTheWithdrawCountSendsItEmpty) {
+TEST_F(PcDanDanSiteTest, ABetPageWithoutTheWithdrawCountPostsNothing) {
     logInAndPoll();
     fake.setWithdrawCountShown(false);
-    adapter.submit(http, site, slipOf({{5, 10}}, fake.game().newest().issue));
-    EXPECT_NE(fake.site().requests().back().body.find("&Head2%24WithdrawCount=&SMONEYY=ALD&"),
-              std::string::npos);
+    const std::size_t before = fake.game().bets().size();
+    SubmitResult result = adapter.submit(http, site, slipOf({{5, 10}}, fake.game().newest().issue));
+    EXPECT_FALSE(result.requestMade);
+    EXPECT_NE(result.error.find("提款次数"), std::string::npos);
+    EXPECT_NE(fake.site().requests().back().path, "/play/pg28InsertDo.aspx");
+    EXPECT_EQ(fake.game().bets().size(), before);
+}
+
+TEST_F(PcDanDanSiteTest, RecordValuesReadRightInBothCellShapes) {
+    logInAndPoll();
+    const long long issue = fake.game().newest().issue + 1;
+    adapter.submit(http, site, slipOf({{5, 991}, {6, 983}}, fake.game().newest().issue));
+    for (bool tight : {false, true}) {
+        fake.setTightRecordCells(tight);
+        RecordResult record = adapter.betRecord(http, site);
+        ASSERT_TRUE(record.listed);
+        const std::vector<FakeBet> listed = fake.game().recordRows();
+        ASSERT_EQ(record.rows.size(), listed.size()) << tight;  // this bet and earlier ones
+        ASSERT_GE(listed.size(), 4u);
+        EXPECT_EQ(record.rows[0].issue, std::to_string(issue)) << tight;
+        EXPECT_EQ(record.rows[0].bet, "1974") << tight;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(record.rows[i].issue, std::to_string(listed[i].issue)) << tight << i;
+            EXPECT_EQ(record.rows[i].bet, std::to_string(listed[i].total)) << tight << i;
+            EXPECT_EQ(record.rows[i].won, std::to_string(listed[i].won)) << tight << i;
+        }
+    }
 }
 
 TEST_F(PcDanDanSiteTest, SubmitToADeadSiteSaysTheBetWasNotSent) {

@@ -1,0 +1,124 @@
+// `brennix-cli play --fast --auto` against the fake 快乐赚 while it misbehaves: every
+// connection dropped (the request handled, the answer cut off) across two draws right
+// after a bet, and record pages that are 502 pages. The bet the site took settles with
+// the site's payout, the history has no gap, and nothing else changes.
+
+#include "CliRunner.h"
+#include "core/Text.h"
+#include "fakesites/KuaiLeZhuanFake.h"
+#include "fakesites/SiteFolder.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using brennix::clitest::CliRun;
+using brennix::test::FakeBet;
+using brennix::test::FakeFault;
+using brennix::test::FakeFaultAnswer;
+using brennix::test::KuaiLeZhuanFake;
+
+class SitePlayFaults : public ::testing::Test {
+  protected:
+    SitePlayFaults() : m_fake("luck"), m_root(m_dir.path()) {
+        brennix::test::writeSiteFolder(m_root, "快乐赚", m_fake.host());
+        ::setenv("BRENNIX_PASSWORD", KuaiLeZhuanFake::kPassword, 1);
+    }
+    ~SitePlayFaults() override {
+        m_fake.site().setFaultRule({});
+        m_fake.game().onBet({});
+        ::unsetenv("BRENNIX_PASSWORD");
+    }
+
+    CliRun run(const std::string& arguments) {
+        return brennix::clitest::runCli("play --dir '" + m_root.string() +
+                                            "' --game klzxy28 --account " +
+                                            KuaiLeZhuanFake::kAccount + " --captcha " +
+                                            KuaiLeZhuanFake::kCaptcha + " --seed 5 " + arguments,
+                                        "2>&1 </dev/null");
+    }
+    static int count(const std::string& text, const std::string& piece) {
+        int found = 0;
+        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++found;
+        return found;
+    }
+    // The "# bet" lines: issue and multiplier, in order.
+    static std::vector<std::string> betLines(const std::string& out) {
+        static const std::regex line(R"(# bet (\d+) total=\d+ multiplier=(\d+) )");
+        std::vector<std::string> bets;
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), line);
+             it != std::sregex_iterator(); ++it)
+            bets.push_back((*it)[1].str() + "x" + (*it)[2].str());
+        return bets;
+    }
+
+    KuaiLeZhuanFake m_fake;
+    brennix::clitest::TempDir m_dir;
+    fs::path m_root;
+};
+
+TEST_F(SitePlayFaults, ASiteDroppingEveryConnectionAcrossTwoDrawsSettlesTheBetWithoutAGap) {
+    std::atomic<long long> dropUntil{0};
+    std::atomic<int> bets{0};
+    std::atomic<long long> missedBet{0};
+    m_fake.game().onBet([&](const FakeBet& bet) {
+        if (++bets != 2) return;
+        missedBet = bet.issue;
+        dropUntil = bet.issue + 2;
+    });
+    m_fake.site().setFaultRule([&](const httplib::Request&) {
+        const long long until = dropUntil;
+        if (until != 0 && m_fake.game().newest().issue < until) return FakeFaultAnswer{FakeFault::Drop};
+        return FakeFaultAnswer{};
+    });
+    const CliRun result = run("--fast --auto --rounds 8 --tables");
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    ASSERT_NE(missedBet.load(), 0);
+    EXPECT_EQ(count(result.out, "] 网站没有响应"), 1) << result.out;
+    EXPECT_EQ(count(result.out, "] 网站恢复响应"), 1);
+    EXPECT_EQ(count(result.out, "登陆可能已失效"), 0);
+
+    FakeBet missed;
+    for (const FakeBet& bet : m_fake.game().bets())
+        if (bet.issue == missedBet) missed = bet;
+    ASSERT_TRUE(missed.settled);
+    const long long profit = missed.won - missed.total;
+    const std::string settled = "] " + std::to_string(missed.issue) +
+                                (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
+    EXPECT_EQ(count(result.out, settled), 1) << settled << "\n" << result.out;
+
+    const auto history = brennix::clitest::section(result.out, "history");
+    ASSERT_GT(history.size(), 40u);
+    for (std::size_t row = 1; row < history.size(); ++row)
+        EXPECT_EQ(brennix::readWhole(history[row - 1].substr(0, history[row - 1].find('\t'))),
+                  brennix::readWhole(history[row].substr(0, history[row].find('\t'))) + 1)
+            << "gap below " << history[row - 1];
+}
+
+TEST_F(SitePlayFaults, RecordPagesThatAre502PagesLeaveTheBetsAsWithoutThem) {
+    const CliRun clean = run("--fast --auto --rounds 10");
+    ASSERT_EQ(clean.exitCode, 0) << clean.out;
+
+    KuaiLeZhuanFake faulty("luck");
+    brennix::test::writeSiteFolder(m_root, "快乐赚", faulty.host());
+    std::atomic<int> records{0};
+    faulty.site().setFaultRule([&](const httplib::Request& req) {
+        if (req.path.find("myList") == std::string::npos || ++records % 2 != 0) return FakeFaultAnswer{};
+        return FakeFaultAnswer{FakeFault::ErrorPage, 502};
+    });
+    const CliRun withFaults = run("--fast --auto --rounds 10");
+    faulty.site().setFaultRule({});
+    ASSERT_EQ(withFaults.exitCode, 0) << withFaults.out;
+    ASSERT_GE(records.load(), 4);
+    const auto expected = betLines(clean.out);
+    ASSERT_GE(expected.size(), 5u);
+    EXPECT_EQ(betLines(withFaults.out), expected);
+}
+
+}  // namespace
