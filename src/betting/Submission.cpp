@@ -95,6 +95,8 @@ void AutoBetting::slipSent(const BetSlip& slip) {
     m_c.log.log("第" + slip.issue + "期投注 " + slip.total + "，期望盈亏 " + evText(slip.ev),
                 colour::kGrey);
     betSubmitted.emit(slip);
+}
+
 // Why the board must not be sent ("" when it may): a stake that is no number or below 0,
 // or a stake or total above the balance a site shows (above the stake ceiling without one;
 // the test game refuses what its local balance cannot cover itself, with its own box).
