@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace brennix::test {
+namespace brennix::qtest {
 namespace {
 
 std::map<std::string, QtTestFactory>& registry() {
@@ -18,17 +18,27 @@ std::map<std::string, QtTestFactory>& registry() {
     return classes;
 }
 
+std::map<std::string, void (*)()>& setups() {
+    static std::map<std::string, void (*)()> prepare;
+    return prepare;
+}
+
 }  // namespace
+
+bool registerQtTestSetup(const char* name, void (*prepare)()) {
+    setups().emplace(name, prepare);
+    return true;
+}
 
 bool registerQtTest(const char* name, QtTestFactory make) {
     registry().emplace(name, make);
     return true;
 }
 
-}  // namespace brennix::test
+}  // namespace brennix::qtest
 
 int main(int argc, char** argv) {
-    const auto& classes = brennix::test::registry();
+    const auto& classes = brennix::qtest::registry();
     const auto chosen = argc > 1 ? classes.find(argv[1]) : classes.end();
     if (chosen == classes.end()) {
         std::fprintf(stderr, "usage: %s CLASS [Qt Test options]; classes:\n", argv[0]);
@@ -39,6 +49,9 @@ int main(int argc, char** argv) {
     std::vector<char*> args{argv[0]};
     args.insert(args.end(), argv + 2, argv + argc);
     int count = static_cast<int>(args.size());
+    if (const auto prepare = brennix::qtest::setups().find(argv[1]);
+        prepare != brennix::qtest::setups().end())
+        prepare->second();
     QApplication app(count, args.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);
     const auto test = chosen->second();

@@ -8,17 +8,24 @@
 #include <QObject>
 #include <memory>
 
-namespace brennix::test {
+namespace brennix::qtest {
 
 using QtTestFactory = std::unique_ptr<QObject> (*)();
 
 // Makes `make` the class run by the argument `name`; returns true for a static initialiser.
 bool registerQtTest(const char* name, QtTestFactory make);
+// Runs `prepare` before the application of class `name` starts (an environment the platform
+// reads at its start); returns true for a static initialiser.
+bool registerQtTestSetup(const char* name, void (*prepare)());
 
-}  // namespace brennix::test
+}  // namespace brennix::qtest
 
 #define BRENNIX_QTEST_MAIN(TestObject)                                                  \
     [[maybe_unused]] static const bool TestObject##Registered =                         \
-        brennix::test::registerQtTest(#TestObject, []() -> std::unique_ptr<QObject> { \
+        brennix::qtest::registerQtTest(#TestObject, []() -> std::unique_ptr<QObject> { \
             return std::make_unique<TestObject>();                                      \
         });
+
+#define BRENNIX_QTEST_SETUP(TestObject, prepare)                    \
+    [[maybe_unused]] static const bool TestObject##Prepared =        \
+        brennix::qtest::registerQtTestSetup(#TestObject, prepare);

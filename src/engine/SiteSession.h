@@ -147,8 +147,6 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
 
     std::string m_pcRoundId, m_pcRoundTime;
     BetRecord m_record;
-    int m_silentPolls = 0;
-    std::string m_lastPollError;
     long long m_jumpIssue = 0;       // a far issue seen once, waiting for a second page
     long long m_loggedJumpIssue = 0;
     std::string m_ignoredCountdown;  // the last countdown text ignored (logged once)

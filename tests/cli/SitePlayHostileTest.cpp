@@ -3,7 +3,10 @@
 // 99999 seconds. Every run ends by itself and goes on betting on the normal pages.
 
 #include "CliRunner.h"
+#include "core/Text.h"
 #include "fakesites/Base64.h"
+#include "fakesites/FakeGame.h"
+#include "fakesites/FakeSite.h"
 #include "fakesites/FakeSites.h"
 #include "fakesites/HostilePages.h"
 #include "fakesites/SiteFolder.h"

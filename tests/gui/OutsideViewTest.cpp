@@ -165,7 +165,7 @@ void OutsideViewTest::oddsPageFillsFromTheSiteOnAWorker() {
         int widest = 0;
         for (int r = 0; r < model->rowCount(); ++r)
             widest = std::max(
-                widest, metrics.horizontalAdvance(model->data(model->index(r, c)).toString()));
+                widest, metrics.horizontalAdvance(model->data(model->index(r, c), Qt::DisplayRole).toString()));
         QVERIFY2(view->columnWidth(c) > widest, qPrintable(QString::number(c)));
         QVERIFY2(view->columnWidth(c) <= std::max(70, widest + 20), qPrintable(QString::number(c)));
     }

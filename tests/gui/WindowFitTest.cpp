@@ -4,6 +4,7 @@
 // and place the user gave it.
 
 #include "GuiTestSupport.h"
+#include "QtTestMain.h"
 #include "MainWindow.h"
 
 #include <QApplication>
@@ -120,11 +121,11 @@ class WindowFitTest : public QObject {
 
 // The offscreen platform takes its screens from a file named in the platform's options,
 // which must be in place before the application starts.
-int main(int argc, char** argv) {
-    QTemporaryDir dir;
+void prepareSmallScreen() {
+    static QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
+    if (!file.open(QIODevice::WriteOnly)) return;
     file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, "
                               "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
                               "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
@@ -133,9 +134,8 @@ int main(int argc, char** argv) {
                    .toUtf8());
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    WindowFitTest test;
-    return QTest::qExec(&test, argc, argv);
 }
 
+BRENNIX_QTEST_SETUP(WindowFitTest, prepareSmallScreen)
+BRENNIX_QTEST_MAIN(WindowFitTest)
 #include "WindowFitTest.moc"
