@@ -70,13 +70,13 @@ TEST_F(SiteHostileValues, ACountdownOutsideZeroToSixHundredSecondsIsIgnoredOnce)
     for (const char* seconds : {"99999", "99999", "-5", "601"}) {
         engine.roundParameters().setValue(param::Countdown, "0");
         site.countdowns.push_back({seconds, {}});
-        pollNow();
+        pollShowing("1001");  // a page of a live session: its balance and the newest draw
         EXPECT_EQ(engine.roundParameters().value(param::Countdown), "0") << seconds;
     }
     EXPECT_EQ(logWith("倒计时异常: 网站给出99999秒").size(), 1u);
     EXPECT_EQ(logWith("倒计时异常").size(), 3u);
     site.countdowns.push_back({"600", {}});
-    pollNow();
+    pollShowing("1001");
     EXPECT_EQ(engine.roundParameters().value(param::Countdown), "600");
 }
 

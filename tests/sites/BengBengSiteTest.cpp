@@ -181,18 +181,20 @@ TEST_F(BengBengBetTest, ATypedBoxCannotAddFormFields) {
         << body;
 }
 
-TEST_F(BengBengBetTest, ABetPageWithoutTheHiddenValueSendsTheFieldEmpty) {
+TEST_F(BengBengBetTest, ABetPageWithoutTheHiddenValueIsNotPosted) {
     SiteContext site = contextFor("bbxy28", "sfluck", "h");
     BetSlip slip = slipOf({{7, 10}}, 41);
     http.answer("http://h/sfluckInsert.php?luckNO=42", utf8ToGbk("<form>投注</form>"));
     SubmitResult result = siteAdapterFor("bbxy28")->submit(http, site, slip);
-    EXPECT_EQ(http.calls.back().url, "http://h/sfluckInsert.php?luckNO=42&act=invest");
-    EXPECT_EQ(http.calls.back().body.rfind("hearchen=&hearyessss=hearyessss&", 0), 0u);
-    EXPECT_FALSE(result.requestMade);  // the recorded site has no answer for the post
+    EXPECT_EQ(http.calls.back().url, "http://h/sfluckInsert.php?luckNO=42");  // no post
+    EXPECT_FALSE(result.requestMade);
+    EXPECT_FALSE(result.error.empty());
 
     SiteContext happy = contextFor("bbkx16", "happy", "h");
+    const std::size_t calls = http.calls.size();
     siteAdapterFor("bbkx16")->submit(http, happy, slipOf({{7, 10}}, 41, 16));
-    EXPECT_EQ(http.calls.back().body.rfind("hearchen=&hearchen1=33&", 0), 0u);
+    ASSERT_EQ(http.calls.size(), calls + 1);
+    EXPECT_EQ(http.calls.back().url.find("act=invest"), std::string::npos);
 }
 
 TEST(BengBengPoll, AnEmptyPageShowsAnEmptyBalanceAndPassesAnEmptyDraw) {

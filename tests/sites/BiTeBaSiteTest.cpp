@@ -181,12 +181,12 @@ TEST_F(BiTeBaRecorded, FailedRequestsAreReportedAndABetNotSentSaysSo) {
     expectFailedRequestsReported();
 }
 
-TEST_F(BiTeBaRecorded, ABetPageWithoutItsValuesSendsThemEmpty) {
-    adapter.submit(http, site, slipOf("88", {{0, 1}}));
-    ASSERT_EQ(http.calls.size(), 2u);
-    EXPECT_EQ(http.calls[1].url, "http://bt.example.com/game/jj28/insert.php?gameno=88&act=invest");
-    EXPECT_THAT(http.calls[1].body,
-                ::testing::StartsWith("umod=&list5=&tbTotalG1=1&tbChk0=on&tbNum0=1&tbNum1=&"));
+TEST_F(BiTeBaRecorded, ABetPageWithoutItsValuesIsNotPosted) {
+    const SubmitResult result = adapter.submit(http, site, slipOf("88", {{0, 1}}));
+    ASSERT_EQ(http.calls.size(), 1u);  // the bet page only
+    EXPECT_EQ(http.calls[0].url.find("act=invest"), std::string::npos);
+    EXPECT_FALSE(result.requestMade);
+    EXPECT_FALSE(result.error.empty());
 }
 
 }  // namespace

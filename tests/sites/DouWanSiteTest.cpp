@@ -191,7 +191,7 @@ TEST_F(DouWanPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
 TEST_F(DouWanPages, TenGameRecordStartsAtItsOwnRowClass) {
     RecordedHttp http;
     http.answer("http://dw.example/sgamerecord.php?act=15&sid=3",
-                utf8ToGbk("<p><span>说明</span></p><table><tr class='regular'><td>2002</td>"
+                utf8ToGbk("<p><span>说明</span></p><table class=\"record\"><tr class='regular'><td>2002</td>"
                           "<td><span>1,200</span></td><td><span>2,400</span></td>"
                           "<td><a href='d.php?act=15&no=2002'>明细</a></td></tr></table>"));
     BetRecord record = adapter.betRecord(http, ten).record;

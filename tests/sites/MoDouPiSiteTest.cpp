@@ -217,8 +217,8 @@ TEST(MoDouPiHistory, GarbledRowsCannotSplitTheHandOver) {
 TEST(MoDouPiRecord, TheBitGameReadsDecimalsAsUnits) {
     RecordedHttp http;
     http.answer("http://h/btc28/mylist.php?g28=btc",
-                utf8ToGbk("<ul id=\"ul_777\"><li class=\"luck_06\">0.0000105</li>"
-                          "<li class=\"luck_06\">0.00002000</li></ul>"));
+                utf8ToGbk("<div class=\"mylist\"><ul id=\"ul_777\"><li class=\"luck_06\">0.0000105</li>"
+                          "<li class=\"luck_06\">0.00002000</li></ul></div>"));
     RecordResult result =
         siteAdapterFor("mdpbt28")->betRecord(http, contextFor("mdpbt28", "btc", "h"));
     EXPECT_EQ(result.record.issue, "777");

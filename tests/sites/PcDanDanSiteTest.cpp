@@ -228,7 +228,7 @@ TEST_F(PcDanDanSiteTest, RecordIsPendingBeforeTheDrawAndSettledAfter) {
     EXPECT_EQ(before.record.issue, std::to_string(newest + 1));
     EXPECT_EQ(before.record.bet, "1500");
     EXPECT_EQ(before.record.won, "0");
-    EXPECT_EQ(before.record.status, "");  // "0": not drawn yet, read as pending
+    EXPECT_EQ(before.record.status, "-");  // "0": not drawn yet, read as pending ("-")
 
     fake.game().advance(fake.game().secondsLeft());
     const FakeBet bet = fake.game().lastBet();
