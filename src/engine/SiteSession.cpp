@@ -179,6 +179,7 @@ void SiteSession::finishHistory() {
     m_engine.log().log("数据获取完毕，想获取更多数据在设置中设置", colour::kBlack);
     m_engine.history().loadHistory(handOver);
     m_loginDrawn = m_engine.history().newestDrawnIssue();
+    m_loginPolled = false;
     m_engine.board().setVariant(variantOf(m_engine.gameId()));
     m_loginRunning = false;
     historyFinished.emit();
@@ -223,6 +224,15 @@ void SiteSession::applyPoll(const PollOutcome& outcome) {
     if (m_filling) {  // the fill applies the newest poll when its page is in
         m_heldPoll = outcome;
         return;
+    }
+    if (!m_loginPolled) {
+        // Nothing of this run was bet before its first poll: the bets a record lists up to
+        // the draw that poll shows are older than the run (a history that lacked its newest
+        // page has not seen that draw yet).
+        m_loginPolled = true;
+        const long long shown = poll.newest ? readWhole(poll.newest->issue) : 0;
+        if (m_openBets.empty() && shown > m_loginDrawn && shown - m_loginDrawn <= kIssueJumpWindow)
+            m_loginDrawn = shown;
     }
     if (poll.newest && !issueWitnessed(*poll.newest)) {
         // A far issue waits for a second page; the record still settles what it can.

@@ -157,6 +157,7 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     std::string m_pausedAutoBet;  // the bet moment caption paused with the login
     std::map<long long, OpenBet> m_openBets;
     long long m_loginDrawn = 0;          // the newest draw when the history was loaded
+    bool m_loginPolled = false;          // the first poll after the history was loaded came
     std::set<long long> m_settledIssues;  // the bets of this run settled so far
     bool m_filling = false;                // history page 1 is being read for missed draws
     std::optional<PollOutcome> m_heldPoll;  // the newest poll, applied after the fill

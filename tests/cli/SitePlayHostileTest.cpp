@@ -63,7 +63,7 @@ TEST_P(SitePlayHostile, TheRunEndsByItselfAndGoesOnBetting) {
     if (!fake->authorityFile.empty()) ::setenv("BRENNIX_CA_FILE", fake->authorityFile.c_str(), 1);
     std::string command = "play --dir '" + dir.path().string() + "' --game " + choice.gameId +
                           " --code '" + choice.gameCode + "' --account '" +
-                          fake->login().account + "' --fast --auto --rounds 6";
+                          fake->login().account + "' --fast --auto --rounds 30";
     if (choice.captcha != brennix::CaptchaSource::None &&
         choice.captcha != brennix::CaptchaSource::NoCode)
         command += " --captcha '" + fake->login().captcha + "'";
