@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/Text.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace brennix::analysis {
@@ -62,7 +63,10 @@ SearchRequest requestOf(const SearchSettings& settings) {
     SearchRequest request;
     // An offset too large for a whole number is beyond every history, not 0: the range
     // check refuses it.
-    const bool huge = readNumber(settings.largestOffset) >= 9.2e18;
+    const std::string text = trimmed(settings.largestOffset);
+    const auto digits = std::count_if(text.begin(), text.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+    const bool huge = readNumber(text) >= 9.2e18 || (digits > 18 && readNumber(text) > 0);
     request.largestOffset = huge ? LLONG_MAX : readWhole(settings.largestOffset);
     request.scoredRows = readWhole(settings.scoredRows);
     request.category = validCategory(settings.category);

@@ -125,10 +125,10 @@ TEST_F(TablesCommand, WithoutDirTheProgramFolderOfTheInstallIsUsed) {
     std::ofstream(programDir() / "config.ini", std::ios::binary) << "[setting]\r\nhot=2\r\n";
     const std::string history = file("history.txt", "1000|123|6/1001|999|27/1002|000|0/");
     const CliRun withDir =
-        run("tables --history '" + history + "' --dir '" + programDir().string() + "'");
+        run("tables --seed 7 --history '" + history + "' --dir '" + programDir().string() + "'");
     ASSERT_EQ(withDir.exitCode, 0) << withDir.err;
     ::setenv("BRENNIX_HOME", programDir().c_str(), 1);
-    const CliRun without = run("tables --history '" + history + "'");
+    const CliRun without = run("tables --seed 7 --history '" + history + "'");
     ::unsetenv("BRENNIX_HOME");
     ASSERT_EQ(without.exitCode, 0) << without.err;
     EXPECT_EQ(section(without.out, "history"), section(withDir.out, "history"));

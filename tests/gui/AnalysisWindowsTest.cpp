@@ -112,7 +112,7 @@ class AnalysisWindowsTest : public QObject {
             m_notices.clear();
             window->applySettings(smallSearch(n, "5"));
             window->startSearch();
-            QVERIFY(!window->isSearching());
+            QVERIFY2(!window->isSearching(), n);
             QCOMPARE(m_notices,
                      QStringList("提示:搜索期数和分析图期数不匹配，不能大于已经下载的期数-5"));
         }

@@ -36,7 +36,7 @@ std::unique_ptr<MainWindow> makeWindow() {
 
 QStackedWidget* pages(MainWindow& window) {
     for (auto* stack : window.findChildren<QStackedWidget*>())
-        if (stack->count() == 6) return stack;
+        if (stack->count() == 7) return stack;
     return nullptr;
 }
 
