@@ -184,6 +184,20 @@ TEST_F(SitePoll, ABetIsPendingOnceAndSettledOnce) {
     EXPECT_EQ(logWith("1002盈利 2600").size(), 1u);
 }
 
+// A history that lacked its newest page: the first poll shows draws the history has not
+// seen, and the record lists a bet on one of them. Nothing of this run was bet before its
+// first poll, so that bet is older than the run and moves nothing.
+TEST_F(SitePoll, BetsListedUpToTheFirstPolledDrawAreOlderThanTheRun) {
+    loaded("dswbj28", "4");
+    site.polls.push_back(answer("9000", "1003"));
+    site.records.push_back({BetRecord{"1002", "1000", "0", "-"}, {}});
+    pollNow();
+    runJobs();  // the fill of the missed draw, then the held poll
+    EXPECT_EQ(engine.history().issueText(0), "1003");
+    EXPECT_TRUE(logWith("1002亏损").empty());
+    EXPECT_EQ(engine.roundParameters().value(param::Profit), "0");
+}
+
 TEST_F(SitePoll, ASilentSiteIsToldOnceAndItsReturnOnce) {
     loaded("dswbj28", "4");
     std::vector<EngineEvent> events;  // what the desktop is told
