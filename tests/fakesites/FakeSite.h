@@ -126,6 +126,11 @@ class FakeSite {
         m_rule = std::move(rule);
     }
 
+    // Called while a request is handled (from a page handler or a game hook such as
+    // FakeGame::onBet): its answer is held back for `silence` (or until the fake closes),
+    // then the connection closes without it. A bet taken this way is a stalled answer.
+    static void stallCurrentAnswer(std::chrono::milliseconds silence) { t_stall = silence; }
+
     // Requests that met a fault so far (answered or not).
     int faultsServed() const {
         std::lock_guard lock(m_faultMutex);
@@ -140,6 +145,7 @@ class FakeSite {
         m_server->set_pre_routing_handler(
             [this](const httplib::Request& req, httplib::Response& res) {
                 t_drop = false;
+                t_stall = std::chrono::milliseconds(0);
                 if (hostile(req, res)) return httplib::Server::HandlerResponse::Handled;
                 const FakeFaultAnswer ruled = ruleFor(req);
                 if (ruled.fault == FakeFault::ErrorPage) {
@@ -156,7 +162,8 @@ class FakeSite {
             });
         m_server->set_post_routing_handler([this](const httplib::Request& req,
                                                   httplib::Response& res) {
-            if (t_drop) {  // the headers go out, the body never does
+            holdBack(t_stall);  // nothing goes out meanwhile
+            if (t_drop || t_stall.count() > 0) {  // the headers go out, the body never does
                 const std::size_t length = res.body.size() + 1;
                 res.set_content_provider(
                     length, "text/html",
@@ -205,6 +212,13 @@ class FakeSite {
 
     // The pre-routing decision for the request this server thread is handling.
     static inline thread_local bool t_drop = false;
+    static inline thread_local std::chrono::milliseconds t_stall{0};
+
+    void holdBack(std::chrono::milliseconds silence) {
+        if (silence.count() <= 0) return;
+        std::unique_lock lock(m_faultMutex);
+        m_released.wait_for(lock, silence, [this] { return m_closing; });
+    }
 
     // True when the request meets a fault (a stall has waited when this returns).
     bool fault(const httplib::Request& req) {
