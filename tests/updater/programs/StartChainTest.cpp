@@ -142,13 +142,14 @@ TEST_F(StartChainTest, BrennixAloneStartsQuilletWhichStartsBrennixAgain) {
     const pid_t first = spawnPlain(m_dir / "Brennix");
     ASSERT_GT(first, 0);
     EXPECT_EQ(exitCode(first), 0);  // it handed over and ended
-    // Quillet ends; the second Brennix found it running and stays.
+    // The second Brennix found Quillet running and stays: it has made its one check when
+    // its window has written config.ini (the first one handed over before any window), and
+    // then no new Quillet runs and it is the only Brennix.
+    ASSERT_TRUE(eventually([&] { return fs::exists(m_dir / "config.ini"); }));
     ASSERT_TRUE(eventually([&] { return programProcesses(m_dir / "Quillet").empty(); }));
     const auto running = programProcesses(m_dir / "Brennix");
     ASSERT_EQ(running.size(), 1u);
     EXPECT_NE(running.front(), first);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(programProcesses(m_dir / "Brennix"), running);
 }
 
 TEST_F(StartChainTest, TheArgumentsGoThroughQuilletToBrennix) {
