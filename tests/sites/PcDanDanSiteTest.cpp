@@ -12,7 +12,7 @@ constexpr const char* kPassword = "p%26ss%3D1%2B2%25+%D7%D6";  // "p&ss=1+2% 字
 
 class PcDanDanSiteTest : public LiveSiteTest<PcDanDanFake> {
   protected:
-    PcDanDanSiteTest() : LiveSiteTest("pc28", "") {}
+    PcDanDanSiteTest() : LiveSiteTest("pc28", "") { site.pageState = PcDanDanFake::kPageState; }
 
     // Logs in and polls once, keeping the round values as the engine does.
     PollResult logInAndPoll() {
@@ -41,7 +41,8 @@ TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
             "__VIEWSTATE=%2FwEPDwUKMTY1NDU2MTA1Mg9k%2BZx%2F9Q%3D%3D"
             "&__VIEWSTATEGENERATOR=C2EE9ABB&Head2%24WithdrawCount=3"
             "&txt_UserName=player%40qq.com&txt_PWD=" +
-            std::string(kPassword) + "&txt_VerifyCode=4821&FromUrl=http%3A%2F%2F" +
+            std::string(kPassword) + "&txt_VerifyCode=" + fake.sessions().shownCaptcha() +
+            "&FromUrl=http%3A%2F%2F" +
             fake.site().host() + "%2F&SMONEY=ABC&Login_Submit.x=") +
         R"((2[0-9]|[34][0-9]|5[0-4])&Login_Submit\.y=(1[0-9]|2[0-5]))";
     EXPECT_TRUE(matches(sent[1].body, expected)) << sent[1].body;
@@ -54,9 +55,9 @@ TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
 
 TEST_F(PcDanDanSiteTest, LoginFailsWithAWrongPasswordOrCaptcha) {
     for (auto change : {&LoginInput::password, &LoginInput::captcha, &LoginInput::account}) {
-        LoginInput input = loginOf(fake.account());
-        input.*change += "x";
         auto fresh = makeHttp();
+        LoginInput input = goodLogin(*fresh);
+        input.*change += "x";
         LoginResult result = adapter.login(*fresh, site, input);
         EXPECT_EQ(result.outcome, LoginResult::Outcome::Failure);
         EXPECT_EQ(result.userId, "");
@@ -73,7 +74,9 @@ TEST_F(PcDanDanSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(sent[static_cast<std::size_t>(n - 1)].method, "POST");
         EXPECT_EQ(sent[static_cast<std::size_t>(n - 1)].body,
-                  "__VIEWSTATE=&soundshow=&reloadshow=2&CurrentPageIndex=" + std::to_string(n));
+                  "__VIEWSTATE=%2FwEPDwUKMTY1NDU2MTA1Mg9k%2BZx%2F9Q%3D%3D&soundshow=&reloadshow=2"
+                  "&CurrentPageIndex=" +
+                      std::to_string(n));
     }
 }
 
@@ -100,7 +103,7 @@ TEST_F(PcDanDanSiteTest, PollGivesBalanceNewestDrawAndTheOpenRound) {
     EXPECT_EQ(poll.balance, std::to_string(fake.game().balance()));
     ASSERT_TRUE(poll.newest);
     EXPECT_EQ(poll.newest->handOver(), handOverOf(fake.game().newest()));
-    EXPECT_EQ(poll.pcRoundId, std::to_string(fake.game().nextIssue()));
+    EXPECT_EQ(poll.pcRoundId, PcDanDanFake::roundIdOf(fake.game().nextIssue()));
     // The newest draw fell on 12-31 23:58: the open round is the next year's first.
     EXPECT_EQ(poll.pcRoundTime, "2017-01-01+00%3A03");
 }
@@ -150,7 +153,7 @@ TEST_F(PcDanDanSiteTest, SubmitSendsTheBetFormAndTheSiteTakesExactlyTheStakes) {
     for (int n = 1; n < 13; ++n) amounts += "%2C";
     amounts += "1000%2C400%2C";
     for (int n = 15; n < 28; ++n) amounts += "%2C";
-    EXPECT_EQ(sent[1].body, "LID=" + next + "&CTIME=" + poll.pcRoundTime +
+    EXPECT_EQ(sent[1].body, "LID=" + poll.pcRoundId + "&CTIME=" + poll.pcRoundTime +
                                 "&Cheat=CAE&isdb_p=0&ALLSMONEY=" + amounts +
                                 "&SMONEYSUM=1%2C500&lastgain=&_issue=" + next +
                                 "&isdb=1&Head2%24WithdrawCount=3&SMONEYY=ALD"
