@@ -64,9 +64,10 @@ class BiTeBaFake {
         s.Post(game + "/insert.php", [this](const httplib::Request& req, httplib::Response& res) {
             if (!m_sessions.loggedIn(req)) return FakeSite::sendGbk(res, loggedOut());
             const std::string issue = req.get_param_value("gameno");
+            const FormFields form(req.body);
             const bool placed = req.get_param_value("act") == "invest" &&
-                                FormFields(req.body).value("umod") == kMode &&
-                                FormFields(req.body).value("list5") == listValue(issue) &&
+                                form.value("umod") == kMode &&
+                                form.value("list5") == listValue(issue) &&
                                 m_game.placeBet(readWhole(issue), stakesOf(req.body));
             FakeSite::sendGbk(res, head("投注") + "<script>alert('" +
                                        (placed ? "投注成功" : "投注失败") +
@@ -90,7 +91,8 @@ class BiTeBaFake {
     // The stakes of a bet body by its "tbNum<n>" fields.
     static std::array<long long, 28> stakesOf(const std::string& body) {
         std::array<long long, 28> stakes{};
-        for (auto& [key, value] : FormFields(body).items()) {
+        const FormFields form(body);
+        for (auto& [key, value] : form.items()) {
             if (key.rfind("tbNum", 0) != 0) continue;
             const int n = readInt(key.substr(5));
             if (n >= 0 && n < 28) stakes[static_cast<std::size_t>(n)] = readWhole(value);

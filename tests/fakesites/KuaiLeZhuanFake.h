@@ -73,7 +73,8 @@ class KuaiLeZhuanFake {
     // The stakes a bet body holds, by result.
     static std::array<long long, 28> stakesOf(const std::string& body) {
         std::array<long long, 28> stakes{};
-        for (auto& [key, value] : FormFields(body).items()) {
+        const FormFields form(body);
+        for (auto& [key, value] : form.items()) {
             if (key.rfind("tbNum[", 0) != 0) continue;
             const int n = readInt(key.substr(6));
             if (n >= 0 && n < 28) stakes[static_cast<std::size_t>(n)] = readWhole(value);

@@ -50,9 +50,9 @@ class PcDanDanFake {
     void endSession() { m_sessions.endAll(); }
     // The round id the pages give the round of `issue`.
     static std::string roundIdOf(long long issue) { return std::to_string(issue + kRoundIdBase); }
-    // The open round's time as the bet form sends it, in `year`: "2017-01-01+00%3A03".
-    std::string roundTimeField(int year) const {
-        const std::string shown = drawTime(m_game.nextIssue());
+    // The time of the round of `issue` as a bet form sends it, in `year`: "2017-01-01+00%3A03".
+    std::string roundTimeField(long long issue, int year) const {
+        const std::string shown = drawTime(issue);
         return std::to_string(year) + "-" + shown.substr(0, 5) + "+" + shown.substr(6, 2) +
                "%3A" + shown.substr(9, 2);
     }

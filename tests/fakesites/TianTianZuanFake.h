@@ -93,7 +93,8 @@ class TianTianZuanFake {
     static std::array<long long, 28> coinStakesOf(const std::string& body) {
         std::array<long long, 28> stakes{};
         std::size_t n = 0;
-        for (auto& [key, value] : FormFields(body).items())
+        const FormFields form(body);
+        for (auto& [key, value] : form.items())
             if (key == "mdp_coin" && n < 28) stakes[n++] = readWhole(replaceAll(value, ",", ""));
         return stakes;
     }
