@@ -36,19 +36,16 @@ std::size_t paneLinesOf(const std::string& text) {
 }  // namespace
 
 void MessageLog::log(const std::string& text, int colour) {
-    LogLine line{m_clock(), colour, text};
-    const std::size_t lines = paneLinesOf(text);
-    if (m_paneLines + lines > kMaxLines) {
-        // The message that would exceed the limit is not kept: only the notice remains.
-        m_lines.clear();
-        m_lines.push_back({line.time, colour, "消息日志超过500行自动清空"});
-        m_paneLines = 1;
-        reset.emit(m_lines.back());
-        return;
-    }
-    m_paneLines += lines;
-    m_lines.push_back(std::move(line));
+    m_paneLines += paneLinesOf(text);
+    m_lines.push_back({m_clock(), colour, text});
     lineAdded.emit(m_lines.back());
+    if (m_paneLines <= kMaxLines) return;
+    // The pane is then replaced by the notice; the line was still told to whoever follows
+    // the log as a stream (the CLI, a log file), so no message is lost there.
+    LogLine notice{m_lines.back().time, colour, "消息日志超过500行自动清空"};
+    m_lines.assign(1, std::move(notice));
+    m_paneLines = 1;
+    reset.emit(m_lines.back());
 }
 
 }  // namespace brennix

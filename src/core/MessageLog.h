@@ -39,8 +39,9 @@ class MessageLog {
     using Clock = std::function<std::string()>;
     explicit MessageLog(Clock clock = {});
 
-    // Appends one message. When the pane would then hold more than kMaxLines lines (a
-    // message's own line ends count), it is replaced by the reset notice instead.
+    // Appends one message. When the pane then holds more than kMaxLines lines (a message's
+    // own line ends count), it is replaced by the reset notice: lineAdded still tells the
+    // message, then reset tells the notice.
     void log(const std::string& text, int colour);
     const std::vector<LogLine>& lines() const { return m_lines; }
     void setClock(Clock clock);

@@ -2,6 +2,7 @@
 
 #include "sites/HttpRequestParts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
@@ -216,7 +217,21 @@ HttpResponse badUrl(const UrlParts& parts) {
 
 }  // namespace
 
-HttpSession::HttpSession(HttpLimits limits) : m_limits(limits) { shared(); }
+// BRENNIX_HTTP_TIMEOUT_MS (100..600000), when set, shortens every time-out to that many
+// milliseconds: a stalled answer then ends that soon (the tests' stalled bets).
+static HttpLimits withTimeoutCap(HttpLimits limits) {
+    const char* text = std::getenv("BRENNIX_HTTP_TIMEOUT_MS");
+    if (!text || !*text) return limits;
+    char* end = nullptr;
+    const long cap = std::strtol(text, &end, 10);
+    if (*end != '\0' || cap < 100 || cap > 600000) return limits;
+    limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, cap);
+    limits.totalTimeoutMs = std::min(limits.totalTimeoutMs, cap);
+    limits.lowSpeedSeconds = std::min(limits.lowSpeedSeconds, std::max(1L, cap / 1000));
+    return limits;
+}
+
+HttpSession::HttpSession(HttpLimits limits) : m_limits(withTimeoutCap(limits)) { shared(); }
 
 HttpResponse HttpSession::request(const std::string& url, HttpMethod method,
                                   const std::string& body, const std::string& extraHeaders) {

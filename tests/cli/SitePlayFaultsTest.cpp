@@ -1,6 +1,6 @@
 // `brennix-cli play --fast --auto` against the fake 快乐赚 while it misbehaves: every
 // connection dropped (the request handled, the answer cut off) across two draws right
-// after a bet, and record pages that are 502 pages. The bet the site took settles with
+// after a bet, a bet whose answer never comes, and record pages that are 502 pages. The bet the site took settles with
 // the site's payout, the history has no gap, and nothing else changes.
 
 #include "CliRunner.h"
@@ -81,8 +81,8 @@ TEST_F(SitePlayFaults, ASiteDroppingEveryConnectionAcrossTwoDrawsSettlesTheBetWi
     const CliRun result = run("--fast --auto --rounds 8 --tables");
     ASSERT_EQ(result.exitCode, 0) << result.out;
     ASSERT_NE(missedBet.load(), 0);
-    // An outage long enough to be told is told once and its end too.
-    EXPECT_LE(count(result.out, "] 网站没有响应"), 1) << result.out;
+    // The outage is told once and its end too.
+    EXPECT_EQ(count(result.out, "] 网站没有响应"), 1) << result.out;
     EXPECT_EQ(count(result.out, "] 网站恢复响应"), count(result.out, "] 网站没有响应"));
     EXPECT_EQ(count(result.out, "登陆可能已失效"), 0);
 
@@ -101,6 +101,43 @@ TEST_F(SitePlayFaults, ASiteDroppingEveryConnectionAcrossTwoDrawsSettlesTheBetWi
         EXPECT_EQ(brennix::readWhole(history[row - 1].substr(0, history[row - 1].find('\t'))),
                   brennix::readWhole(history[row].substr(0, history[row].find('\t'))) + 1)
             << "gap below " << history[row - 1];
+}
+
+// The answer to the second bet never comes: the site took it, and it is held back until the
+// draw of its issue has been polled, which only happens if the loop goes on meanwhile.
+TEST_F(SitePlayFaults, AStalledBetAnswerIsUnknownTheLoopGoesOnAndTheBetSettles) {
+    std::atomic<int> bets{0};
+    std::atomic<long long> stalledBet{0};
+    std::atomic<bool> releasedByThePolls{false};
+    m_fake.game().onBet([&](const FakeBet& bet) {
+        if (++bets != 2) return;
+        stalledBet = bet.issue;
+        brennix::test::FakeSite::stallCurrentAnswer(std::chrono::seconds(60));
+    });
+    m_fake.site().setFaultRule([&](const httplib::Request&) {
+        const long long stalled = stalledBet;
+        if (stalled != 0 && !releasedByThePolls && m_fake.game().newest().issue >= stalled) {
+            releasedByThePolls = true;
+            m_fake.site().releaseStalledAnswers();
+        }
+        return FakeFaultAnswer{};
+    });
+    const CliRun result = run("--fast --auto --rounds 8");
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    ASSERT_NE(stalledBet.load(), 0) << result.out;
+    EXPECT_TRUE(releasedByThePolls.load()) << "the loop waited on the submission\n" << result.out;
+
+    const std::string issue = std::to_string(stalledBet.load());
+    EXPECT_EQ(count(result.out, "] 第" + issue + "期投注结果未知"), 1) << result.out;
+    EXPECT_EQ(count(result.out, "第" + issue + "期投注未发送"), 0) << result.out;
+    FakeBet stalled;
+    for (const FakeBet& bet : m_fake.game().bets())
+        if (bet.issue == stalledBet) stalled = bet;
+    ASSERT_TRUE(stalled.settled);
+    const long long profit = stalled.won - stalled.total;
+    const std::string settled =
+        "] " + issue + (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
+    EXPECT_EQ(count(result.out, settled), 1) << settled << "\n" << result.out;
 }
 
 TEST_F(SitePlayFaults, RecordPagesThatAre502PagesLeaveTheBetsAsWithoutThem) {

@@ -10,7 +10,10 @@ namespace {
 class Log : public ::testing::Test {
   protected:
     Log() : log([this] { return now; }) {
-        subscriptions.push_back(log.lineAdded.connect([this](const LogLine&) { ++added; }));
+        subscriptions.push_back(log.lineAdded.connect([this](const LogLine& line) {
+            ++added;
+            lastAdded = line.text;
+        }));
         subscriptions.push_back(log.reset.connect([this](const LogLine&) { ++resets; }));
     }
     void fill(int lines) {
@@ -20,6 +23,7 @@ class Log : public ::testing::Test {
     std::string now = "09:05:07";
     MessageLog log;
     int added = 0, resets = 0;
+    std::string lastAdded;
     std::vector<Subscription> subscriptions;
 };
 
@@ -47,7 +51,9 @@ TEST_F(Log, TheLineBeyondFiveHundredLeavesOnlyTheNotice) {
     EXPECT_EQ(log.lines()[0].text, "消息日志超过500行自动清空");
     EXPECT_EQ(log.lines()[0].time, "23:59:59");
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(added, 500);
+    // The line itself was told before the reset, so a reader of the stream keeps it.
+    EXPECT_EQ(added, 501);
+    EXPECT_EQ(lastAdded, "line 501");
     // Logging goes on after the reset, and the next reset comes 500 pane lines later.
     fill(499);
     EXPECT_EQ(log.lines().size(), 500u);

@@ -35,7 +35,7 @@ struct SentRequest {
 enum class FakeFault {
     None,
     ErrorPage,  // an error status (the rule's status) with an HTML body, nothing handled
-    Drop,       // handled as usual, then the connection closes before the answer is whole
+    Drop,       // handled as usual, then the answer breaks off before it is whole
 };
 
 struct FakeFaultAnswer {
@@ -126,6 +126,19 @@ class FakeSite {
         m_rule = std::move(rule);
     }
 
+    // Called while a request is handled (from a page handler or a game hook such as
+    // FakeGame::onBet): its answer is held back for `silence` (or until the fake closes),
+    // then the connection closes without it. A bet taken this way is a stalled answer.
+    static void stallCurrentAnswer(std::chrono::milliseconds silence) { t_stall = silence; }
+    // Ends the silence of every answer held back now (the connection then closes without it).
+    void releaseStalledAnswers() {
+        {
+            std::lock_guard lock(m_faultMutex);
+            ++m_releases;
+        }
+        m_released.notify_all();
+    }
+
     // Requests that met a fault so far (answered or not).
     int faultsServed() const {
         std::lock_guard lock(m_faultMutex);
@@ -140,6 +153,7 @@ class FakeSite {
         m_server->set_pre_routing_handler(
             [this](const httplib::Request& req, httplib::Response& res) {
                 t_drop = false;
+                t_stall = std::chrono::milliseconds(0);
                 if (hostile(req, res)) return httplib::Server::HandlerResponse::Handled;
                 const FakeFaultAnswer ruled = ruleFor(req);
                 if (ruled.fault == FakeFault::ErrorPage) {
@@ -156,12 +170,8 @@ class FakeSite {
             });
         m_server->set_post_routing_handler([this](const httplib::Request& req,
                                                   httplib::Response& res) {
-            if (t_drop) {  // the headers go out, the body never does
-                const std::size_t length = res.body.size() + 1;
-                res.set_content_provider(
-                    length, "text/html",
-                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            }
+            holdBack(t_stall);  // nothing goes out meanwhile
+            if (t_drop || t_stall.count() > 0) breakOff(res);
             SentRequest sent{req.method, req.target, req.path, {}, req.body};
             for (const auto& [key, value] : req.headers) sent.headers.emplace(key, value);
             std::lock_guard lock(m_mutex);
@@ -203,8 +213,24 @@ class FakeSite {
         return answer;
     }
 
+    // The answer breaks off before it is whole: a chunked answer whose first chunk has no
+    // size, which the client takes as a connection that failed while reading.
+    static void breakOff(httplib::Response& res) {
+        res.set_header("Transfer-Encoding", "chunked");
+        res.body = "zz\r\n" + res.body;
+    }
+
     // The pre-routing decision for the request this server thread is handling.
     static inline thread_local bool t_drop = false;
+    static inline thread_local std::chrono::milliseconds t_stall{0};
+
+    void holdBack(std::chrono::milliseconds silence) {
+        if (silence.count() <= 0) return;
+        std::unique_lock lock(m_faultMutex);
+        const int releases = m_releases;
+        m_released.wait_for(lock, silence,
+                            [this, releases] { return m_closing || m_releases != releases; });
+    }
 
     // True when the request meets a fault (a stall has waited when this returns).
     bool fault(const httplib::Request& req) {
@@ -230,6 +256,7 @@ class FakeSite {
     mutable std::mutex m_faultMutex;
     std::condition_variable m_released;
     bool m_closing = false;
+    int m_releases = 0;
     int m_failing = 0;
     int m_stalling = 0;
     int m_faults = 0;
