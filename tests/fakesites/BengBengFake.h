@@ -5,8 +5,8 @@
 // Every request of the game page without a page number by a logged-in user moves the
 // game's clock 8 seconds on.
 
-#include "fakesites/FakeKit.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <atomic>
@@ -18,8 +18,7 @@ class BengBengFake {
     static constexpr const char* kHidden = "a8f0+3e/91=";
 
     explicit BengBengFake(std::string code = "luck", int draws = 60, int interval = 60)
-        : m_code(std::move(code)),
-          m_game(m_code == "happy" ? 16 : 28, draws, interval) {
+        : m_code(std::move(code)), m_game(m_code == "happy" ? 16 : 28, draws, interval) {
         routes();
     }
 

@@ -5,8 +5,8 @@
 // must return, the bet form and the bet record. GBK throughout; a login sets the cookie.
 
 #include "fakesites/Base64.h"
-#include "fakesites/FakeKit.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <array>
@@ -35,8 +35,7 @@ class BiTeBaFake {
             const FormFields form(req.body);
             const bool ok = m_sessions.captchaMatches(req, form.value("tbSafeCode")) &&
                             req.get_param_value("act") == "login" && form.has("登陆") &&
-                            form.value("登陆").empty() &&
-                            form.value("tbUserAccount") == kAccount &&
+                            form.value("登陆").empty() && form.value("tbUserAccount") == kAccount &&
                             form.value("tbUserPwd") == kPassword;
             if (ok) m_sessions.open(res);
             FakeSite::sendGbk(res,

@@ -38,7 +38,8 @@ class Running final : public RunningFake {
 
 }  // namespace detail
 
-std::unique_ptr<RunningFake> startFake(const GameChoice& choice, const std::filesystem::path& folder) {
+std::unique_ptr<RunningFake> startFake(const GameChoice& choice,
+                                       const std::filesystem::path& folder) {
     using detail::Running;
     const std::string& s = choice.section;
     const std::string& code = choice.gameCode;

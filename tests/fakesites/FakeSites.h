@@ -37,7 +37,8 @@ class RunningFake {
 
 // The fake of a menu item (its sever.ini section says which site), or null for an item
 // no fake serves. An https fake writes its certificates into `folder`.
-std::unique_ptr<RunningFake> startFake(const GameChoice& choice, const std::filesystem::path& folder);
+std::unique_ptr<RunningFake> startFake(const GameChoice& choice,
+                                       const std::filesystem::path& folder);
 
 // The menu item of a game id and, when given, game code.
 inline const GameChoice* menuItem(const std::string& gameId, const std::string& code = {}) {

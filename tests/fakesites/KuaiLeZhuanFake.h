@@ -5,8 +5,8 @@
 // draw clock), result pages, the bet form and the bet record.
 
 #include "fakesites/FakeCaptcha.h"
-#include "fakesites/FakeKit.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <array>

@@ -5,8 +5,8 @@
 // countdown, the bet form and the record list. Every request of the account box by a
 // logged-in user moves the game's clock 8 seconds on.
 
-#include "fakesites/FakeKit.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <atomic>
@@ -16,8 +16,7 @@ namespace brennix::test {
 class MoDouPiFake {
   public:
     explicit MoDouPiFake(std::string code = "mdp", int draws = 60, int interval = 60)
-        : m_code(std::move(code)),
-          m_game(28, draws, interval) {
+        : m_code(std::move(code)), m_game(28, draws, interval) {
         routes();
     }
 

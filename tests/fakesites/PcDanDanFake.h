@@ -53,8 +53,8 @@ class PcDanDanFake {
     // The time of the round of `issue` as a bet form sends it, in `year`: "2017-01-01+00%3A03".
     std::string roundTimeField(long long issue, int year) const {
         const std::string shown = drawTime(issue);
-        return std::to_string(year) + "-" + shown.substr(0, 5) + "+" + shown.substr(6, 2) +
-               "%3A" + shown.substr(9, 2);
+        return std::to_string(year) + "-" + shown.substr(0, 5) + "+" + shown.substr(6, 2) + "%3A" +
+               shown.substr(9, 2);
     }
 
     // The odds the odds page shows for result `k` of the round of `issue`.
@@ -85,11 +85,11 @@ class PcDanDanFake {
 
     void routes() {
         auto& server = m_site.server();
-        server.Get("/VerifyCode_Login.aspx", [this](const httplib::Request& req,
-                                                    httplib::Response& res) {
-            m_sessions.newCaptcha(req, res);
-            res.set_content(std::string("GIF89a\x01\x00\x01\x00", 10), "image/gif");
-        });
+        server.Get("/VerifyCode_Login.aspx",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       m_sessions.newCaptcha(req, res);
+                       res.set_content(std::string("GIF89a\x01\x00\x01\x00", 10), "image/gif");
+                   });
         server.Get("/nologin.aspx", [this](const httplib::Request&, httplib::Response& res) {
             FakeSite::sendGbk(res, loginPage(""));
         });
@@ -121,8 +121,9 @@ class PcDanDanFake {
                                                    httplib::Response& res) {
             if (!loggedIn(req)) return loggedOut(res);
             if (req.get_param_value("LID") != roundIdOf(m_game.nextIssue()))
-                return FakeSite::sendGbk(res, "<html><script>alert('该期不存在或已截止');"
-                                              "location.href='pgl.aspx';</script></html>");
+                return FakeSite::sendGbk(res,
+                                         "<html><script>alert('该期不存在或已截止');"
+                                         "location.href='pgl.aspx';</script></html>");
             std::string page =
                 "<html><body><form name=\"form1\" method=\"post\" action=\"pg28InsertDo.aspx\">\n";
             if (m_withdrawShown)
@@ -191,7 +192,8 @@ class PcDanDanFake {
                "name=\"txt_PWD\" type=\"password\" id=\"txt_PWD\" /></td></tr>\n<tr><td>验证码："
                "</td><td><input name=\"txt_VerifyCode\" type=\"text\" /><img "
                "src=\"VerifyCode_Login.aspx\" /></td></tr></table>\n<input type=\"image\" "
-               "name=\"Login_Submit\" src=\"images/login.gif\" width=\"75\" height=\"36\" />\n</form></body></html>";
+               "name=\"Login_Submit\" src=\"images/login.gif\" width=\"75\" height=\"36\" "
+               "/>\n</form></body></html>";
     }
 
     // A drawn row. The issue cell's ">" stands exactly 219 GBK bytes before the result link.
@@ -220,7 +222,8 @@ class PcDanDanFake {
             (open ? "投注中" : "未开始") +
             "</td>\n<td class=\"c3\"><a href=\"javascript:chkResult('', '-1')\">-</a></td>\n";
         if (open)
-            row += "<td><a href=\"javascript:chkwin('0', '" + roundIdOf(issue) + "')\">投注</a></td>";
+            row +=
+                "<td><a href=\"javascript:chkwin('0', '" + roundIdOf(issue) + "')\">投注</a></td>";
         return row + "</tr>\n";
     }
 
@@ -255,10 +258,11 @@ class PcDanDanFake {
 
     std::string resultPage(int page) const {
         return "<html><head><title>PC蛋蛋28 开奖结果</title></head><body>\n<form method=\"post\" "
-               "action=\"pgl.aspx\">\n<input type=\"hidden\" name=\"__VIEWSTATE\" id=\"__VIEWSTATE\" "
+               "action=\"pgl.aspx\">\n<input type=\"hidden\" name=\"__VIEWSTATE\" "
+               "id=\"__VIEWSTATE\" "
                "value=\"" +
-               std::string(kPageState) + "\" />\n" + table(page) + "<div class=\"pager\">第" + std::to_string(page) +
-               "页</div></form></body></html>";
+               std::string(kPageState) + "\" />\n" + table(page) + "<div class=\"pager\">第" +
+               std::to_string(page) + "页</div></form></body></html>";
     }
 
     // The image button sends the point clicked on it.
@@ -276,8 +280,9 @@ class PcDanDanFake {
     // The ASP.NET answer to a post without the page's state.
     static void stateError(httplib::Response& res) {
         res.status = 500;
-        FakeSite::sendGbk(res, "<html><head><title>视图状态无效。</title></head><body><h1>“/”应用程序"
-                               "中的服务器错误。</h1><h2><i>视图状态无效。</i></h2></body></html>");
+        FakeSite::sendGbk(res,
+                          "<html><head><title>视图状态无效。</title></head><body><h1>“/”应用程序"
+                          "中的服务器错误。</h1><h2><i>视图状态无效。</i></h2></body></html>");
     }
 
     // CTIME: the open round's time in some year, "YYYY-MM-DD HH:MM" once decoded.
@@ -293,7 +298,8 @@ class PcDanDanFake {
         const long long next = m_game.nextIssue();
         const auto amounts = splitText(form.value("ALLSMONEY"), ",");
         if (amounts.size() < 28 || form.value("LID") != roundIdOf(next) ||
-            form.value("_issue") != std::to_string(next) || !roundTimeMatches(form.value("CTIME")) ||
+            form.value("_issue") != std::to_string(next) ||
+            !roundTimeMatches(form.value("CTIME")) ||
             form.value("Head2$WithdrawCount") != withdrawCount())
             return false;
         Stakes stakes{};

@@ -5,8 +5,8 @@
 // draws and countdown, the bet form and the bet record (GBK). A login sets the session
 // cookie; each balance request is 8 seconds of the draw clock.
 
-#include "fakesites/FakeKit.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/TestCertificates.h"
 
@@ -63,9 +63,9 @@ class TianTianZuanFake {
         s.Post("/Luck28/buy", [this](const httplib::Request& req, httplib::Response& res) {
             if (!m_sessions.loggedIn(req))
                 return FakeSite::sendGbk(res, "{\"status\":0,\"info\":\"请登录\"}");
-            const bool placed =
-                req.get_param_value("g28") == m_code &&
-                m_game.placeBet(readWhole(FormFields(req.body).value("_issue")), stakesOf(req.body));
+            const bool placed = req.get_param_value("g28") == m_code &&
+                                m_game.placeBet(readWhole(FormFields(req.body).value("_issue")),
+                                                stakesOf(req.body));
             FakeSite::sendGbk(res, placed ? "{\"status\":1,\"info\":\"投注成功\"}"
                                           : "{\"status\":0,\"info\":\"投注失败\"}");
         });

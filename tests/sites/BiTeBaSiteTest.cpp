@@ -31,9 +31,8 @@ TEST_P(BiTeBaTest, LoginSendsTheGbkButtonFieldAndReadsTheId) {
     const auto post = fake.site().requestsTo("/login.php").at(0);
     EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(post.header("Referer"), fake.site().url("/login.php?act=login"));
-    EXPECT_EQ(post.body,
-              "tbUserAccount=bit%40bar.cn&tbUserPwd=b%26t%3D97%2B%25%B0%C9&tbSafeCode=" +
-                  fake.sessions().shownCaptcha() + "&%B5%C7%C2%BD=");
+    EXPECT_EQ(post.body, "tbUserAccount=bit%40bar.cn&tbUserPwd=b%26t%3D97%2B%25%B0%C9&tbSafeCode=" +
+                             fake.sessions().shownCaptcha() + "&%B5%C7%C2%BD=");
 }
 
 TEST_P(BiTeBaTest, WrongPasswordOrCaptchaFails) {

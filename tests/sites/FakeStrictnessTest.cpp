@@ -174,9 +174,8 @@ TEST_P(BetStrictness, TheRecordListsEarlierBetsOfThisAndAnotherGameBelowTheNewes
                std::any_of(drawn.begin(), drawn.end(),
                            [&](const FakeDraw& d) { return d.issue == row.issue; });
     };
-    EXPECT_TRUE(std::any_of(listed.begin() + 1, listed.end(), [&](const FakeBet& row) {
-        return !ofThisGame(row) && !row.settled;
-    }));
+    EXPECT_TRUE(std::any_of(listed.begin() + 1, listed.end(),
+                            [&](const FakeBet& row) { return !ofThisGame(row) && !row.settled; }));
     EXPECT_GE(std::count_if(listed.begin() + 1, listed.end(),
                             [&](const FakeBet& row) { return ofThisGame(row) && row.settled; }),
               2);

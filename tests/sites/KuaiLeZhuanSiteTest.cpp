@@ -26,11 +26,10 @@ TEST_P(KuaiLeZhuanTest, LoginAsksTheUserPageThenPostsTheFormWithTheHomePageToken
                                                 "GET /userIndex.php"));
     const auto post = fake.site().requestsTo("/ajax.php").at(0);
     // "@" and every form character of the password travel percent-encoded as GBK bytes.
-    EXPECT_THAT(post.body,
-                MatchesRegex("act=login&tbUserAccount=lucky%40qq\\.com"
-                             "&tbUserPwd=p%26w%3D1%2B%25%C0%D6&tbCode=" +
-                                 fake.sessions().shownCaptcha() + "&re=null&token=" +
-                             fake.token() + "&key=0\\.[0-9]{17}"));
+    EXPECT_THAT(post.body, MatchesRegex("act=login&tbUserAccount=lucky%40qq\\.com"
+                                        "&tbUserPwd=p%26w%3D1%2B%25%C0%D6&tbCode=" +
+                                        fake.sessions().shownCaptcha() +
+                                        "&re=null&token=" + fake.token() + "&key=0\\.[0-9]{17}"));
     EXPECT_EQ(post.header("x-requested-with"), "XMLHttpRequest");
     EXPECT_EQ(post.header("Referer"), "http://" + fake.host() + "/login.html");
     EXPECT_EQ(post.header("Accept"), "application/json, text/javascript, */*; q=0.01");

@@ -42,8 +42,7 @@ TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
             "&__VIEWSTATEGENERATOR=C2EE9ABB&Head2%24WithdrawCount=3"
             "&txt_UserName=player%40qq.com&txt_PWD=" +
             std::string(kPassword) + "&txt_VerifyCode=" + fake.sessions().shownCaptcha() +
-            "&FromUrl=http%3A%2F%2F" +
-            fake.site().host() + "%2F&SMONEY=ABC&Login_Submit.x=") +
+            "&FromUrl=http%3A%2F%2F" + fake.site().host() + "%2F&SMONEY=ABC&Login_Submit.x=") +
         R"((2[0-9]|[34][0-9]|5[0-4])&Login_Submit\.y=(1[0-9]|2[0-5]))";
     EXPECT_TRUE(matches(sent[1].body, expected)) << sent[1].body;
     EXPECT_EQ(sent[2].method, "GET");
@@ -88,9 +87,9 @@ TEST_F(PcDanDanSiteTest, HistoryPagesNeedTheSitesPageState) {
         std::string state, sent;
         bool answered;
     };
-    for (const Case& c : {Case{"/wEPD+a=", "%2FwEPD%2Ba%3D", false}, Case{"", "", false},
-                          Case{PcDanDanFake::kPageState,
-                               "%2FwEPDwUKMTY1NDU2MTA1Mg9k%2BZx%2F9Q%3D%3D", true}}) {
+    for (const Case& c :
+         {Case{"/wEPD+a=", "%2FwEPD%2Ba%3D", false}, Case{"", "", false},
+          Case{PcDanDanFake::kPageState, "%2FwEPDwUKMTY1NDU2MTA1Mg9k%2BZx%2F9Q%3D%3D", true}}) {
         site.pageState = c.state;
         const HistoryPage page = adapter.historyPage(http, site, 2);
         EXPECT_EQ(fake.site().requests().back().body,
@@ -257,7 +256,8 @@ TEST_F(PcDanDanSiteTest, ABetWithTheIssueAsRoundIdOrAnotherRoundsTimeIsRefused) 
 TEST_F(PcDanDanSiteTest, ABetFormWithAnOlderPagesWithdrawCountIsRefused) {
     logInAndPoll();
     fake.setTickOnPoll(false);
-    const SubmitResult first = adapter.submit(http, site, slipOf({{5, 10}}, fake.game().newest().issue));
+    const SubmitResult first =
+        adapter.submit(http, site, slipOf({{5, 10}}, fake.game().newest().issue));
     ASSERT_EQ(first.message, "投注成功");
     const std::string taken = fake.site().requestsTo("/play/pg28InsertDo.aspx").back().body;
     fake.setWithdrawCount(4);
@@ -278,8 +278,8 @@ TEST_F(PcDanDanSiteTest, TheOddsPageKnowsRoundsByTheirId) {
     logInAndPoll();
     const long long next = fake.game().nextIssue();
     auto odds = [&](const std::string& lid) {
-        return http.request(fake.site().url("/play/pgMy28Detail.aspx?LID=" + lid), HttpMethod::Get,
-                            "", "")
+        return http
+            .request(fake.site().url("/play/pgMy28Detail.aspx?LID=" + lid), HttpMethod::Get, "", "")
             .body;
     };
     EXPECT_EQ(odds(std::to_string(next)).find("number_0.gif"), std::string::npos);

@@ -58,9 +58,8 @@ void expectSGameLogin(Fake& fake, const LoginResult& result, const std::string& 
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
     // "@" goes as "%40", the password's "&", "=", "+" and "%" cannot end its field.
-    EXPECT_EQ(sent[0].body,
-              "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=" +
-                  fake.sessions().shownCaptcha() + "&iskeep=0");
+    EXPECT_EQ(sent[0].body, "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=" +
+                                fake.sessions().shownCaptcha() + "&iskeep=0");
     for (const auto& request : sent)
         expectDefaultHeaders(request, "http://" + fake.host() + request.target);
     EXPECT_EQ(sent[1].method, "GET");

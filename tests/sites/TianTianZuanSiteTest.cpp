@@ -64,8 +64,8 @@ TEST_P(TianTianZuanTest, LoginPostsTheFormThenReadsTheNameFromTheUtf8ResultPage)
     EXPECT_EQ(post.body,
               "hidSkUrl=&hidGoUrl=&url=%2FLuck28&Username=diamond%40163.com"
               "&Password=z%26z%3D9%2B%25%D7%EA&verify=" +
-                  fake.sessions().shownCaptcha() + "&REFERER=++++++++https%3A%2F%2F" +
-                  fake.host() + "%2F");
+                  fake.sessions().shownCaptcha() + "&REFERER=++++++++https%3A%2F%2F" + fake.host() +
+                  "%2F");
 }
 
 TEST_P(TianTianZuanTest, WrongPasswordOrCaptchaFailsAfterTheFirstRequest) {
