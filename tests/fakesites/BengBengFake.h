@@ -168,7 +168,6 @@ class BengBengFake {
         return page + "</body></html>";
     }
 
-    FakeSite m_site;
     std::string m_code;
     FakeGame m_game;
     FakeAccount m_account;
@@ -176,6 +175,7 @@ class BengBengFake {
     std::atomic<bool> m_tickOnPoll{true};
     std::atomic<bool> m_hiddenShown{true};
     std::atomic<bool> m_balanceShown{true};
+    FakeSite m_site;  // last: its server thread stops before the members it uses go
 };
 
 }  // namespace brennix::test

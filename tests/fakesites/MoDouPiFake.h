@@ -157,12 +157,12 @@ class MoDouPiFake {
         return page + "</div></body></html>";
     }
 
-    FakeSite m_site;
     std::string m_code;
     FakeGame m_game;
     FakeAccount m_account;
     FakeSessions m_sessions{"mdp_auth"};
     std::atomic<bool> m_tickOnPoll{true};
+    FakeSite m_site;  // last: its server thread stops before the members it uses go
 };
 
 }  // namespace brennix::test

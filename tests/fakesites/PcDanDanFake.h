@@ -331,7 +331,6 @@ class PcDanDanFake {
         return page + "</table></body></html>";
     }
 
-    FakeSite m_site;
     FakeGame m_game;
     FakeAccount m_account;
     FakeSessions m_sessions{"ASP.NET_SessionId"};
@@ -340,6 +339,7 @@ class PcDanDanFake {
     std::atomic<bool> m_tickOnPoll{true};
     std::atomic<bool> m_withdrawShown{true};
     std::atomic<bool> m_tightCells{false};
+    FakeSite m_site;  // last: its server thread stops before the members it uses go
 };
 
 }  // namespace brennix::test
