@@ -115,11 +115,11 @@ class FakeStrictness : public ::testing::TestWithParam<GameChoice> {
     std::string oldCaFile;
 };
 
-using CaptchaStrictness = FakeStrictness;
+using FakeCaptchaStrictness = FakeStrictness;
 
 // An adapter that fetched the picture in another session (its own cookie store, say), sent
 // a code twice or typed a code it never fetched cannot log in; the real one can.
-TEST_P(CaptchaStrictness, ACodeCountsOnlyInTheSessionThatFetchedItAndOnlyOnce) {
+TEST_P(FakeCaptchaStrictness, ACodeCountsOnlyInTheSessionThatFetchedItAndOnlyOnce) {
     fake->sessions().showCaptcha("");  // every picture a fresh random code
     const std::string mine = fetchCaptcha();
     const std::string theirs = fetchCaptchaElsewhere();  // the newest picture, not this session's
@@ -136,13 +136,14 @@ TEST_P(CaptchaStrictness, ACodeCountsOnlyInTheSessionThatFetchedItAndOnlyOnce) {
     EXPECT_EQ(logIn(fresh).outcome, LoginResult::Outcome::Success);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, CaptchaStrictness, ::testing::ValuesIn(menuGames(true)), gameName);
+INSTANTIATE_TEST_SUITE_P(Menu, FakeCaptchaStrictness, ::testing::ValuesIn(menuGames(true)),
+                         gameName);
 
-using BetStrictness = FakeStrictness;
+using FakeBetStrictness = FakeStrictness;
 
 // A bet for the issue just drawn or for the one after the open issue is refused and costs
 // nothing (an adapter that sent the top issue, or one too many); the open issue's is taken.
-TEST_P(BetStrictness, OnlyTheOpenIssueTakesABet) {
+TEST_P(FakeBetStrictness, OnlyTheOpenIssueTakesABet) {
     logInAndPoll();
     const long long newest = fake->game().newest().issue;
     const long long balance = fake->game().balance();
@@ -160,7 +161,7 @@ TEST_P(BetStrictness, OnlyTheOpenIssueTakesABet) {
 // The record page lists the new bet first, then earlier bets of this game (settled) and of
 // another game (pending, its own issue numbers): an adapter that read only the first row,
 // or a settlement that took any row for the bet, would go wrong. The adapter reads them all.
-TEST_P(BetStrictness, TheRecordListsEarlierBetsOfThisAndAnotherGameBelowTheNewest) {
+TEST_P(FakeBetStrictness, TheRecordListsEarlierBetsOfThisAndAnotherGameBelowTheNewest) {
     logInAndPoll();
     const long long newest = fake->game().newest().issue;
     bet(newest);
@@ -187,7 +188,7 @@ TEST_P(BetStrictness, TheRecordListsEarlierBetsOfThisAndAnotherGameBelowTheNewes
         EXPECT_EQ(record.rows[i].issue, std::to_string(listed[i].issue)) << "row " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, BetStrictness, ::testing::ValuesIn(menuGames(false)), gameName);
+INSTANTIATE_TEST_SUITE_P(Menu, FakeBetStrictness, ::testing::ValuesIn(menuGames(false)), gameName);
 
 }  // namespace
 }  // namespace test
