@@ -66,7 +66,8 @@ class SitePlayAllGames : public ::testing::TestWithParam<GameChoice> {
     SitePlayAllGames() : m_root(m_dir.path()) {
         m_fake = brennix::test::startFake(GetParam(), m_root);
         if (!m_fake) return;
-        brennix::test::writeSiteFolder(m_root, GetParam().section, m_fake->host());
+        brennix::test::writeSiteFolder(m_root, GetParam().section, m_fake->host(),
+                                       m_fake->settings);
         ::setenv("BRENNIX_PASSWORD", m_fake->login().password.c_str(), 1);
         if (!m_fake->authorityFile.empty())
             ::setenv("BRENNIX_CA_FILE", m_fake->authorityFile.c_str(), 1);

@@ -27,6 +27,7 @@ class SitePlayFaults : public ::testing::Test {
   protected:
     SitePlayFaults() : m_fake("luck"), m_root(m_dir.path()) {
         brennix::test::writeSiteFolder(m_root, "快乐赚", m_fake.host());
+        m_fake.sessions().showCaptcha(KuaiLeZhuanFake::kCaptcha);  // typed before the picture comes
         ::setenv("BRENNIX_PASSWORD", KuaiLeZhuanFake::kPassword, 1);
     }
     ~SitePlayFaults() override {
@@ -144,6 +145,7 @@ TEST_F(SitePlayFaults, RecordPagesThatAre502PagesLeaveTheBetsAsWithoutThem) {
     ASSERT_EQ(clean.exitCode, 0) << clean.out;
 
     KuaiLeZhuanFake faulty("luck");
+    faulty.sessions().showCaptcha(KuaiLeZhuanFake::kCaptcha);
     brennix::test::writeSiteFolder(m_root, "快乐赚", faulty.host());
     std::atomic<int> records{0};
     faulty.site().setFaultRule([&](const httplib::Request& req) {

@@ -57,7 +57,7 @@ TEST_P(SitePlayHostile, TheRunEndsByItselfAndGoesOnBetting) {
     brennix::clitest::TempDir dir;
     auto fake = brennix::test::startFake(choice, dir.path());
     ASSERT_TRUE(fake);
-    brennix::test::writeSiteFolder(dir.path(), choice.section, fake->host());
+    brennix::test::writeSiteFolder(dir.path(), choice.section, fake->host(), fake->settings);
     fake->site().serveHostile(c.method, c.path, c.page, c.skip);
     ::setenv("BRENNIX_PASSWORD", fake->login().password.c_str(), 1);
     if (!fake->authorityFile.empty()) ::setenv("BRENNIX_CA_FILE", fake->authorityFile.c_str(), 1);

@@ -23,6 +23,7 @@ class SitePlayLoop : public ::testing::Test {
   protected:
     SitePlayLoop() : m_fake("luck"), m_root(m_dir.path()) {
         brennix::test::writeSiteFolder(m_root, "快乐赚", m_fake.host());
+        m_fake.sessions().showCaptcha(KuaiLeZhuanFake::kCaptcha);  // typed before the picture comes
         ::setenv("BRENNIX_PASSWORD", KuaiLeZhuanFake::kPassword, 1);
     }
     ~SitePlayLoop() override { ::unsetenv("BRENNIX_PASSWORD"); }

@@ -23,7 +23,9 @@ class SitePlayOdds : public ::testing::Test {
         servers.save();
         brennix::IniFile config(m_root / "config.ini");
         config.set("setting", "download", "1");
+        config.set("setting", "pcviewstate", PcDanDanFake::kPageState);
         config.save();
+        m_fake.sessions().showCaptcha(m_fake.account().captcha);  // typed before the picture comes
         ::setenv("BRENNIX_PASSWORD", m_fake.account().password.c_str(), 1);
     }
     ~SitePlayOdds() override { ::unsetenv("BRENNIX_PASSWORD"); }
@@ -47,7 +49,7 @@ TEST_F(SitePlayOdds, TheTimerFillsTheGridFromTheOpenRoundsOddsPage) {
     const auto rows = brennix::clitest::section(result.out, "odds");
     ASSERT_GE(rows.size(), 3u) << result.out;
 
-    // Every page asked was the open round's, as the polls named it.
+    // Every page asked was an open round's, by the round id the polls named.
     const auto asked = m_fake.site().requestsTo("/play/pgMy28Detail.aspx");
     ASSERT_FALSE(asked.empty());
     std::map<long long, int> draws;
@@ -75,7 +77,7 @@ TEST_F(SitePlayOdds, TheTimerFillsTheGridFromTheOpenRoundsOddsPage) {
     // The top row is the round the last refresh asked for, open at that time (the run
     // may end on the poll that saw its draw).
     const long long top = brennix::readWhole(rows[0].substr(0, rows[0].find('\t')));
-    EXPECT_EQ(asked.back().target, "/play/pgMy28Detail.aspx?LID=" + std::to_string(top));
+    EXPECT_EQ(asked.back().target, "/play/pgMy28Detail.aspx?LID=" + PcDanDanFake::roundIdOf(top));
     EXPECT_GE(top, m_fake.game().nextIssue() - 1);
     EXPECT_LE(top, m_fake.game().nextIssue());
 }

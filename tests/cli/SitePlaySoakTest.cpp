@@ -211,7 +211,7 @@ class SitePlaySoak : public ::testing::TestWithParam<SoakCase> {
         m_fake = brennix::test::startFake(*choice, m_root);
         if (!m_fake) return;
         m_section = choice->section;
-        brennix::test::writeSiteFolder(m_root, m_section, m_fake->host());
+        brennix::test::writeSiteFolder(m_root, m_section, m_fake->host(), m_fake->settings);
         ::setenv("BRENNIX_PASSWORD", m_fake->login().password.c_str(), 1);
         ::setenv("BRENNIX_HTTP_TIMEOUT_MS", kClientTimeoutMs, 1);
         if (!m_fake->authorityFile.empty())
@@ -228,7 +228,7 @@ class SitePlaySoak : public ::testing::TestWithParam<SoakCase> {
     }
 
     CliRun play() {
-        const brennix::test::FakeLogin login = m_fake->login();
+        const brennix::test::FakeAccount login = m_fake->login();
         return brennix::clitest::runCli(
             "play --dir '" + m_root.string() + "' --game " + GetParam().gameId + " --account '" +
                 login.account + "' --captcha '" + login.captcha + "' --seed " +

@@ -76,8 +76,10 @@ class SiteFaults : public ::testing::Test {
     SiteSession& session() { return engine.siteSession(); }
 
     void logInAndBet() {
-        session().login(
-            {KuaiLeZhuanFake::kAccount, KuaiLeZhuanFake::kPassword, KuaiLeZhuanFake::kCaptcha});
+        ASSERT_TRUE(session().fetchCaptcha());  // as choosing the game does
+        queue.runAll(http);
+        session().login({KuaiLeZhuanFake::kAccount, KuaiLeZhuanFake::kPassword,
+                         fake.sessions().shownCaptcha()});
         queue.runAll(http);
         ASSERT_EQ(engine.history().rowCount(), 40);
         engine.autoBetting().startAutoBetting();

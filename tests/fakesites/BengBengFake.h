@@ -5,8 +5,8 @@
 // Every request of the game page without a page number by a logged-in user moves the
 // game's clock 8 seconds on.
 
-#include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <atomic>
@@ -18,9 +18,7 @@ class BengBengFake {
     static constexpr const char* kHidden = "a8f0+3e/91=";
 
     explicit BengBengFake(std::string code = "luck", int draws = 60, int interval = 60)
-        : m_code(std::move(code)),
-          m_game(m_code == "happy" ? 16 : 28, draws, interval),
-          m_session(newSessionToken(m_site.port())) {
+        : m_code(std::move(code)), m_game(m_code == "happy" ? 16 : 28, draws, interval) {
         routes();
     }
 
@@ -31,20 +29,12 @@ class BengBengFake {
     void setTickOnPoll(bool on) { m_tickOnPoll = on; }
     void setHiddenShown(bool on) { m_hiddenShown = on; }
     void setBalanceShown(bool on) { m_balanceShown = on; }
-    void endSession() {
-        std::lock_guard lock(m_mutex);
-        m_session = newSessionToken(m_site.port());
-    }
+    void endSession() { m_sessions.endAll(); }
+    FakeSessions& sessions() { return m_sessions; }
 
   private:
     bool sixteen() const { return m_code == "happy"; }
-    std::string session() const {
-        std::lock_guard lock(m_mutex);
-        return m_session;
-    }
-    bool loggedIn(const httplib::Request& req) const {
-        return hasCookie(req, "PHPSESSID", session());
-    }
+    bool loggedIn(const httplib::Request& req) const { return m_sessions.loggedIn(req); }
 
     void routes() {
         auto& server = m_site.server();
@@ -52,7 +42,7 @@ class BengBengFake {
             FormFields form(req.body);
             if (form.value("act") == "login" && form.value("tbUserAccount") == m_account.account &&
                 form.value("tbUserPwd") == m_account.password) {
-                setCookie(res, "PHPSESSID", session());
+                m_sessions.open(res);
                 res.set_content("{\"status\":1,\"msg\":\"\\u767b\\u5f55\\u6210\\u529f\"}",
                                 "application/json");
             } else {
@@ -178,15 +168,14 @@ class BengBengFake {
         return page + "</body></html>";
     }
 
-    FakeSite m_site;
     std::string m_code;
     FakeGame m_game;
     FakeAccount m_account;
-    mutable std::mutex m_mutex;
-    std::string m_session;
+    FakeSessions m_sessions{"PHPSESSID"};
     std::atomic<bool> m_tickOnPoll{true};
     std::atomic<bool> m_hiddenShown{true};
     std::atomic<bool> m_balanceShown{true};
+    FakeSite m_site;  // last: its server thread stops before the members it uses go
 };
 
 }  // namespace brennix::test

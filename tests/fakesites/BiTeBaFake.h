@@ -4,8 +4,9 @@
 // "@"-separated blocks, the bet page that hands out the mode and list values the bet form
 // must return, the bet form and the bet record. GBK throughout; a login sets the cookie.
 
-#include "fakesites/FakeForms.h"
+#include "fakesites/Base64.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <array>
@@ -26,17 +27,16 @@ class BiTeBaFake {
         : m_code(std::move(gameCode)), m_game(28, draws, 60, 8000000, 37) {
         auto& s = m_site.server();
         const std::string game = "/game/" + m_code;
-        s.Get("/inc/code.php", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/inc/code.php", [this](const httplib::Request& req, httplib::Response& res) {
+            m_sessions.newCaptcha(req, res);
             res.set_content(std::string("GIF89a\x3c\x00\x14\x00\x80\x00\x00", 13), "image/gif");
         });
         s.Post("/login.php", [this](const httplib::Request& req, httplib::Response& res) {
-            const auto fields = formFields(req.body);
-            bool submitButton = false;
-            for (auto& [key, value] : fields) submitButton |= key == "登陆" && value.empty();
-            const bool ok = req.get_param_value("act") == "login" && submitButton &&
-                            formField(req.body, "tbUserAccount") == kAccount &&
-                            formField(req.body, "tbUserPwd") == kPassword &&
-                            formField(req.body, "tbSafeCode") == kCaptcha;
+            const FormFields form(req.body);
+            const bool ok = m_sessions.captchaMatches(req, form.value("tbSafeCode")) &&
+                            req.get_param_value("act") == "login" && form.has("登陆") &&
+                            form.value("登陆").empty() && form.value("tbUserAccount") == kAccount &&
+                            form.value("tbUserPwd") == kPassword;
             if (ok) m_sessions.open(res);
             FakeSite::sendGbk(res,
                               head("登录") + "<script language=\"javascript\">alert('" +
@@ -45,34 +45,35 @@ class BiTeBaFake {
         });
         s.Get("/useraccount.php", [this](const httplib::Request& req, httplib::Response& res) {
             m_game.advance(8);
-            FakeSite::sendGbk(res, m_sessions.knows(req) ? accountPage() : loggedOut());
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? accountPage() : loggedOut());
         });
         s.Get(game + "/getgameinfo.php",
               [this](const httplib::Request& req, httplib::Response& res) {
-                  if (!m_sessions.knows(req)) return base64(res, "");
+                  if (!m_sessions.loggedIn(req)) return base64(res, "");
                   const int page = req.has_param("p") ? readInt(req.get_param_value("p")) : 1;
                   base64(res, gameInfo(page));
               });
         s.Get(game + "/getinser.php", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!m_sessions.knows(req)) return base64(res, "");
+            if (!m_sessions.loggedIn(req)) return base64(res, "");
             const std::string issue = req.get_param_value("g");
             base64(res, "gameno@" + issue + "@0@27@" + kMode +
                             "@<input type=hidden name=list5 value=" + listValue(issue) + " >@" +
                             std::to_string(m_game.balance()) + "@");
         });
         s.Post(game + "/insert.php", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!m_sessions.knows(req)) return FakeSite::sendGbk(res, loggedOut());
+            if (!m_sessions.loggedIn(req)) return FakeSite::sendGbk(res, loggedOut());
             const std::string issue = req.get_param_value("gameno");
+            const FormFields form(req.body);
             const bool placed = req.get_param_value("act") == "invest" &&
-                                formField(req.body, "umod") == kMode &&
-                                formField(req.body, "list5") == listValue(issue) &&
+                                form.value("umod") == kMode &&
+                                form.value("list5") == listValue(issue) &&
                                 m_game.placeBet(readWhole(issue), stakesOf(req.body));
             FakeSite::sendGbk(res, head("投注") + "<script>alert('" +
                                        (placed ? "投注成功" : "投注失败") +
                                        "');history.go(-1);</script></body></html>");
         });
         s.Get(game + "/mylist.php", [this](const httplib::Request& req, httplib::Response& res) {
-            FakeSite::sendGbk(res, m_sessions.knows(req) ? recordPage() : loggedOut());
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? recordPage() : loggedOut());
         });
     }
 
@@ -80,14 +81,17 @@ class BiTeBaFake {
     const FakeSite& site() const { return m_site; }
     FakeGame& game() { return m_game; }
     std::string host() const { return m_site.host(); }
-    void endSessions() { m_sessions.closeAll(); }
+    void endSessions() { m_sessions.endAll(); }
+    FakeSessions& sessions() { return m_sessions; }
+    static FakeAccount account() { return {kAccount, kPassword, kCaptcha, kUserId}; }
     // The list value the bet page hands out for an issue (the bet form must send it back).
     static std::string listValue(const std::string& issue) { return "c9f0" + issue + "e1"; }
 
     // The stakes of a bet body by its "tbNum<n>" fields.
     static std::array<long long, 28> stakesOf(const std::string& body) {
         std::array<long long, 28> stakes{};
-        for (auto& [key, value] : formFields(body)) {
+        const FormFields form(body);
+        for (auto& [key, value] : form.items()) {
             if (key.rfind("tbNum", 0) != 0) continue;
             const int n = readInt(key.substr(5));
             if (n >= 0 && n < 28) stakes[static_cast<std::size_t>(n)] = readWhole(value);
@@ -110,7 +114,7 @@ class BiTeBaFake {
         } else {
             out += "@";
         }
-        for (const FakeDraw& d : pageOf(m_game.draws(), page, kPerPage))
+        for (const FakeDraw& d : pageRows(m_game.draws(), page, kPerPage))
             out += "{\"I\":\"" + std::to_string(d.issue) + "\",\"T\":\"12-31 23:59\",\"R\":\"" +
                    std::to_string(d.result) + "\"}@" + std::to_string(d.d1) + "+" +
                    std::to_string(d.d2) + "+" + std::to_string(d.d3) + "@";

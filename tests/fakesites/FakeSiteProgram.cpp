@@ -3,8 +3,9 @@
 //
 //   brennix-fakesite --game ID [--code CODE] --dir PROGDIR
 //
-// The site's address goes into PROGDIR/sever.ini under the game's section; the account,
-// password and captcha the fake accepts are printed, then "ready".
+// The site's address goes into PROGDIR/sever.ini under the game's section (and what the
+// game needs besides into PROGDIR/config.ini); the account, password and the captcha every
+// picture shows are printed, then "ready".
 
 #include "core/IniFile.h"
 #include "fakesites/FakeSites.h"
@@ -81,7 +82,15 @@ int main(int argc, char** argv) {
         std::cerr << "brennix-fakesite: cannot write " << (options.dir / "sever.ini") << '\n';
         return 1;
     }
-    const brennix::test::FakeLogin login = fake->login();
+    if (!fake->settings.empty()) {
+        brennix::IniFile config = brennix::IniFile::load(options.dir / "config.ini");
+        for (const auto& [key, value] : fake->settings) config.set("setting", key, value);
+        if (!config.save()) {
+            std::cerr << "brennix-fakesite: cannot write " << (options.dir / "config.ini") << '\n';
+            return 1;
+        }
+    }
+    const brennix::test::FakeAccount login = fake->login();
     std::cout << "site=" << fake->host() << "\nsection=" << choice->section
               << "\naccount=" << login.account << "\npassword=" << login.password
               << "\ncaptcha=" << login.captcha << '\n';

@@ -23,11 +23,14 @@ template <class Fake>
 class Running final : public RunningFake {
   public:
     template <class... Args>
-    explicit Running(Args&&... args) : m_fake(std::forward<Args>(args)...) {}
+    explicit Running(Args&&... args) : m_fake(std::forward<Args>(args)...) {
+        m_fake.sessions().showCaptcha(m_fake.account().captcha);
+    }
     std::string host() const override { return m_fake.site().host(); }
     FakeGame& game() override { return m_fake.game(); }
     FakeSite& site() override { return m_fake.site(); }
-    FakeLogin login() const override { return loginOf(m_fake); }
+    FakeSessions& sessions() override { return m_fake.sessions(); }
+    FakeAccount login() const override { return m_fake.account(); }
 
   private:
     mutable Fake m_fake;
@@ -35,11 +38,16 @@ class Running final : public RunningFake {
 
 }  // namespace detail
 
-std::unique_ptr<RunningFake> startFake(const GameChoice& choice, const std::filesystem::path& folder) {
+std::unique_ptr<RunningFake> startFake(const GameChoice& choice,
+                                       const std::filesystem::path& folder) {
     using detail::Running;
     const std::string& s = choice.section;
     const std::string& code = choice.gameCode;
-    if (s == "pc蛋蛋") return std::make_unique<Running<PcDanDanFake>>();
+    if (s == "pc蛋蛋") {
+        auto fake = std::make_unique<Running<PcDanDanFake>>();
+        fake->settings = {{"pcviewstate", PcDanDanFake::kPageState}};
+        return fake;
+    }
     if (s == "蹦蹦网") return std::make_unique<Running<BengBengFake>>(code);
     if (s == "魔豆皮") return std::make_unique<Running<MoDouPiFake>>(code);
     if (s == "得胜28") return std::make_unique<Running<DeShengFake>>(code);
@@ -55,6 +63,5 @@ std::unique_ptr<RunningFake> startFake(const GameChoice& choice, const std::file
     }
     return nullptr;
 }
-
 
 }  // namespace brennix::test

@@ -5,7 +5,7 @@
 // fields after the game; the record list shows the bets newest first.
 
 #include "fakesites/FakeGame.h"
-#include "fakesites/FakeSession.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <string>
@@ -18,15 +18,16 @@ class JuXiangYouFake {
     explicit JuXiangYouFake(std::string gameCode, int draws = 60)
         : m_code(std::move(gameCode)), m_game(28, draws) {
         auto& s = m_site.server();
-        s.Get("/authCode.php", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/authCode.php", [this](const httplib::Request& req, httplib::Response& res) {
+            m_sessions.newCaptcha(req, res);
             res.set_content(std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "image/jpeg");
         });
         s.Post("/login.php", [this](const httplib::Request& req, httplib::Response& res) {
             const FormFields form(req.body);
-            if (req.get_param_value("act") == "loginDo" &&
-                form.value("tbUserAccount") == account.account &&
-                form.value("tbUserPwd") == account.password &&
-                form.value("tbUserCode") == account.captcha) {
+            const bool captcha = m_sessions.captchaMatches(req, form.value("tbUserCode"));
+            if (captcha && req.get_param_value("act") == "loginDo" &&
+                form.value("tbUserAccount") == m_account.account &&
+                form.value("tbUserPwd") == m_account.password) {
                 // Reached through an "old." host, the session serves the domain after it, as
                 // the site's cookie serves its old and game hosts.
                 const std::string host = req.get_header_value("Host");
@@ -67,11 +68,10 @@ class JuXiangYouFake {
     std::string host() const { return m_site.host(); }
     FakeSite& site() { return m_site; }
     FakeGame& game() { return m_game; }
-    CookieSessions& sessions() { return m_sessions; }
+    FakeSessions& sessions() { return m_sessions; }
+    const FakeAccount& account() const { return m_account; }
     std::vector<ReceivedBet> bets() const { return m_bets.all(); }
     std::string folder() const { return m_code == "Speed28" ? "/speed28" : "/luck28"; }
-
-    FakeAccount account;
 
   private:
     // The 28 values of "tb<code>Value[]" in order; "tb<code>Chk[n]" marks each filled one.
@@ -116,7 +116,7 @@ class JuXiangYouFake {
             f +
             "/my.php\">我的投注</a></li></ul>"
             "<div class=\"userinfo\">ID:" +
-            account.userId +
+            m_account.userId +
             "<span class=\"sep\">|</span>U豆："
             "<span class=\"udou-color\">" +
             grouped(m_game.balance()) +
@@ -170,7 +170,8 @@ class JuXiangYouFake {
 
     std::string m_code;
     FakeGame m_game;
-    CookieSessions m_sessions{"jxy_sid"};
+    FakeAccount m_account;
+    FakeSessions m_sessions{"jxy_sid"};
     ReceivedBets m_bets;
     FakeSite m_site;  // last: its server thread stops before the members it uses go
 };

@@ -5,8 +5,8 @@
 // draw clock), result pages, the bet form and the bet record.
 
 #include "fakesites/FakeCaptcha.h"
-#include "fakesites/FakeForms.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <array>
@@ -26,8 +26,8 @@ class KuaiLeZhuanFake {
     explicit KuaiLeZhuanFake(std::string gameCode, int draws = 60)
         : m_code(std::move(gameCode)), m_game(28, draws, 60, 5000000, 11) {
         auto& s = m_site.server();
-        s.Get("/code.ys.img.php", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(fakeCaptchaPicture(kCaptcha), "image/bmp");
+        s.Get("/code.ys.img.php", [this](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(fakeCaptchaPicture(m_sessions.newCaptcha(req, res)), "image/bmp");
         });
         s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
             FakeSite::sendGbk(res, homePage());
@@ -39,19 +39,19 @@ class KuaiLeZhuanFake {
         });
         s.Get("/" + m_code, [this](const httplib::Request& req, httplib::Response& res) {
             m_game.advance(8);
-            FakeSite::sendGbk(res, m_sessions.knows(req) ? gamePage() : loggedOut());
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? gamePage() : loggedOut());
         });
         s.Get("/" + m_code + "/", [this](const httplib::Request& req, httplib::Response& res) {
             const int page = std::max(1, readInt(req.get_param_value("p")));
-            FakeSite::sendGbk(res, m_sessions.knows(req) ? resultPage(page) : loggedOut());
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? resultPage(page) : loggedOut());
         });
         s.Post("/" + m_code + "/insert.php",
                [this](const httplib::Request& req, httplib::Response& res) {
-                   FakeSite::sendGbk(res, m_sessions.knows(req) ? bet(req) : loggedOut());
+                   FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? bet(req) : loggedOut());
                });
         s.Get("/" + m_code + "/myList.php",
               [this](const httplib::Request& req, httplib::Response& res) {
-                  FakeSite::sendGbk(res, m_sessions.knows(req) ? recordPage() : loggedOut());
+                  FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? recordPage() : loggedOut());
               });
     }
 
@@ -62,7 +62,9 @@ class KuaiLeZhuanFake {
     // The user page answers the "logged in elsewhere" alert instead.
     void setElsewhereAlert(bool on) { m_alert = on; }
     // The site forgets every session (as after a time-out).
-    void endSessions() { m_sessions.closeAll(); }
+    void endSessions() { m_sessions.endAll(); }
+    FakeSessions& sessions() { return m_sessions; }
+    static FakeAccount account() { return {kAccount, kPassword, kCaptcha, kUserId}; }
     std::string token() const {
         std::lock_guard lock(m_mutex);
         return m_token;
@@ -71,7 +73,8 @@ class KuaiLeZhuanFake {
     // The stakes a bet body holds, by result.
     static std::array<long long, 28> stakesOf(const std::string& body) {
         std::array<long long, 28> stakes{};
-        for (auto& [key, value] : formFields(body)) {
+        const FormFields form(body);
+        for (auto& [key, value] : form.items()) {
             if (key.rfind("tbNum[", 0) != 0) continue;
             const int n = readInt(key.substr(6));
             if (n >= 0 && n < 28) stakes[static_cast<std::size_t>(n)] = readWhole(value);
@@ -112,11 +115,11 @@ class KuaiLeZhuanFake {
                "</form></div>\n</body></html>";
     }
     void login(const httplib::Request& req, httplib::Response& res) {
-        const std::string& body = req.body;
-        const bool ok =
-            formField(body, "act") == "login" && formField(body, "tbUserAccount") == kAccount &&
-            formField(body, "tbUserPwd") == kPassword && formField(body, "tbCode") == kCaptcha &&
-            formField(body, "token") == token() && !token().empty();
+        const FormFields form(req.body);
+        const bool ok = m_sessions.captchaMatches(req, form.value("tbCode")) &&
+                        form.value("act") == "login" && form.value("tbUserAccount") == kAccount &&
+                        form.value("tbUserPwd") == kPassword && form.value("token") == token() &&
+                        !token().empty();
         if (ok) m_sessions.open(res);
         res.set_content(ok ? "{\"status\":1,\"msg\":\"\\u767b\\u5f55\\u6210\\u529f\"}"
                            : "{\"status\":0,\"msg\":\"\\u9a8c\\u8bc1\\u7801\\u9519\\u8bef\"}",
@@ -128,7 +131,7 @@ class KuaiLeZhuanFake {
                    "<script "
                    "type=\"text/javascript\">alert('您的账号已在其他地方登陆，请重新登录！');"
                    "location.href='/login.html';</script>\n</body></html>";
-        if (!m_sessions.knows(req)) return loggedOut();
+        if (!m_sessions.loggedIn(req)) return loggedOut();
         return head("用户中心") +
                "<div class=\"user_left\"><ul>\n<li>昵称：lucky</li>\n"
                "<li>用户ID：<span class=\"red\">" +
@@ -179,10 +182,10 @@ class KuaiLeZhuanFake {
                "<script type=\"text/javascript\">var leftTime = parseInt(\"" +
                std::to_string(m_game.secondsLeft()) +
                "\");setInterval('showTime()',1000);</script>\n" +
-               table(pageOf(m_game.draws(), 1, 10), true) + "</body></html>";
+               table(pageRows(m_game.draws(), 1, 10), true) + "</body></html>";
     }
     std::string resultPage(int page) const {
-        return head("幸运28开奖记录") + table(pageOf(m_game.draws(), page, kPerPage), page == 1) +
+        return head("幸运28开奖记录") + table(pageRows(m_game.draws(), page, kPerPage), page == 1) +
                "<div class=\"page\"><a href=\"/" + m_code + "/?p=" + std::to_string(page + 1) +
                "\">下一页</a></div>\n</body></html>";
     }

@@ -5,8 +5,8 @@
 // countdown, the bet form and the record list. Every request of the account box by a
 // logged-in user moves the game's clock 8 seconds on.
 
-#include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <atomic>
@@ -16,9 +16,7 @@ namespace brennix::test {
 class MoDouPiFake {
   public:
     explicit MoDouPiFake(std::string code = "mdp", int draws = 60, int interval = 60)
-        : m_code(std::move(code)),
-          m_game(28, draws, interval),
-          m_session(newSessionToken(m_site.port())) {
+        : m_code(std::move(code)), m_game(28, draws, interval) {
         routes();
     }
 
@@ -28,10 +26,8 @@ class MoDouPiFake {
     const std::string& code() const { return m_code; }
     bool bit() const { return m_code == "btc"; }
     void setTickOnPoll(bool on) { m_tickOnPoll = on; }
-    void endSession() {
-        std::lock_guard lock(m_mutex);
-        m_session = newSessionToken(m_site.port());
-    }
+    void endSession() { m_sessions.endAll(); }
+    FakeSessions& sessions() { return m_sessions; }
 
     // Units of 0.00000001 as the "btc" pages show them: 12345 -> "0.00012345".
     static std::string bitText(long long units) {
@@ -42,13 +38,7 @@ class MoDouPiFake {
     }
 
   private:
-    std::string session() const {
-        std::lock_guard lock(m_mutex);
-        return m_session;
-    }
-    bool loggedIn(const httplib::Request& req) const {
-        return hasCookie(req, "mdp_auth", session());
-    }
+    bool loggedIn(const httplib::Request& req) const { return m_sessions.loggedIn(req); }
 
     std::string coins(long long value) const { return bit() ? bitText(value) : grouped(value); }
 
@@ -59,7 +49,7 @@ class MoDouPiFake {
             FormFields form(req.body);
             if (form.value("do") == "login" && form.value("email") == m_account.account &&
                 form.value("pwd") == m_account.password) {
-                setCookie(res, "mdp_auth", session());
+                m_sessions.open(res);
                 FakeSite::sendGbk(res, "1|" + m_account.userId + "|登录成功");
             } else {
                 FakeSite::sendGbk(res, "0|0|邮箱或密码错误");
@@ -167,13 +157,12 @@ class MoDouPiFake {
         return page + "</div></body></html>";
     }
 
-    FakeSite m_site;
     std::string m_code;
     FakeGame m_game;
     FakeAccount m_account;
-    mutable std::mutex m_mutex;
-    std::string m_session;
+    FakeSessions m_sessions{"mdp_auth"};
     std::atomic<bool> m_tickOnPoll{true};
+    FakeSite m_site;  // last: its server thread stops before the members it uses go
 };
 
 }  // namespace brennix::test

@@ -1,13 +1,20 @@
 #pragma once
-// PC蛋蛋 as a fake: the ASP.NET login form with its hidden values, the result page
-// "/play/pgl.aspx" (GET as UTF-8 with balance, open round and countdown; POST as GBK
-// result pages), the bet page and form, and the bet record. Every GET of the result page
-// by a logged-in user moves the game's clock 8 seconds on.
+// PC蛋蛋 as a fake, as strict as the site: the captcha bound to the session that fetched
+// it; the ASP.NET login form with its hidden values, taken only with the image button's
+// click point (Login_Submit.x/.y); the result page "/play/pgl.aspx" (GET as UTF-8 with
+// balance, open round and countdown; POST as GBK result pages, only with the site's page
+// state, else an error page); rounds named by a round id of their own, not the issue; the
+// bet page of the open round with its withdraw count and the bet form, taken only for the
+// open round and issue with the round's time (CTIME) and the withdraw count the pages show
+// now; the bet record and the odds page. Every GET of the result page by a logged-in user
+// moves the game's clock 8 seconds on.
 
-#include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -19,11 +26,10 @@ class PcDanDanFake {
     static constexpr int kShownInterval = 300;  // the pages show a draw every five minutes
     static constexpr const char* kPageState = "/wEPDwUKMTY1NDU2MTA1Mg9k+Zx/9Q==";
     static constexpr const char* kGenerator = "C2EE9ABB";
-    static constexpr const char* kWithdraw = "3";
+    static constexpr long long kRoundIdBase = 2900000;  // round id = issue + this
 
     // `interval`: seconds of the fake's clock between draws.
-    explicit PcDanDanFake(int draws = 60, int interval = 60)
-        : m_game(28, draws, interval), m_session(newSessionToken(m_site.port())) {
+    explicit PcDanDanFake(int draws = 60, int interval = 60) : m_game(28, draws, interval) {
         m_newestAtStart = m_game.newest().issue;
         routes();
     }
@@ -31,26 +37,35 @@ class PcDanDanFake {
     FakeSite& site() { return m_site; }
     FakeGame& game() { return m_game; }
     const FakeAccount& account() const { return m_account; }
+    FakeSessions& sessions() { return m_sessions; }
     void setTickOnPoll(bool on) { m_tickOnPoll = on; }
     void setWithdrawCountShown(bool on) { m_withdrawShown = on; }
+    // The withdraw count the pages show from now on (a form with the old one is refused).
+    void setWithdrawCount(int count) { m_withdraw = count; }
+    std::string withdrawCount() const { return std::to_string(m_withdraw.load()); }
     // The record's cells as the site writes them on some pages: the value right after the
     // tag (`"#FFFFFF">1,974<`) rather than after a space.
     void setTightRecordCells(bool on) { m_tightCells = on; }
     // Ends the session, as a site does when the user logs in elsewhere.
-    void endSession() {
-        std::lock_guard lock(m_mutex);
-        m_session = newSessionToken(m_site.port());
+    void endSession() { m_sessions.endAll(); }
+    // The round id the pages give the round of `issue`.
+    static std::string roundIdOf(long long issue) { return std::to_string(issue + kRoundIdBase); }
+    // The time of the round of `issue` as a bet form sends it, in `year`: "2017-01-01+00%3A03".
+    std::string roundTimeField(long long issue, int year) const {
+        const std::string shown = drawTime(issue);
+        return std::to_string(year) + "-" + shown.substr(0, 5) + "+" + shown.substr(6, 2) + "%3A" +
+               shown.substr(9, 2);
     }
 
-    // "MM-DD HH:MM" of an issue: the first newest draw fell on 2016-12-31 23:58.
-    // The odds the odds page shows for result `k` of `round`.
-    static std::string oddsText(long long round, int k) {
-        const bool above = (round + k) % 3 == 0;
+    // The odds the odds page shows for result `k` of the round of `issue`.
+    static std::string oddsText(long long issue, int k) {
+        const bool above = (issue + k) % 3 == 0;
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", referenceOdds(k) * (above ? 1.1 : 0.9));
         return text;
     }
 
+    // "MM-DD HH:MM" of an issue: the first newest draw fell on 2016-12-31 23:58.
     std::string drawTime(long long issue) const {
         using namespace std::chrono;
         const auto start = sys_days{2016y / 12 / 31} + hours{23} + minutes{58};
@@ -66,30 +81,26 @@ class PcDanDanFake {
     }
 
   private:
-    std::string session() const {
-        std::lock_guard lock(m_mutex);
-        return m_session;
-    }
-    bool loggedIn(const httplib::Request& req) const {
-        return hasCookie(req, "ASP.NET_SessionId", session());
-    }
+    bool loggedIn(const httplib::Request& req) const { return m_sessions.loggedIn(req); }
 
     void routes() {
         auto& server = m_site.server();
-        server.Get("/VerifyCode_Login.aspx", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string("GIF89a\x01\x00\x01\x00", 10), "image/gif");
-        });
+        server.Get("/VerifyCode_Login.aspx",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       m_sessions.newCaptcha(req, res);
+                       res.set_content(std::string("GIF89a\x01\x00\x01\x00", 10), "image/gif");
+                   });
         server.Get("/nologin.aspx", [this](const httplib::Request&, httplib::Response& res) {
             FakeSite::sendGbk(res, loginPage(""));
         });
         server.Post("/nologin.aspx", [this](const httplib::Request& req, httplib::Response& res) {
             FormFields form(req.body);
-            if (form.value("__VIEWSTATE") == kPageState &&
-                form.value("__VIEWSTATEGENERATOR") == kGenerator &&
+            const bool captcha = m_sessions.captchaMatches(req, form.value("txt_VerifyCode"));
+            if (captcha && form.value("__VIEWSTATE") == kPageState &&
+                form.value("__VIEWSTATEGENERATOR") == kGenerator && clickedButton(form) &&
                 form.value("txt_UserName") == m_account.account &&
-                form.value("txt_PWD") == m_account.password &&
-                form.value("txt_VerifyCode") == m_account.captcha) {
-                setCookie(res, "ASP.NET_SessionId", session());
+                form.value("txt_PWD") == m_account.password) {
+                m_sessions.open(res);
                 FakeSite::sendGbk(res, "<script>location.href='/play/pgl.aspx';</script>");
             } else {
                 FakeSite::sendGbk(res, loginPage("<script>alert('用户名或密码错误');</script>"));
@@ -102,20 +113,25 @@ class PcDanDanFake {
         });
         server.Post("/play/pgl.aspx", [this](const httplib::Request& req, httplib::Response& res) {
             if (!loggedIn(req)) return loggedOut(res);
-            FakeSite::sendGbk(res,
-                              resultPage(readInt(FormFields(req.body).value("CurrentPageIndex"))));
+            const FormFields form(req.body);
+            if (form.value("__VIEWSTATE") != kPageState) return stateError(res);
+            FakeSite::sendGbk(res, resultPage(readInt(form.value("CurrentPageIndex"))));
         });
         server.Get("/play/pg28Insert.aspx", [this](const httplib::Request& req,
                                                    httplib::Response& res) {
             if (!loggedIn(req)) return loggedOut(res);
+            if (req.get_param_value("LID") != roundIdOf(m_game.nextIssue()))
+                return FakeSite::sendGbk(res,
+                                         "<html><script>alert('该期不存在或已截止');"
+                                         "location.href='pgl.aspx';</script></html>");
             std::string page =
                 "<html><body><form name=\"form1\" method=\"post\" action=\"pg28InsertDo.aspx\">\n";
             if (m_withdrawShown)
                 page +=
                     "<input type=\"hidden\" name=\"Head2$WithdrawCount\" "
                     "id=\"Head2_WithdrawCount\" value=\"" +
-                    std::string(kWithdraw) + "\" />\n";
-            page += "<div class=\"title\">第" + req.get_param_value("LID") +
+                    withdrawCount() + "\" />\n";
+            page += "<div class=\"title\">第" + std::to_string(m_game.nextIssue()) +
                     "期 投注</div></form></body></html>";
             FakeSite::sendGbk(res, page);
         });
@@ -135,19 +151,22 @@ class PcDanDanFake {
         server.Get("/play/pgMy28Detail.aspx",
                    [this](const httplib::Request& req, httplib::Response& res) {
                        if (!loggedIn(req)) return loggedOut(res);
-                       FakeSite::sendGbk(res, oddsPage(readWhole(req.get_param_value("LID"))));
+                       const long long issue = readWhole(req.get_param_value("LID")) - kRoundIdBase;
+                       FakeSite::sendGbk(res, oddsPage(issue));
                    });
     }
 
-    // The odds of an open round: every third result above the reference odds, the others
-    // below, moving with the round.
-    std::string oddsPage(long long round) const {
+    // The odds of a round: every third result above the reference odds, the others below,
+    // moving with the round. A round id the site never gave shows no odds.
+    std::string oddsPage(long long issue) const {
         std::string page =
             "<html><head><title>PC蛋蛋28 赔率</title></head><body>\n<table class=\"odds\">\n"
             "<tr><th>号码</th><th>赔率</th></tr>\n";
+        if (issue > m_game.nextIssue() || issue < m_game.draws().back().issue)
+            return page + "</table><p>该期不存在</p></body></html>";
         for (int k = 0; k < 28; ++k)
             page += "<tr><td><img src=\"/images/number_" + std::to_string(k) +
-                    ".gif\" /></td><td>" + oddsText(round, k) + "</td></tr>\n";
+                    ".gif\" /></td><td>" + oddsText(issue, k) + "</td></tr>\n";
         return page + "</table></body></html>";
     }
 
@@ -167,13 +186,14 @@ class PcDanDanFake {
                kGenerator +
                "\" />\n<input type=\"hidden\" name=\"Head2$WithdrawCount\" "
                "id=\"Head2_WithdrawCount\" value=\"" +
-               kWithdraw +
+               withdrawCount() +
                "\" />\n<table><tr><td>用户名：</td><td><input name=\"txt_UserName\" type=\"text\" "
                "id=\"txt_UserName\" value=\"\" /></td></tr>\n<tr><td>密码：</td><td><input "
                "name=\"txt_PWD\" type=\"password\" id=\"txt_PWD\" /></td></tr>\n<tr><td>验证码："
                "</td><td><input name=\"txt_VerifyCode\" type=\"text\" /><img "
                "src=\"VerifyCode_Login.aspx\" /></td></tr></table>\n<input type=\"image\" "
-               "name=\"Login_Submit\" src=\"images/login.gif\" />\n</form></body></html>";
+               "name=\"Login_Submit\" src=\"images/login.gif\" width=\"75\" height=\"36\" "
+               "/>\n</form></body></html>";
     }
 
     // A drawn row. The issue cell's ">" stands exactly 219 GBK bytes before the result link.
@@ -189,7 +209,7 @@ class PcDanDanFake {
         return "<tr class=\"tr_" + issue + "\">\n<td bgcolor=\"#FFFaC7\"" + between + link +
                "chkResult('" + std::to_string(d.d1) + " + " + std::to_string(d.d2) + " + " +
                std::to_string(d.d3) + " = " + sum +
-               "')\">查看</a></td>\n<td><a href=\"javascript:chkwin('1', '" + issue +
+               "')\">查看</a></td>\n<td><a href=\"javascript:chkwin('1', '" + roundIdOf(d.issue) +
                "')\">已结束</a></td></tr>\n";
     }
 
@@ -201,7 +221,9 @@ class PcDanDanFake {
             "</td>\n<td bgcolor=\"#FFFFFF\">" + drawTime(issue) + "</td>\n<td class=\"c2\">" +
             (open ? "投注中" : "未开始") +
             "</td>\n<td class=\"c3\"><a href=\"javascript:chkResult('', '-1')\">-</a></td>\n";
-        if (open) row += "<td><a href=\"javascript:chkwin('0', '" + text + "')\">投注</a></td>";
+        if (open)
+            row +=
+                "<td><a href=\"javascript:chkwin('0', '" + roundIdOf(issue) + "')\">投注</a></td>";
         return row + "</tr>\n";
     }
 
@@ -236,16 +258,49 @@ class PcDanDanFake {
 
     std::string resultPage(int page) const {
         return "<html><head><title>PC蛋蛋28 开奖结果</title></head><body>\n<form method=\"post\" "
-               "action=\"pgl.aspx\">\n" +
-               table(page) + "<div class=\"pager\">第" + std::to_string(page) +
-               "页</div></form></body></html>";
+               "action=\"pgl.aspx\">\n<input type=\"hidden\" name=\"__VIEWSTATE\" "
+               "id=\"__VIEWSTATE\" "
+               "value=\"" +
+               std::string(kPageState) + "\" />\n" + table(page) + "<div class=\"pager\">第" +
+               std::to_string(page) + "页</div></form></body></html>";
+    }
+
+    // The image button sends the point clicked on it.
+    static bool clickedButton(const FormFields& form) {
+        auto within = [&form](const char* name, int size) {
+            const std::string text = form.value(name);
+            if (text.empty() || text.size() > 3) return false;
+            for (char c : text)
+                if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+            return std::stoi(text) < size;
+        };
+        return within("Login_Submit.x", 75) && within("Login_Submit.y", 36);
+    }
+
+    // The ASP.NET answer to a post without the page's state.
+    static void stateError(httplib::Response& res) {
+        res.status = 500;
+        FakeSite::sendGbk(res,
+                          "<html><head><title>视图状态无效。</title></head><body><h1>“/”应用程序"
+                          "中的服务器错误。</h1><h2><i>视图状态无效。</i></h2></body></html>");
+    }
+
+    // CTIME: the open round's time in some year, "YYYY-MM-DD HH:MM" once decoded.
+    bool roundTimeMatches(const std::string& sent) const {
+        const std::string shown = "-" + drawTime(m_game.nextIssue());
+        if (sent.size() != 4 + shown.size() || sent.substr(4) != shown) return false;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(sent[i]))) return false;
+        return true;
     }
 
     bool placeBet(const FormFields& form) {
         const long long next = m_game.nextIssue();
         const auto amounts = splitText(form.value("ALLSMONEY"), ",");
-        if (amounts.size() < 28 || form.value("LID") != std::to_string(next) ||
-            form.value("_issue") != std::to_string(next))
+        if (amounts.size() < 28 || form.value("LID") != roundIdOf(next) ||
+            form.value("_issue") != std::to_string(next) ||
+            !roundTimeMatches(form.value("CTIME")) ||
+            form.value("Head2$WithdrawCount") != withdrawCount())
             return false;
         Stakes stakes{};
         long long total = 0;
@@ -276,15 +331,15 @@ class PcDanDanFake {
         return page + "</table></body></html>";
     }
 
-    FakeSite m_site;
     FakeGame m_game;
     FakeAccount m_account;
-    mutable std::mutex m_mutex;
-    std::string m_session;
+    FakeSessions m_sessions{"ASP.NET_SessionId"};
+    std::atomic<int> m_withdraw{3};
     long long m_newestAtStart = 0;
     std::atomic<bool> m_tickOnPoll{true};
     std::atomic<bool> m_withdrawShown{true};
     std::atomic<bool> m_tightCells{false};
+    FakeSite m_site;  // last: its server thread stops before the members it uses go
 };
 
 }  // namespace brennix::test

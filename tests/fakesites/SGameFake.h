@@ -7,7 +7,7 @@
 // picture, which codes play the "10" game and how it checks a form's total.
 
 #include "fakesites/FakeGame.h"
-#include "fakesites/FakeSession.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 
 #include <string>
@@ -21,6 +21,26 @@ struct SGameState {
     const FakeGame& game;
     const FakeAccount& account;
 };
+
+// The savepress form: "press" holds the amounts of results first..first+count-1, each
+// followed by ","; "total" their sum.
+inline ReceivedBet readPressForm(const FormFields& form, int first, int count) {
+    ReceivedBet bet;
+    bet.issue = form.value("no");
+    bet.total = form.value("total");
+    const std::string press = form.value("press");
+    for (std::size_t start = 0; start < press.size();) {
+        std::size_t comma = press.find(',', start);
+        if (comma == std::string::npos) comma = press.size();
+        bet.items.push_back(press.substr(start, comma - start));
+        start = comma + 1;
+    }
+    if (static_cast<int>(bet.items.size()) != count) return bet;
+    for (int i = 0; i < count && first + i < 28; ++i)
+        bet.stakes[static_cast<std::size_t>(first + i)] =
+            readWhole(bet.items[static_cast<std::size_t>(i)]);
+    return bet;
+}
 
 // The total of a form read as whole coins against its stakes read as whole coins.
 inline bool wholeTotalAddsUp(const ReceivedBet& bet) {
@@ -42,15 +62,16 @@ class SGameFake {
     explicit SGameFake(std::string gameCode, int draws = 60)
         : m_code(std::move(gameCode)), m_game(Site::variantOf(m_code), draws) {
         auto& s = m_site.server();
-        s.Get("/vcode.php", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/vcode.php", [this](const httplib::Request& req, httplib::Response& res) {
+            m_sessions.newCaptcha(req, res);
             res.set_content(std::string(Site::kCaptcha), Site::kCaptchaType);
         });
         s.Post("/slogin.php", [this](const httplib::Request& req, httplib::Response& res) {
             const FormFields form(req.body);
-            const bool known = req.get_param_value("act") == "login" &&
-                               form.value("username") == account.account &&
-                               form.value("pass") == account.password &&
-                               form.value("vcode") == account.captcha;
+            const bool captcha = m_sessions.captchaMatches(req, form.value("vcode"));
+            const bool known = captcha && req.get_param_value("act") == "login" &&
+                               form.value("username") == m_account.account &&
+                               form.value("pass") == m_account.password;
             if (known) m_sessions.open(res);
             FakeSite::sendGbk(res, Site::loginAnswer(known));
         });
@@ -81,13 +102,12 @@ class SGameFake {
     std::string host() const { return m_site.host(); }
     FakeSite& site() { return m_site; }
     FakeGame& game() { return m_game; }
-    CookieSessions& sessions() { return m_sessions; }
+    FakeSessions& sessions() { return m_sessions; }
+    const FakeAccount& account() const { return m_account; }
     std::vector<ReceivedBet> bets() const { return m_bets.all(); }
 
-    FakeAccount account;
-
   private:
-    SGameState state() const { return {m_code, m_game, account}; }
+    SGameState state() const { return {m_code, m_game, m_account}; }
     bool loggedIn(const httplib::Request& req) const { return m_sessions.loggedIn(req); }
 
     // The savepress form: the amounts of results 0..27, or of 1..10 in the "10" game; a bet
@@ -103,7 +123,8 @@ class SGameFake {
 
     std::string m_code;
     FakeGame m_game;
-    CookieSessions m_sessions{"PHPSESSID"};
+    FakeAccount m_account;
+    FakeSessions m_sessions{"PHPSESSID"};
     ReceivedBets m_bets;
     FakeSite m_site;  // last: its server thread stops before the members it uses go
 };

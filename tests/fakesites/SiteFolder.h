@@ -27,13 +27,15 @@ inline const SettingList& demoBetting() {
     return keys;
 }
 
+// `siteSettings`: what the site's game needs besides (RunningFake::settings).
 inline void writeSiteFolder(const std::filesystem::path& root, const std::string& section,
-                            const std::string& host) {
+                            const std::string& host, const SettingList& siteSettings = {}) {
     IniFile servers = IniFile::load(root / "sever.ini");
     servers.set(section, "sever", host);
     servers.save();
     IniFile config = IniFile::load(root / "config.ini");
     for (const auto& [key, value] : demoBetting()) config.set("setting", key, value);
+    for (const auto& [key, value] : siteSettings) config.set("setting", key, value);
     config.save();
 }
 

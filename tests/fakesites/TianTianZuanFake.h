@@ -5,8 +5,8 @@
 // draws and countdown, the bet form and the bet record (GBK). A login sets the session
 // cookie; each balance request is 8 seconds of the draw clock.
 
-#include "fakesites/FakeForms.h"
 #include "fakesites/FakeGame.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/TestCertificates.h"
 
@@ -28,30 +28,32 @@ class TianTianZuanFake {
           m_game(28, draws, 60, 3000000, 23),
           m_site(certificates.certificateFile, certificates.keyFile) {
         auto& s = m_site.server();
-        s.Get("/member/numVerify", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/member/numVerify", [this](const httplib::Request& req, httplib::Response& res) {
+            m_sessions.newCaptcha(req, res);
             res.set_content(std::string("\x89PNG\r\n\x1a\n", 8), "image/png");
         });
         s.Post("/member/login", [this](const httplib::Request& req, httplib::Response& res) {
-            const bool ok = formField(req.body, "Username") == kAccount &&
-                            formField(req.body, "Password") == kPassword &&
-                            formField(req.body, "verify") == kCaptcha;
+            const FormFields form(req.body);
+            const bool ok = m_sessions.captchaMatches(req, form.value("verify")) &&
+                            form.value("Username") == kAccount &&
+                            form.value("Password") == kPassword;
             if (ok) m_sessions.open(res);
             FakeSite::sendGbk(res, ok ? "{\"status\":\"ok\",\"url\":\"/Luck28\"}"
                                       : "{\"status\":\"error\",\"info\":\"验证码不正确\"}");
         });
         s.Get("/Luck28", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!m_sessions.knows(req)) return sendUtf8(res, loggedOut());
+            if (!m_sessions.loggedIn(req)) return sendUtf8(res, loggedOut());
             const int page = std::max(1, readInt(req.get_param_value("PageNumber")));
             sendUtf8(res, resultPage(req.get_param_value("g28"), page));
         });
         s.Get("/Luck28/getBalance", [this](const httplib::Request& req, httplib::Response& res) {
             m_game.advance(8);
-            FakeSite::sendGbk(res, m_sessions.knows(req)
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req)
                                        ? "\"" + std::to_string(m_game.balance()) + "\""
                                        : "\"请登录\"");
         });
         s.Get("/Luck28/ajaxIndex", [this](const httplib::Request& req, httplib::Response& res) {
-            FakeSite::sendGbk(res, m_sessions.knows(req) ? newestJson() : "{\"html\":\"\"}");
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? newestJson() : "{\"html\":\"\"}");
         });
         s.Get("/Luck28/lotteryInfo", [this](const httplib::Request&, httplib::Response& res) {
             FakeSite::sendGbk(res, "{\"issue\":\"" + std::to_string(m_game.nextIssue()) +
@@ -59,16 +61,16 @@ class TianTianZuanFake {
                                        ",\"status\":1}");
         });
         s.Post("/Luck28/buy", [this](const httplib::Request& req, httplib::Response& res) {
-            if (!m_sessions.knows(req))
+            if (!m_sessions.loggedIn(req))
                 return FakeSite::sendGbk(res, "{\"status\":0,\"info\":\"请登录\"}");
-            const bool placed =
-                req.get_param_value("g28") == m_code &&
-                m_game.placeBet(readWhole(formField(req.body, "_issue")), stakesOf(req.body));
+            const bool placed = req.get_param_value("g28") == m_code &&
+                                m_game.placeBet(readWhole(FormFields(req.body).value("_issue")),
+                                                stakesOf(req.body));
             FakeSite::sendGbk(res, placed ? "{\"status\":1,\"info\":\"投注成功\"}"
                                           : "{\"status\":0,\"info\":\"投注失败\"}");
         });
         s.Get("/Luck28/myList", [this](const httplib::Request& req, httplib::Response& res) {
-            FakeSite::sendGbk(res, m_sessions.knows(req) ? recordPage() : loggedOut());
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? recordPage() : loggedOut());
         });
     }
 
@@ -76,12 +78,14 @@ class TianTianZuanFake {
     const FakeSite& site() const { return m_site; }
     FakeGame& game() { return m_game; }
     std::string host() const { return m_site.host(); }
-    void endSessions() { m_sessions.closeAll(); }
+    void endSessions() { m_sessions.endAll(); }
+    FakeSessions& sessions() { return m_sessions; }
+    static FakeAccount account() { return {kAccount, kPassword, kCaptcha, ""}; }
 
     // The stakes of a bet body by its amounts list ("str_mdp_coin", 28 items).
     static std::array<long long, 28> stakesOf(const std::string& body) {
         std::array<long long, 28> stakes{};
-        const auto items = splitText(formField(body, "str_mdp_coin"), ",");
+        const auto items = splitText(FormFields(body).value("str_mdp_coin"), ",");
         for (std::size_t n = 0; n < 28 && n < items.size(); ++n) stakes[n] = readWhole(items[n]);
         return stakes;
     }
@@ -89,7 +93,8 @@ class TianTianZuanFake {
     static std::array<long long, 28> coinStakesOf(const std::string& body) {
         std::array<long long, 28> stakes{};
         std::size_t n = 0;
-        for (auto& [key, value] : formFields(body))
+        const FormFields form(body);
+        for (auto& [key, value] : form.items())
             if (key == "mdp_coin" && n < 28) stakes[n++] = readWhole(replaceAll(value, ",", ""));
         return stakes;
     }
@@ -124,7 +129,7 @@ class TianTianZuanFake {
             out += "<tr><td class=\"l1\">" + std::to_string(m_game.nextIssue()) +
                    "</td><td class=\"l2\">--</td><td class=\"l3\"><span "
                    "class=\"hall_no_lottery\">等待开奖</span></td></tr>\n";
-        for (const FakeDraw& d : pageOf(m_game.draws(), page, kPerPage))
+        for (const FakeDraw& d : pageRows(m_game.draws(), page, kPerPage))
             out += "<tr><td class=\"l1\">" + std::to_string(d.issue) +
                    "</td><td class=\"l2\">12-31 23:59</td><td "
                    "class=\"l3\"><script>document.write(formatStr(\"" +
@@ -138,7 +143,7 @@ class TianTianZuanFake {
             html +=
                 "<tr><td class=\\\"l1\\\">" + std::to_string(issue) +
                 "<\\/td><td><span class=\\\"hall_no_lottery\\\">等待开奖<\\/span><\\/td><\\/tr>";
-        for (const FakeDraw& d : pageOf(m_game.draws(), 1, 5))
+        for (const FakeDraw& d : pageRows(m_game.draws(), 1, 5))
             html += "<tr><td class=\\\"l1\\\">" + std::to_string(d.issue) + "<\\/td><td><span>" +
                     digitsText(d) + "<\\/span><\\/td><\\/tr>";
         return "{\"status\":1,\"html\":\"" + html + "\"}";

@@ -68,10 +68,11 @@ int logCount(Engine& e, const std::string& piece) {
     return found;
 }
 
-void typeLogin(LoginBar* bar) {
+// Types the account and the code the picture shows.
+void typeLogin(LoginBar* bar, KuaiLeZhuanFake& fake) {
     bar->account()->setText(QString::fromUtf8(KuaiLeZhuanFake::kAccount));
     bar->password()->setText(QString::fromUtf8(KuaiLeZhuanFake::kPassword));
-    bar->captcha()->setText(QString::fromUtf8(KuaiLeZhuanFake::kCaptcha));
+    bar->captcha()->setText(QString::fromStdString(fake.sessions().shownCaptcha()));
 }
 
 }  // namespace
@@ -92,9 +93,7 @@ void SiteFakeWindowTest::theWholeLoopAgainstAFakeSite() {
     QVERIFY(w.chooseGame(QStringLiteral("快乐赚幸运28")));
     QTRY_VERIFY(bar->picture()->hasPicture());
     QCOMPARE(fake.site().requestsTo("/code.ys.img.php").size(), std::size_t(1));
-    bar->account()->setText(QString::fromUtf8(KuaiLeZhuanFake::kAccount));
-    bar->password()->setText(QString::fromUtf8(KuaiLeZhuanFake::kPassword));
-    bar->captcha()->setText(QString::fromUtf8(KuaiLeZhuanFake::kCaptcha));
+    typeLogin(bar, fake);
     saveScreenshot(w, "brennix-site-login.png");
     bar->loginButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(w.timersRunning(), 20000);
@@ -146,7 +145,7 @@ void SiteFakeWindowTest::aSiteThatForgotTheSessionBringsTheLoginBarBack() {
     LoginBar* bar = w.loginBar();
     QVERIFY(w.chooseGame(QStringLiteral("快乐赚幸运28")));
     QTRY_VERIFY(bar->picture()->hasPicture());
-    typeLogin(bar);
+    typeLogin(bar, fake);
     bar->loginButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(w.timersRunning(), 20000);
     w.startAutoBetting();
@@ -168,7 +167,7 @@ void SiteFakeWindowTest::aSiteThatForgotTheSessionBringsTheLoginBarBack() {
     QTRY_COMPARE(fake.site().requestsTo("/code.ys.img.php").size(), std::size_t(2));
     QTRY_VERIFY(bar->picture()->hasPicture());
 
-    typeLogin(bar);
+    typeLogin(bar, fake);
     bar->loginButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.loginBarShown(), 20000);
     QVERIFY(e.roundCycle().isAutoBetting());

@@ -24,21 +24,21 @@ class BiTeBaTest : public test::LiveGameTest<BiTeBaFake> {
 };
 
 TEST_P(BiTeBaTest, LoginSendsTheGbkButtonFieldAndReadsTheId) {
-    LoginResult result = adapter.login(http, site, good);
+    LoginResult result = adapter.login(http, site, goodLogin(http));
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(result.userId, BiTeBaFake::kUserId);
     EXPECT_THAT(paths(), ElementsAre("POST /login.php?act=login", "GET /useraccount.php"));
     const auto post = fake.site().requestsTo("/login.php").at(0);
     EXPECT_EQ(post.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(post.header("Referer"), fake.site().url("/login.php?act=login"));
-    EXPECT_EQ(post.body,
-              "tbUserAccount=bit%40bar.cn&tbUserPwd=b%26t%3D97%2B%25%B0%C9&tbSafeCode=5m2q"
-              "&%B5%C7%C2%BD=");
+    EXPECT_EQ(post.body, "tbUserAccount=bit%40bar.cn&tbUserPwd=b%26t%3D97%2B%25%B0%C9&tbSafeCode=" +
+                             fake.sessions().shownCaptcha() + "&%B5%C7%C2%BD=");
 }
 
 TEST_P(BiTeBaTest, WrongPasswordOrCaptchaFails) {
-    for (LoginInput wrong : {LoginInput{good.account, "b&t=97+%", good.captcha},
-                             LoginInput{good.account, good.password, "5m2Q"}}) {
+    for (auto field : {&LoginInput::password, &LoginInput::captcha}) {
+        LoginInput wrong = goodLogin(http);
+        wrong.*field += "x";
         LoginResult result = adapter.login(http, site, wrong);
         EXPECT_EQ(result.outcome, LoginResult::Outcome::Failure);
     }

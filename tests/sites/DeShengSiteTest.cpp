@@ -17,8 +17,9 @@ TEST_P(DeShengSiteTest, LoginSendsTheFormAndReadsTheMemberId) {
 
 TEST_P(DeShengSiteTest, WrongPasswordOrCaptchaFails) {
     EXPECT_EQ(logIn("wrong").outcome, LoginResult::Outcome::Failure);
-    LoginResult badCaptcha =
-        adapter.login(http, site, {fake.account.account, fake.account.password, "0000"});
+    LoginInput wrong = goodLogin(http);
+    wrong.captcha += "x";
+    LoginResult badCaptcha = adapter.login(http, site, wrong);
     EXPECT_EQ(badCaptcha.outcome, LoginResult::Outcome::Failure);
     EXPECT_TRUE(badCaptcha.userId.empty());
     EXPECT_TRUE(fake.site().requestsTo("/default.php").empty());  // no member page asked

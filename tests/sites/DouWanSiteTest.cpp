@@ -27,10 +27,12 @@ TEST_P(DouWanSiteTest, WrongPasswordOrCaptchaFails) {
     LoginResult wrongPassword = logIn("p&ss");
     EXPECT_EQ(wrongPassword.outcome, LoginResult::Outcome::Failure);
     EXPECT_TRUE(wrongPassword.userId.empty());
-    LoginResult wrongCaptcha =
-        adapter.login(http, site, {fake.account.account, fake.account.password, "1234"});
+    EXPECT_EQ(fake.site().requestsTo("/index.php").size(), 1u);  // the home page tells
+    LoginInput wrong = goodLogin(http);  // a new picture; the requests before it are forgotten
+    wrong.captcha += "x";
+    LoginResult wrongCaptcha = adapter.login(http, site, wrong);
     EXPECT_EQ(wrongCaptcha.outcome, LoginResult::Outcome::Failure);
-    EXPECT_EQ(fake.site().requestsTo("/index.php").size(), 2u);  // the home page tells, twice
+    EXPECT_EQ(fake.site().requestsTo("/index.php").size(), 1u);
 }
 
 TEST_P(DouWanSiteTest, HistoryPagesGiveTheDrawsNewestFirst) {

@@ -22,14 +22,15 @@ class JuXiangYouSiteTest : public LiveGameTest<JuXiangYouFake, JuXiangYouGame> {
 TEST_P(JuXiangYouSiteTest, LoginSendsTheFormAndReadsTheIdOfTheGamePage) {
     LoginResult result = logIn();
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
-    EXPECT_EQ(result.userId, fake.account.userId);
+    EXPECT_EQ(result.userId, fake.account().userId);
     auto sent = fake.site().requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/login.php?act=loginDo");
     EXPECT_TRUE(matches(sent[0].body,
                         "tbUserAccount=player%40qq\\.com&tbUserPwd=p%26ss%3D1%2B2%25\\+%D7%D6"
-                        "&isChkCode=1&tbUserCode=4821&key=0\\.[0-9]{17}"))
+                        "&isChkCode=1&tbUserCode=" +
+                            fake.sessions().shownCaptcha() + "&key=0\\.[0-9]{17}"))
         << sent[0].body;
     for (const auto& request : sent)
         expectDefaultHeaders(request, "http://" + fake.host() + request.target);
@@ -39,8 +40,9 @@ TEST_P(JuXiangYouSiteTest, LoginSendsTheFormAndReadsTheIdOfTheGamePage) {
 
 TEST_P(JuXiangYouSiteTest, WrongPasswordOrCaptchaFails) {
     EXPECT_EQ(logIn("P&ss=w+rd%1").outcome, LoginResult::Outcome::Failure);
-    LoginResult wrongCaptcha =
-        adapter.login(http, site, {fake.account.account, fake.account.password, "836"});
+    LoginInput wrong = goodLogin(http);
+    wrong.captcha += "x";
+    LoginResult wrongCaptcha = adapter.login(http, site, wrong);
     EXPECT_EQ(wrongCaptcha.outcome, LoginResult::Outcome::Failure);
     EXPECT_TRUE(wrongCaptcha.userId.empty());
 }

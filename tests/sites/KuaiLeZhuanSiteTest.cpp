@@ -19,17 +19,17 @@ using Game = test::SiteGame;
 using KuaiLeZhuanTest = test::LiveGameTest<KuaiLeZhuanFake>;
 
 TEST_P(KuaiLeZhuanTest, LoginAsksTheUserPageThenPostsTheFormWithTheHomePageToken) {
-    LoginResult result = adapter.login(http, site, good);
+    LoginResult result = adapter.login(http, site, goodLogin(http));
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(result.userId, KuaiLeZhuanFake::kUserId);
     EXPECT_THAT(paths(), ::testing::ElementsAre("GET /userIndex.php", "GET /", "POST /ajax.php",
                                                 "GET /userIndex.php"));
     const auto post = fake.site().requestsTo("/ajax.php").at(0);
     // "@" and every form character of the password travel percent-encoded as GBK bytes.
-    EXPECT_THAT(post.body,
-                MatchesRegex("act=login&tbUserAccount=lucky%40qq\\.com"
-                             "&tbUserPwd=p%26w%3D1%2B%25%C0%D6&tbCode=k7x2&re=null&token=" +
-                             fake.token() + "&key=0\\.[0-9]{17}"));
+    EXPECT_THAT(post.body, MatchesRegex("act=login&tbUserAccount=lucky%40qq\\.com"
+                                        "&tbUserPwd=p%26w%3D1%2B%25%C0%D6&tbCode=" +
+                                        fake.sessions().shownCaptcha() +
+                                        "&re=null&token=" + fake.token() + "&key=0\\.[0-9]{17}"));
     EXPECT_EQ(post.header("x-requested-with"), "XMLHttpRequest");
     EXPECT_EQ(post.header("Referer"), "http://" + fake.host() + "/login.html");
     EXPECT_EQ(post.header("Accept"), "application/json, text/javascript, */*; q=0.01");
@@ -39,8 +39,9 @@ TEST_P(KuaiLeZhuanTest, LoginAsksTheUserPageThenPostsTheFormWithTheHomePageToken
 }
 
 TEST_P(KuaiLeZhuanTest, WrongPasswordOrCaptchaFails) {
-    for (LoginInput wrong : {LoginInput{good.account, "p&w=1+%", good.captcha},
-                             LoginInput{good.account, good.password, "0000"}}) {
+    for (auto field : {&LoginInput::password, &LoginInput::captcha}) {
+        LoginInput wrong = goodLogin(http);
+        wrong.*field += "x";
         LoginResult result = adapter.login(http, site, wrong);
         EXPECT_EQ(result.outcome, LoginResult::Outcome::Failure);
         EXPECT_EQ(result.userId, "");
@@ -57,7 +58,7 @@ TEST_P(KuaiLeZhuanTest, AStillKnownSessionSkipsTheTokenAndThePost) {
 
 TEST_P(KuaiLeZhuanTest, LoggedInElsewhereShowsTheSitesAlertAndStops) {
     fake.setElsewhereAlert(true);
-    LoginResult result = adapter.login(http, site, good);
+    LoginResult result = adapter.login(http, site, goodLogin(http));
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Alert);
     EXPECT_EQ(result.alert, "您的账号已在其他地方登陆，请重新登录！");
     EXPECT_THAT(paths(), ::testing::ElementsAre("GET /userIndex.php"));

@@ -12,7 +12,7 @@ constexpr const char* kPassword = "p%26ss%3D1%2B2%25+%D7%D6";  // "p&ss=1+2% 字
 
 class PcDanDanSiteTest : public LiveSiteTest<PcDanDanFake> {
   protected:
-    PcDanDanSiteTest() : LiveSiteTest("pc28", "") {}
+    PcDanDanSiteTest() : LiveSiteTest("pc28", "") { site.pageState = PcDanDanFake::kPageState; }
 
     // Logs in and polls once, keeping the round values as the engine does.
     PollResult logInAndPoll() {
@@ -41,8 +41,8 @@ TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
             "__VIEWSTATE=%2FwEPDwUKMTY1NDU2MTA1Mg9k%2BZx%2F9Q%3D%3D"
             "&__VIEWSTATEGENERATOR=C2EE9ABB&Head2%24WithdrawCount=3"
             "&txt_UserName=player%40qq.com&txt_PWD=" +
-            std::string(kPassword) + "&txt_VerifyCode=4821&FromUrl=http%3A%2F%2F" +
-            fake.site().host() + "%2F&SMONEY=ABC&Login_Submit.x=") +
+            std::string(kPassword) + "&txt_VerifyCode=" + fake.sessions().shownCaptcha() +
+            "&FromUrl=http%3A%2F%2F" + fake.site().host() + "%2F&SMONEY=ABC&Login_Submit.x=") +
         R"((2[0-9]|[34][0-9]|5[0-4])&Login_Submit\.y=(1[0-9]|2[0-5]))";
     EXPECT_TRUE(matches(sent[1].body, expected)) << sent[1].body;
     EXPECT_EQ(sent[2].method, "GET");
@@ -54,9 +54,9 @@ TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
 
 TEST_F(PcDanDanSiteTest, LoginFailsWithAWrongPasswordOrCaptcha) {
     for (auto change : {&LoginInput::password, &LoginInput::captcha, &LoginInput::account}) {
-        LoginInput input = loginOf(fake.account());
-        input.*change += "x";
         auto fresh = makeHttp();
+        LoginInput input = goodLogin(*fresh);
+        input.*change += "x";
         LoginResult result = adapter.login(*fresh, site, input);
         EXPECT_EQ(result.outcome, LoginResult::Outcome::Failure);
         EXPECT_EQ(result.userId, "");
@@ -73,16 +73,58 @@ TEST_F(PcDanDanSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(sent[static_cast<std::size_t>(n - 1)].method, "POST");
         EXPECT_EQ(sent[static_cast<std::size_t>(n - 1)].body,
-                  "__VIEWSTATE=&soundshow=&reloadshow=2&CurrentPageIndex=" + std::to_string(n));
+                  "__VIEWSTATE=%2FwEPDwUKMTY1NDU2MTA1Mg9k%2BZx%2F9Q%3D%3D&soundshow=&reloadshow=2"
+                  "&CurrentPageIndex=" +
+                      std::to_string(n));
     }
 }
 
-TEST_F(PcDanDanSiteTest, HistorySendsTheFixedPageStateEncoded) {
+// The result pages answer only the site's own page state, sent encoded; another one (a
+// stale setting) or none gets the site's error page, which the adapter reports, and no draws.
+TEST_F(PcDanDanSiteTest, HistoryPagesNeedTheSitesPageState) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
-    site.pageState = "/wEPD+a=";
-    adapter.historyPage(http, site, 2);
-    EXPECT_EQ(fake.site().requests().back().body,
-              "__VIEWSTATE=%2FwEPD%2Ba%3D&soundshow=&reloadshow=2&CurrentPageIndex=2");
+    struct Case {
+        std::string state, sent;
+        bool answered;
+    };
+    for (const Case& c :
+         {Case{"/wEPD+a=", "%2FwEPD%2Ba%3D", false}, Case{"", "", false},
+          Case{PcDanDanFake::kPageState, "%2FwEPDwUKMTY1NDU2MTA1Mg9k%2BZx%2F9Q%3D%3D", true}}) {
+        site.pageState = c.state;
+        const HistoryPage page = adapter.historyPage(http, site, 2);
+        EXPECT_EQ(fake.site().requests().back().body,
+                  "__VIEWSTATE=" + c.sent + "&soundshow=&reloadshow=2&CurrentPageIndex=2");
+        EXPECT_EQ(page.draws.size(), c.answered ? 20u : 0u) << c.state;
+        EXPECT_EQ(page.error.empty(), c.answered) << c.state << " " << page.error;
+        EXPECT_FALSE(page.stop);
+    }
+}
+
+// The login form counts only with the point clicked on the image button: without
+// Login_Submit.x and .y, with one of them or with a point off the button the user stays
+// logged out.
+TEST_F(PcDanDanSiteTest, LoginNeedsTheImageButtonsClickPoint) {
+    ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
+    const std::string taken = fake.site().requestsTo("/nologin.aspx").at(1).body;
+    const std::string typed = "&txt_VerifyCode=" + fake.sessions().shownCaptcha() + "&";
+    const std::size_t click = taken.find("&Login_Submit.x=");
+    ASSERT_NE(click, std::string::npos);
+    struct Case {
+        const char* click;
+        bool in;
+    };
+    for (const Case& c : {Case{"", false}, Case{"&Login_Submit.x=30", false},
+                          Case{"&Login_Submit.x=80&Login_Submit.y=12", false},
+                          Case{"&Login_Submit.x=30&Login_Submit.y=12", true}}) {
+        auto fresh = makeHttp();
+        const std::string code = fetchCaptcha(*fresh);
+        const std::string body =
+            replaceAll(taken.substr(0, click), typed, "&txt_VerifyCode=" + code + "&") + c.click;
+        fresh->request(fake.site().url("/nologin.aspx"), HttpMethod::Post, body, "");
+        const std::string page =
+            fresh->request(fake.site().url("/play/pgl.aspx"), HttpMethod::Get, "", "").body;
+        EXPECT_EQ(page.find("USERID=") != std::string::npos, c.in) << c.click;
+    }
 }
 
 TEST_F(PcDanDanSiteTest, HistoryStopsOnTheLoginPage) {
@@ -100,7 +142,7 @@ TEST_F(PcDanDanSiteTest, PollGivesBalanceNewestDrawAndTheOpenRound) {
     EXPECT_EQ(poll.balance, std::to_string(fake.game().balance()));
     ASSERT_TRUE(poll.newest);
     EXPECT_EQ(poll.newest->handOver(), handOverOf(fake.game().newest()));
-    EXPECT_EQ(poll.pcRoundId, std::to_string(fake.game().nextIssue()));
+    EXPECT_EQ(poll.pcRoundId, PcDanDanFake::roundIdOf(fake.game().nextIssue()));
     // The newest draw fell on 12-31 23:58: the open round is the next year's first.
     EXPECT_EQ(poll.pcRoundTime, "2017-01-01+00%3A03");
 }
@@ -150,7 +192,7 @@ TEST_F(PcDanDanSiteTest, SubmitSendsTheBetFormAndTheSiteTakesExactlyTheStakes) {
     for (int n = 1; n < 13; ++n) amounts += "%2C";
     amounts += "1000%2C400%2C";
     for (int n = 15; n < 28; ++n) amounts += "%2C";
-    EXPECT_EQ(sent[1].body, "LID=" + next + "&CTIME=" + poll.pcRoundTime +
+    EXPECT_EQ(sent[1].body, "LID=" + poll.pcRoundId + "&CTIME=" + poll.pcRoundTime +
                                 "&Cheat=CAE&isdb_p=0&ALLSMONEY=" + amounts +
                                 "&SMONEYSUM=1%2C500&lastgain=&_issue=" + next +
                                 "&isdb=1&Head2%24WithdrawCount=3&SMONEYY=ALD"
@@ -177,6 +219,71 @@ TEST_F(PcDanDanSiteTest, OnlyTwentySevenAndNoTwentySevenAmounts) {
                                                       "700%2C%2C&SMONEYSUM=700&"),
               std::string::npos);
     EXPECT_EQ(fake.game().lastBet().stakes[26], 700);
+}
+
+// The bet carries the poll's round id and round time: with the issue as the round id the
+// bet page has no withdraw count and nothing is posted; with the time of the round just
+// drawn, or none, the site answers a refusal. Nothing is taken either way.
+TEST_F(PcDanDanSiteTest, ABetWithTheIssueAsRoundIdOrAnotherRoundsTimeIsRefused) {
+    const PollResult poll = logInAndPoll();
+    fake.setTickOnPoll(false);
+    const long long newest = fake.game().newest().issue;
+    const int year = std::stoi(poll.pcRoundTime.substr(0, 4));
+    struct Case {
+        const char* what;
+        std::string roundId, roundTime;
+        bool posted;
+    };
+    for (const Case& c :
+         {Case{"the issue as round id", std::to_string(newest + 1), poll.pcRoundTime, false},
+          Case{"the drawn round's time", poll.pcRoundId, fake.roundTimeField(newest, year), true},
+          Case{"no round time", poll.pcRoundId, "", true}}) {
+        site.pcRoundId = c.roundId;
+        site.pcRoundTime = c.roundTime;
+        const SubmitResult result = adapter.submit(http, site, slipOf({{5, 10}}, newest));
+        EXPECT_EQ(result.requestMade, c.posted) << c.what;
+        EXPECT_EQ(result.message, c.posted ? "投注失败" : "") << c.what;
+        EXPECT_TRUE(fake.game().bets().empty()) << c.what;
+    }
+    site.pcRoundId = poll.pcRoundId;
+    site.pcRoundTime = poll.pcRoundTime;
+    EXPECT_EQ(adapter.submit(http, site, slipOf({{5, 10}}, newest)).message, "投注成功");
+    EXPECT_EQ(fake.game().bets().size(), 1u);
+}
+
+// A bet form must carry the withdraw count the pages show now: the same form with an older
+// page's count (an adapter that kept the login page's) is refused, with the new one taken.
+TEST_F(PcDanDanSiteTest, ABetFormWithAnOlderPagesWithdrawCountIsRefused) {
+    logInAndPoll();
+    fake.setTickOnPoll(false);
+    const SubmitResult first =
+        adapter.submit(http, site, slipOf({{5, 10}}, fake.game().newest().issue));
+    ASSERT_EQ(first.message, "投注成功");
+    const std::string taken = fake.site().requestsTo("/play/pg28InsertDo.aspx").back().body;
+    fake.setWithdrawCount(4);
+    auto post = [&](const std::string& body) {
+        return http.request(fake.site().url("/play/pg28InsertDo.aspx"), HttpMethod::Post, body, "")
+            .body;
+    };
+    EXPECT_NE(post(taken).find("投注失败"), std::string::npos);
+    EXPECT_EQ(fake.game().bets().size(), 1u);
+    const std::string renewed = replaceAll(taken, "WithdrawCount=3&", "WithdrawCount=4&");
+    ASSERT_NE(renewed, taken);
+    EXPECT_NE(post(renewed).find("投注成功"), std::string::npos);
+    EXPECT_EQ(fake.game().bets().size(), 2u);
+}
+
+// The odds page knows a round by its id: asked with the issue it shows no odds.
+TEST_F(PcDanDanSiteTest, TheOddsPageKnowsRoundsByTheirId) {
+    logInAndPoll();
+    const long long next = fake.game().nextIssue();
+    auto odds = [&](const std::string& lid) {
+        return http
+            .request(fake.site().url("/play/pgMy28Detail.aspx?LID=" + lid), HttpMethod::Get, "", "")
+            .body;
+    };
+    EXPECT_EQ(odds(std::to_string(next)).find("number_0.gif"), std::string::npos);
+    EXPECT_NE(odds(PcDanDanFake::roundIdOf(next)).find("number_0.gif"), std::string::npos);
 }
 
 TEST_F(PcDanDanSiteTest, ABetPageWithoutTheWithdrawCountPostsNothing) {

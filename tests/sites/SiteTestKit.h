@@ -4,10 +4,10 @@
 // tests against a fake site.
 
 #include "core/Text.h"
-#include "fakesites/FakeForm.h"
 #include "fakesites/FakeGame.h"
-#include "fakesites/FakeLogin.h"
+#include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
+#include "fakesites/FakeSites.h"
 #include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
@@ -57,11 +57,10 @@ inline LoginInput loginOf(const FakeAccount& account) {
     return {account.account, account.password, account.captcha};
 }
 
-// The login a fake accepts, whichever way it keeps its account.
+// The login a fake accepts (its captcha is the one a test types once told in advance).
 template <class Fake>
 LoginInput goodLoginOf(const Fake& fake) {
-    const FakeLogin login = detail::loginOf(fake);
-    return {login.account, login.password, login.captcha};
+    return loginOf(fake.account());
 }
 
 // A slip of whole stakes, boxes written as their numbers, for the issue after `newest`.
@@ -211,10 +210,30 @@ class LiveSiteTest : public ::testing::Test {
           site(contextFor(gameId, code, fake.site().host())),
           adapter(*siteAdapterFor(gameId)) {}
 
-    // Logs in with the account the fake knows, or with another password.
-    LoginResult logIn() { return adapter.login(http, site, good); }
+    // Fetches the captcha picture on `on` as choosing the game does (the site binds its code
+    // to that session) and gives the code it shows, as the user reads it; the request is
+    // forgotten. A game without a captcha fetches nothing and gives the account's.
+    std::string fetchCaptcha(Http& on) {
+        const GameChoice* choice = menuItem(site.gameId, site.gameCode);
+        const std::string url = choice ? captchaUrl(*choice, site.host) : std::string();
+        if (url.empty()) return good.captcha;
+        on.request(url, HttpMethod::Get, "", "");
+        fake.site().clearRequests();
+        return fake.sessions().shownCaptcha();
+    }
+    // The account the fake knows with the code of a captcha fetched on `on` just now.
+    LoginInput goodLogin(Http& on) {
+        LoginInput input = good;
+        input.captcha = fetchCaptcha(on);
+        return input;
+    }
+    // Logs in with the account the fake knows, or with another password, after fetching the
+    // captcha.
+    LoginResult logIn() { return adapter.login(http, site, goodLogin(http)); }
     LoginResult logIn(const std::string& password) {
-        return adapter.login(http, site, {good.account, password, good.captcha});
+        LoginInput input = goodLogin(http);
+        input.password = password;
+        return adapter.login(http, site, input);
     }
     // Logs in (a failure fails the test) and forgets the requests of the login.
     void logInAndClear() {

@@ -52,14 +52,14 @@ inline std::vector<std::string> handOvers(const std::vector<FakeDraw>& draws, in
 template <class Fake>
 void expectSGameLogin(Fake& fake, const LoginResult& result, const std::string& homePath) {
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
-    EXPECT_EQ(result.userId, fake.account.userId);
+    EXPECT_EQ(result.userId, fake.account().userId);
     auto sent = fake.site().requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].target, "/slogin.php?act=login");
     // "@" goes as "%40", the password's "&", "=", "+" and "%" cannot end its field.
-    EXPECT_EQ(sent[0].body,
-              "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=4821&iskeep=0");
+    EXPECT_EQ(sent[0].body, "username=player%40qq.com&pass=p%26ss%3D1%2B2%25+%D7%D6&vcode=" +
+                                fake.sessions().shownCaptcha() + "&iskeep=0");
     for (const auto& request : sent)
         expectDefaultHeaders(request, "http://" + fake.host() + request.target);
     EXPECT_EQ(sent[1].method, "GET");

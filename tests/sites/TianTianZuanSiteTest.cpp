@@ -54,7 +54,7 @@ class TianTianZuanTest : public test::LiveGameTest<TianTianZuanFake> {
 };
 
 TEST_P(TianTianZuanTest, LoginPostsTheFormThenReadsTheNameFromTheUtf8ResultPage) {
-    LoginResult result = adapter.login(http, site, good);
+    LoginResult result = adapter.login(http, site, goodLogin(http));
     EXPECT_EQ(result.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(result.userId, TianTianZuanFake::kNickname);
     EXPECT_THAT(paths(), ElementsAre("POST /member/login", "GET /Luck28?g28=luck"));
@@ -63,14 +63,15 @@ TEST_P(TianTianZuanTest, LoginPostsTheFormThenReadsTheNameFromTheUtf8ResultPage)
     EXPECT_EQ(post.header("Referer"), fake.site().url("/member/login"));
     EXPECT_EQ(post.body,
               "hidSkUrl=&hidGoUrl=&url=%2FLuck28&Username=diamond%40163.com"
-              "&Password=z%26z%3D9%2B%25%D7%EA&verify=8d3f&REFERER=++++++++https%3A%2F%2F" +
-                  fake.host() + "%2F");
+              "&Password=z%26z%3D9%2B%25%D7%EA&verify=" +
+                  fake.sessions().shownCaptcha() + "&REFERER=++++++++https%3A%2F%2F" + fake.host() +
+                  "%2F");
 }
 
 TEST_P(TianTianZuanTest, WrongPasswordOrCaptchaFailsAfterTheFirstRequest) {
-    for (LoginInput wrong : {LoginInput{good.account, "z&z=9+%", good.captcha},
-                             LoginInput{good.account, good.password, "8d3e"}}) {
-        fake.site().clearRequests();
+    for (auto field : {&LoginInput::password, &LoginInput::captcha}) {
+        LoginInput wrong = goodLogin(http);
+        wrong.*field += "x";
         EXPECT_EQ(adapter.login(http, site, wrong).outcome, LoginResult::Outcome::Failure);
         EXPECT_THAT(paths(), ElementsAre("POST /member/login"));
     }
