@@ -168,7 +168,9 @@ TEST_F(BiTeBaRecorded, BrokenBase64AndRandomBytesGiveNothing) {
         http.answer("http://bt.example.com/game/jj28/getgameinfo.php", answer);
         HistoryPage page = adapter.historyPage(http, site, 2);
         ASSERT_EQ(page.draws.size(), wholeRows) << answer;
-        if (wholeRows > 0) EXPECT_EQ(page.draws[0].handOver(), "5|123|6/");
+        if (wholeRows > 0) {
+            EXPECT_EQ(page.draws[0].handOver(), "5|123|6/");
+        }
         adapter.countdown(http, site);
     }
     http.answer("http://bt.example.com/useraccount.php", noise);
