@@ -5,11 +5,18 @@
 namespace brennix {
 namespace {
 
-int proportionTotal(GameVariant variant) {
+int sumOfProportions(GameVariant variant) {
     const ResultRange range = resultRange(variant);
     int total = 0;
     for (int n = range.low; n <= range.high; ++n) total += standardProportion(variant, n);
     return total;
+}
+
+int proportionTotal(GameVariant variant) {
+    static const int v28 = sumOfProportions(GameVariant::V28);
+    static const int v16 = sumOfProportions(GameVariant::V16);
+    static const int v10 = sumOfProportions(GameVariant::V10);
+    return variant == GameVariant::V16 ? v16 : variant == GameVariant::V10 ? v10 : v28;
 }
 
 bool inVariant(GameVariant variant, int result) {

@@ -22,8 +22,24 @@ std::string wholeText(double value) {
     return std::to_string(static_cast<long long>(std::clamp(floored, -kLimit, kLimit)));
 }
 
+const std::array<std::string, BetBoard::kBoxes>& BetBoard::standardTextsOf(GameVariant variant) {
+    auto textsOf = [](GameVariant v) {
+        std::array<std::string, kBoxes> texts;
+        for (int n = 0; n < kBoxes; ++n)
+            texts[static_cast<std::size_t>(n)] = std::to_string(standardProportion(v, n));
+        return texts;
+    };
+    static const auto v28 = textsOf(GameVariant::V28);
+    static const auto v16 = textsOf(GameVariant::V16);
+    static const auto v10 = textsOf(GameVariant::V10);
+    return variant == GameVariant::V16 ? v16 : variant == GameVariant::V10 ? v10 : v28;
+}
+
 void BetBoard::setVariant(GameVariant variant) {
     m_variant = variant;
+    m_standardTexts = &standardTextsOf(variant);
+    m_holdsStandard.reset();
+    m_changed = true;  // the variant decides which boxes count
     finish();
 }
 
@@ -38,18 +54,21 @@ void BetBoard::setBoxText(int n, std::string text) {
     finish();
 }
 
-double BetBoard::amount(int n) const { return readNumber(boxText(n)); }
-
 void BetBoard::write(int n, std::string text) {
     if (n < 0 || n >= kBoxes) return;
     if (text == "0") text.clear();
     std::string& box = m_boxes[static_cast<std::size_t>(n)];
     if (box == text) return;
     box = std::move(text);
+    m_amounts[static_cast<std::size_t>(n)] = readNumber(box);
+    m_holdsStandard.reset(static_cast<std::size_t>(n));
+    m_changed = true;
     boxChanged.emit(n);
 }
 
 void BetBoard::finish() {
+    if (!m_changed) return;
+    m_changed = false;
     const ResultRange range = resultRange(m_variant);
     double total = 0;
     for (int n = range.low; n <= range.high; ++n) total += amount(n);
@@ -70,7 +89,10 @@ void BetBoard::forEachMember(const ResultSet& members, F&& apply) {
 void BetBoard::fillStandard(std::string_view numberList) { fillStandard(membersOf(numberList)); }
 
 void BetBoard::fillStandard(const ResultSet& members) {
-    forEachMember(members, [this](int n) { write(n, std::to_string(standardAmount(n))); });
+    forEachMember(members & ~m_holdsStandard, [this](int n) {
+        write(n, standardText(n));
+        m_holdsStandard.set(static_cast<std::size_t>(n));
+    });
 }
 
 void BetBoard::addStandard(std::string_view numberList) { addStandard(membersOf(numberList)); }
@@ -91,20 +113,24 @@ void BetBoard::clearBoard() {
 
 void BetBoard::invertBoard() {
     for (int n = 0; n < kBoxes; ++n)
-        write(n, isEmpty(n) ? std::to_string(standardAmount(n)) : std::string());
+        write(n, isEmpty(n) ? standardText(n) : std::string());
     finish();
 }
 
 void BetBoard::fillEmpty() {
     for (int n = 0; n < kBoxes; ++n)
-        if (isEmpty(n)) write(n, std::to_string(standardAmount(n)));
+        if (isEmpty(n)) write(n, standardText(n));
     finish();
 }
 
 void BetBoard::multiplyBoard(double factor) { scaleBoxes(factor); }
 
 void BetBoard::scaleBoxes(double factor) {
-    for (int n = 0; n < kBoxes; ++n) write(n, wholeText(factor * amount(n)));
+    for (int n = 0; n < kBoxes; ++n) {
+        // Any factor times 0 writes "0", which leaves an empty box empty.
+        if (amount(n) == 0 && isEmpty(n)) continue;
+        write(n, wholeText(factor * amount(n)));
+    }
     finish();
 }
 
@@ -116,15 +142,19 @@ void BetBoard::balanceOdds(const std::array<double, kBoxes>& liveOdds) {
 
 void BetBoard::toggleBox(int n) {
     if (n < 0 || n >= kBoxes) return;
-    write(n, isEmpty(n) ? std::to_string(standardAmount(n)) : std::string());
+    write(n, isEmpty(n) ? standardText(n) : std::string());
     finish();
 }
 
 void BetBoard::recordLastBet() {
-    std::string list;
-    for (int n = 0; n < kBoxes; ++n)
-        if (!isEmpty(n)) list += "," + std::to_string(n) + ",";
-    m_lastBet = std::move(list);
+    m_lastBet.clear();
+    for (int n = 0; n < kBoxes; ++n) {
+        if (isEmpty(n)) continue;
+        m_lastBet += ',';
+        if (n >= 10) m_lastBet += static_cast<char>('0' + n / 10);
+        m_lastBet += static_cast<char>('0' + n % 10);
+        m_lastBet += ',';
+    }
 }
 
 // The drawn numbers form a uniform random subset of lo..hi with `count` members. Only the

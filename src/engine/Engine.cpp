@@ -128,7 +128,7 @@ void Engine::wireBetting() {
     tables.removal = &m_removalModes;
     tables.scripts = &m_scriptTable;
     tables.advancedNumbers = [this](int row) { return m_advancedCheck.numbers(row); };
-    tables.runScript = [this](const std::string& name) { m_scriptEngine.run(name); };
+    tables.runScript = [this](const std::string& name) { m_scriptEngine.runForSwitch(name); };
     auto liveOdds = [this] {
         std::array<double, BetBoard::kBoxes> odds{};  // no odds loaded: every box reads 0
         if (m_oddsSource)

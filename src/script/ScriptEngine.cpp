@@ -13,6 +13,13 @@ ScriptOutcome ScriptEngine::run(std::string_view name) {
     return outcome;
 }
 
+void ScriptEngine::runForSwitch(std::string_view name) {
+    const auto script = m_store.compiled(name);
+    if (!script->maySwitch()) return;
+    const ScriptOutcome outcome = script->run(m_context);
+    if (outcome.switchTo) switchTo(*outcome.switchTo);
+}
+
 // Ticks the rows of that name and unticks every other row. The run never reads the ticks,
 // so applying the last switch after the run is the same as applying each as it came.
 void ScriptEngine::switchTo(const std::string& name) {

@@ -5,9 +5,11 @@
 #include "script/NumberFastPath.h"
 #include "script/ScriptContext.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace brennix {
 namespace {
@@ -599,6 +601,24 @@ bool mayBecomeControl(std::string_view line) {
 
 // ---- CompiledScript -----------------------------------------------------------------------
 
+// Rewritten texts longer than this are analysed at each run; at most this many are kept.
+constexpr std::size_t kMaxRememberedText = 256;
+constexpr std::size_t kMaxRememberedTexts = 4096;
+
+// What a line's text comes to: its kind, and the state change of a control line or the
+// actions of an action line.
+struct CompiledScript::Analysis {
+    LineKind kind = LineKind::Action;
+    StateChange change = StateChange::None;
+    std::vector<Action> actions;
+};
+
+struct CompiledScript::Memory {
+    std::unordered_map<std::string, Analysis> analyses;  // by rewritten text
+    Analysis unkept;   // the last analysis of a text too long to keep
+    std::string text;  // the line being rewritten
+};
+
 struct CompiledScript::Line {
     std::string text;
     bool dynamic = false;  // holds value functions: analysed at each run
@@ -612,7 +632,7 @@ struct CompiledScript::Line {
     std::vector<Action> actions;
 };
 
-CompiledScript::CompiledScript(std::string_view utf8Text) {
+CompiledScript::CompiledScript(std::string_view utf8Text) : m_memory(std::make_unique<Memory>()) {
     for (auto& text : splitText(utf8Text, "\r\n")) {
         Line line;
         line.dynamic = holdsValueFunction(text);
@@ -631,8 +651,20 @@ CompiledScript::CompiledScript(std::string_view utf8Text) {
                 line.change = judgeLine(text, line.kind);
         }
         line.text = std::move(text);
+        m_maySwitch = m_maySwitch || lineMaySwitch(line);
         m_lines.push_back(std::move(line));
     }
+}
+
+bool CompiledScript::lineMaySwitch(const Line& line) {
+    if (!line.dynamic)
+        return std::any_of(line.actions.begin(), line.actions.end(), [](const Action& action) {
+            return action.kind == ActionKind::SwitchScript;
+        });
+    constexpr unsigned kDigitFunctions = 0b11100;  // 百位, 十位, 个位
+    return (line.functions & kDigitFunctions) != 0 ||
+           std::any_of(line.keywords.begin(), line.keywords.end(),
+                       [](const ActionKeyword* k) { return k->kind == ActionKind::SwitchScript; });
 }
 
 CompiledScript::~CompiledScript() = default;
@@ -667,10 +699,11 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
             continue;
         }
         if (!executing && !line.mayBecomeControl) continue;  // an action line, skipped
-        std::string text = line.text;
+        std::string& text = m_memory->text;
+        text = line.text;
         const bool plain = substituteValues(text, line.functions, context);
-        const LineKind kind = kindOf(text);
-        switch (kind) {
+        const Analysis& analysis = analysisOf(line, text, plain);
+        switch (analysis.kind) {
             case LineKind::Invert:
                 executing = !executing;
                 break;
@@ -679,16 +712,32 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
                 break;
             case LineKind::Action:
                 if (executing)
-                    for (const Action& action :
-                         actionsOf(text, plain ? line.keywords : allKeywords()))
-                        perform(action, context, outcome);
+                    for (const Action& action : analysis.actions) perform(action, context, outcome);
                 break;
             default:
-                apply(judgeLine(text, kind));
+                apply(analysis.change);
                 break;
         }
     }
     return outcome;
+}
+
+// With plain values only the line's own keywords can occur in the text, so the analysis
+// is the same whichever keyword list found it.
+const CompiledScript::Analysis& CompiledScript::analysisOf(const Line& line,
+                                                           const std::string& text,
+                                                           bool plain) const {
+    auto& analyses = m_memory->analyses;
+    if (const auto found = analyses.find(text); found != analyses.end()) return found->second;
+    Analysis analysis;
+    analysis.kind = kindOf(text);
+    if (analysis.kind == LineKind::Action)
+        analysis.actions = actionsOf(text, plain ? line.keywords : allKeywords());
+    else if (analysis.kind <= LineKind::Single)
+        analysis.change = judgeLine(text, analysis.kind);
+    if (text.size() > kMaxRememberedText) return m_memory->unkept = std::move(analysis);
+    if (analyses.size() >= kMaxRememberedTexts) analyses.clear();
+    return analyses.emplace(text, std::move(analysis)).first->second;
 }
 
 ScriptOutcome runScriptText(std::string_view utf8Text, const ScriptContext& context) {

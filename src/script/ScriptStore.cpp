@@ -117,7 +117,7 @@ std::vector<std::string> ScriptStore::listing() const {
 
 std::shared_ptr<const CompiledScript> ScriptStore::compiled(std::string_view name) {
     if (m_held) {  // only names that passed pathOf are kept
-        const auto kept = m_cache.find(std::string(name));
+        const auto kept = m_cache.find(name);
         if (kept != m_cache.end() && kept->second.script) return kept->second.script;
     }
     const auto path = pathOf(name);

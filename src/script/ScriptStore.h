@@ -83,8 +83,16 @@ class ScriptStore {
         std::shared_ptr<const CompiledScript> script;
     };
 
+    // Looked up by a string_view without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     std::filesystem::path m_folder;
-    std::unordered_map<std::string, Entry> m_cache;
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> m_cache;
     std::shared_ptr<const CompiledScript> m_empty;
     bool m_held = false;
     std::function<void(const std::string&)> m_reportRefusal;
