@@ -601,9 +601,6 @@ bool mayBecomeControl(std::string_view line) {
 
 // ---- CompiledScript -----------------------------------------------------------------------
 
-// Rewritten texts longer than this are analysed at each run; at most this many are kept.
-constexpr std::size_t kMaxRememberedText = 256;
-constexpr std::size_t kMaxRememberedTexts = 4096;
 
 // What a line's text comes to: its kind, and the state change of a control line or the
 // actions of an action line.
@@ -615,9 +612,30 @@ struct CompiledScript::Analysis {
 
 struct CompiledScript::Memory {
     std::unordered_map<std::string, Analysis> analyses;  // by rewritten text
+    std::unordered_map<std::string, Analysis> byValues;  // by line index and values
     Analysis unkept;   // the last analysis of a text too long to keep
     std::string text;  // the line being rewritten
+    std::string key;
+    std::vector<std::string> values;
 };
+
+namespace {
+
+CompiledScript::Analysis analyse(const std::string& text, const KeywordList& keywords) {
+    CompiledScript::Analysis analysis;
+    analysis.kind = kindOf(text);
+    if (analysis.kind == LineKind::Action)
+        analysis.actions = actionsOf(text, keywords);
+    else if (analysis.kind <= LineKind::Single)
+        analysis.change = judgeLine(text, analysis.kind);
+    return analysis;
+}
+
+}  // namespace
+
+// Rewritten texts longer than this are analysed at each run; at most this many are kept.
+constexpr std::size_t kMaxRememberedText = 256;
+constexpr std::size_t kMaxRememberedTexts = 4096;
 
 struct CompiledScript::Line {
     std::string text;
@@ -630,27 +648,84 @@ struct CompiledScript::Line {
     LineKind kind = LineKind::Action;
     StateChange change = StateChange::None;
     std::vector<Action> actions;
+    // A short line that calls one value function, not the win/loss one, a few times, each
+    // call closed and none inside an argument: the text before each call, then the rest, and
+    // the calls' arguments. While every value is a non-empty number (digits, sign, point), no
+    // call of any function can be joined from the text around a value, so the rewritten text
+    // is the pieces joined by the values, and what it comes to is remembered by the values.
+    const ValueFunctionName* single = nullptr;
+    std::vector<std::string> pieces;
+    std::vector<std::string> arguments;
 };
+
+namespace {
+
+constexpr std::size_t kMaxSingleCalls = 8;
+
+// The one value function a line calls, unless it calls none, several, or the win/loss one.
+const ValueFunctionName* singleFunction(std::string_view text) {
+    const ValueFunctionName* single = nullptr;
+    for (const auto& f : kValueFunctions) {
+        if (!contains(text, f.name)) continue;
+        if (single || f.function == ValueFunction::WinLoss) return nullptr;
+        single = &f;
+    }
+    return single;
+}
+
+// A value that the one-pass rewriting puts between two pieces without joining them.
+bool isNumberValue(std::string_view value) {
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '.';
+    });
+}
+
+// Fills the pieces and arguments of a line as the one-pass rewriting would find its calls.
+void findSingleCalls(CompiledScript::Line& line) {
+    const ValueFunctionName* single = singleFunction(line.text);
+    if (!single || line.text.size() > kMaxRememberedText) return;
+    const std::string_view name = single->name;
+    const std::string_view text = line.text;
+    std::vector<std::string> pieces, arguments;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(name, from)) != npos;) {
+        const std::size_t argumentStart = at + name.size();
+        const std::size_t close = text.find(')', argumentStart);
+        if (close == npos || arguments.size() == kMaxSingleCalls) return;
+        const std::string_view argument = text.substr(argumentStart, close - argumentStart);
+        if (argument.find(name) != npos) return;
+        pieces.emplace_back(text.substr(from, at - from));
+        arguments.emplace_back(argument);
+        from = close + 1;
+    }
+    pieces.emplace_back(text.substr(from));
+    line.pieces = std::move(pieces);
+    line.arguments = std::move(arguments);
+    line.single = single;
+}
+
+}  // namespace
 
 CompiledScript::CompiledScript(std::string_view utf8Text) : m_memory(std::make_unique<Memory>()) {
     for (auto& text : splitText(utf8Text, "\r\n")) {
         Line line;
-        line.dynamic = holdsValueFunction(text);
-        line.mayBecomeControl = mayBecomeControl(text);
+        line.text = std::move(text);
+        const std::string& t = line.text;
+        line.dynamic = holdsValueFunction(t);
+        line.mayBecomeControl = mayBecomeControl(t);
         if (line.dynamic) {
             for (std::size_t i = 0; i < std::size(kValueFunctions); ++i)
-                if (mayOccurAfterSubstitution(kValueFunctions[i].name, text))
-                    line.functions |= 1u << i;
+                if (mayOccurAfterSubstitution(kValueFunctions[i].name, t)) line.functions |= 1u << i;
             for (const auto& k : kActions)
-                if (mayOccurAfterSubstitution(k.keyword, text)) line.keywords.push_back(&k);
+                if (mayOccurAfterSubstitution(k.keyword, t)) line.keywords.push_back(&k);
+            findSingleCalls(line);
         } else {
-            line.kind = kindOf(text);
+            line.kind = kindOf(t);
             if (line.kind == LineKind::Action)
-                line.actions = actionsOf(text);
+                line.actions = actionsOf(t);
             else if (line.kind <= LineKind::Single)
-                line.change = judgeLine(text, line.kind);
+                line.change = judgeLine(t, line.kind);
         }
-        line.text = std::move(text);
         m_maySwitch = m_maySwitch || lineMaySwitch(line);
         m_lines.push_back(std::move(line));
     }
@@ -679,7 +754,8 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
     auto apply = [&](StateChange change) {
         if (change != StateChange::None) executing = change == StateChange::Execute;
     };
-    for (const Line& line : m_lines) {
+    for (std::size_t index = 0; index < m_lines.size(); ++index) {
+        const Line& line = m_lines[index];
         if (!line.dynamic) {
             switch (line.kind) {
                 case LineKind::Invert:
@@ -699,10 +775,14 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
             continue;
         }
         if (!executing && !line.mayBecomeControl) continue;  // an action line, skipped
-        std::string& text = m_memory->text;
-        text = line.text;
-        const bool plain = substituteValues(text, line.functions, context);
-        const Analysis& analysis = analysisOf(line, text, plain);
+        const Analysis* found = line.single ? analysisByValues(index, line, context) : nullptr;
+        if (!found) {
+            std::string& text = m_memory->text;
+            text = line.text;
+            const bool plain = substituteValues(text, line.functions, context);
+            found = &analysisOf(line, text, plain);
+        }
+        const Analysis& analysis = *found;
         switch (analysis.kind) {
             case LineKind::Invert:
                 executing = !executing;
@@ -729,15 +809,38 @@ const CompiledScript::Analysis& CompiledScript::analysisOf(const Line& line,
                                                            bool plain) const {
     auto& analyses = m_memory->analyses;
     if (const auto found = analyses.find(text); found != analyses.end()) return found->second;
-    Analysis analysis;
-    analysis.kind = kindOf(text);
-    if (analysis.kind == LineKind::Action)
-        analysis.actions = actionsOf(text, plain ? line.keywords : allKeywords());
-    else if (analysis.kind <= LineKind::Single)
-        analysis.change = judgeLine(text, analysis.kind);
+    Analysis analysis = analyse(text, plain ? line.keywords : allKeywords());
     if (text.size() > kMaxRememberedText) return m_memory->unkept = std::move(analysis);
     if (analyses.size() >= kMaxRememberedTexts) analyses.clear();
     return analyses.emplace(text, std::move(analysis)).first->second;
+}
+
+// The analysis of a line with single calls by its values; null when a value is not a
+// number (the line is then rewritten as any other).
+const CompiledScript::Analysis* CompiledScript::analysisByValues(std::size_t index,
+                                                                 const Line& line,
+                                                                 const ScriptContext& context) const {
+    Memory& memory = *m_memory;
+    memory.key = std::to_string(index);
+    memory.values.clear();
+    for (const std::string& argument : line.arguments) {
+        std::string value = valueOf(line.single->function, argument, context);
+        if (!isNumberValue(value)) return nullptr;
+        memory.key += '|';
+        memory.key += value;
+        memory.values.push_back(std::move(value));
+    }
+    auto& remembered = memory.byValues;
+    if (const auto found = remembered.find(memory.key); found != remembered.end())
+        return &found->second;
+    std::string& text = memory.text;
+    text = line.pieces[0];
+    for (std::size_t i = 0; i < memory.values.size(); ++i) {
+        text += memory.values[i];
+        text += line.pieces[i + 1];
+    }
+    if (remembered.size() >= kMaxRememberedTexts) remembered.clear();
+    return &remembered.emplace(memory.key, analyse(text, line.keywords)).first->second;
 }
 
 ScriptOutcome runScriptText(std::string_view utf8Text, const ScriptContext& context) {

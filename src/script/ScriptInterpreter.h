@@ -64,6 +64,8 @@ class CompiledScript {
   private:
     static bool lineMaySwitch(const Line& line);
     const Analysis& analysisOf(const Line& line, const std::string& text, bool plain) const;
+    const Analysis* analysisByValues(std::size_t index, const Line& line,
+                                     const ScriptContext& context) const;
 
     std::vector<Line> m_lines;
     bool m_maySwitch = false;
