@@ -5,6 +5,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace brennix {
@@ -54,12 +55,12 @@ void BetBoard::setBoxText(int n, std::string text) {
     finish();
 }
 
-void BetBoard::write(int n, std::string text) {
+void BetBoard::write(int n, std::string_view text) {
     if (n < 0 || n >= kBoxes) return;
-    if (text == "0") text.clear();
+    if (text == "0") text = {};
     std::string& box = m_boxes[static_cast<std::size_t>(n)];
     if (box == text) return;
-    box = std::move(text);
+    box.assign(text);
     m_amounts[static_cast<std::size_t>(n)] = readNumber(box);
     m_holdsStandard.reset(static_cast<std::size_t>(n));
     m_changed = true;
@@ -81,8 +82,8 @@ std::string BetBoard::totalText() const { return formatNumber(m_total); }
 
 template <typename F>
 void BetBoard::forEachMember(const ResultSet& members, F&& apply) {
-    for (int n = 0; n < kBoxes; ++n)
-        if (members.test(n)) apply(n);
+    for (unsigned long bits = members.to_ulong(); bits != 0; bits &= bits - 1)
+        apply(std::countr_zero(bits));  // the members in ascending order
     finish();
 }
 

@@ -73,7 +73,7 @@ class BetBoard : public BoardActions {
 
   private:
     // Writes one box without recomputing the total; finish() does that once per operation.
-    void write(int n, std::string text);
+    void write(int n, std::string_view text);
     void finish();
     template <typename F>
     void forEachMember(const ResultSet& members, F&& apply);

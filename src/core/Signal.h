@@ -51,6 +51,7 @@ class Signal {
 
     // Calls the slots in the order they were connected.
     void emit(Args... args) const {
+        if (m_slots->empty()) return;
         auto snapshot = *m_slots;
         for (auto& [id, slot] : snapshot) slot(args...);
     }

@@ -99,6 +99,18 @@ void Engine::saveSettings() {
 }
 
 std::string Engine::readSettingNow(const std::string& key) const {
+    constexpr std::size_t kMaxKeptKeys = 256;
+    const std::uint64_t version = m_config.version();
+    if (version != m_settingsNowVersion || m_settingsNow.size() >= kMaxKeptKeys) {
+        m_settingsNow.clear();
+        m_settingsNowVersion = version;
+    }
+    auto kept = m_settingsNow.find(key);
+    if (kept == m_settingsNow.end()) kept = m_settingsNow.emplace(key, settingInRangeNow(key)).first;
+    return kept->second;
+}
+
+std::string Engine::settingInRangeNow(const std::string& key) const {
     if (auto found = m_settingOverrides.find(key); found != m_settingOverrides.end())
         return settingInRange(key, found->second);
     return settingInRange(key, m_config.value(kSettingSection, key));
@@ -106,6 +118,7 @@ std::string Engine::readSettingNow(const std::string& key) const {
 
 void Engine::overrideSetting(const std::string& key, const std::string& value) {
     m_settingOverrides[key] = value;
+    m_settingsNow.clear();
 }
 
 // The round cycle closes each round through the board, the test game and the betting
