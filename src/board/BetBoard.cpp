@@ -63,6 +63,7 @@ void BetBoard::write(int n, std::string_view text) {
     box.assign(text);
     m_amounts[static_cast<std::size_t>(n)] = readNumber(box);
     m_holdsStandard.reset(static_cast<std::size_t>(n));
+    m_holdsWhole.reset(static_cast<std::size_t>(n));
     m_changed = true;
     boxChanged.emit(n);
 }
@@ -127,10 +128,15 @@ void BetBoard::fillEmpty() {
 void BetBoard::multiplyBoard(double factor) { scaleBoxes(factor); }
 
 void BetBoard::scaleBoxes(double factor) {
+    constexpr double kExactWholes = 9007199254740992.0;  // 2^53
     for (int n = 0; n < kBoxes; ++n) {
         // Any factor times 0 writes "0", which leaves an empty box empty.
         if (amount(n) == 0 && isEmpty(n)) continue;
-        write(n, wholeText(factor * amount(n)));
+        if (factor == 1 && m_holdsWhole.test(static_cast<std::size_t>(n))) continue;
+        const double scaled = factor * amount(n);
+        write(n, wholeText(scaled));
+        if (std::fabs(std::floor(scaled)) < kExactWholes)
+            m_holdsWhole.set(static_cast<std::size_t>(n));
     }
     finish();
 }

@@ -86,6 +86,9 @@ class BetBoard : public BoardActions {
     // Boxes that have not changed since the standard text was written into them, so that
     // writing it again would change nothing.
     ResultSet m_holdsStandard;
+    // Boxes that hold a whole number below 2^53 as scaleBoxes wrote it, unchanged since: a
+    // factor of 1 leaves them as they are.
+    ResultSet m_holdsWhole;
     bool m_changed = true;  // a box changed since the total was last summed
     double m_total = 0;
     std::string m_lastBet;

@@ -193,11 +193,12 @@ ResultSet oddEven(const DrawInputs& in) {
 // Row 16 "胆码推测": digit-wise sums of the 13 newest draws with rows s_0 and 26.
 ResultSet banker(const DrawInputs& in) {
     const int p = in.s(0), q = 26;
+    const int ap = in.a(p) + in.a(q), bp = in.b(p) + in.b(q), cp = in.c(p) + in.c(q);
     ResultSet set;
     for (int k = 0; k <= 12; ++k) {
-        add(set, in.a(k) + in.a(p) + in.a(q));
-        add(set, in.b(k) + in.b(p) + in.b(q));
-        add(set, in.c(k) + in.c(p) + in.c(q));
+        add(set, in.a(k) + ap);
+        add(set, in.b(k) + bp);
+        add(set, in.c(k) + cp);
     }
     return set;
 }

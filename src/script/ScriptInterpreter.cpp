@@ -94,6 +94,9 @@ std::string digitAt(const std::string& digits, std::size_t index) {
     return index < digits.size() ? digits.substr(index, 1) : std::string();
 }
 
+int rowOfArgument(std::string_view argument);
+std::string valueAtRow(ValueFunction function, int row, const ScriptContext& context);
+
 std::string valueOf(ValueFunction function, std::string_view argument,
                     const ScriptContext& context) {
     if (function == ValueFunction::WinLoss) {
@@ -102,9 +105,17 @@ std::string valueOf(ValueFunction function, std::string_view argument,
         const double result = readValue(context.betResultText(rowOfPosition(readValue(argument))));
         return result > 0 ? "胜" : result < 0 ? "负" : "平";
     }
+    return valueAtRow(function, rowOfArgument(argument), context);
+}
+
+// The history row an argument names: its value as a position; -1 when it names none.
+int rowOfArgument(std::string_view argument) {
     const std::string position = FormulaEvaluator::evaluate(argument);
-    if (position.empty()) return {};
-    const int row = rowOfPosition(readValue(position));
+    return position.empty() ? -1 : rowOfPosition(readValue(position));
+}
+
+// What a value function other than the win/loss one reads from a row (-1: nothing).
+std::string valueAtRow(ValueFunction function, int row, const ScriptContext& context) {
     if (row < 0) return {};
     switch (function) {
         case ValueFunction::Sum:
@@ -612,7 +623,9 @@ struct CompiledScript::Analysis {
 
 struct CompiledScript::Memory {
     std::unordered_map<std::string, Analysis> analyses;  // by rewritten text
-    std::unordered_map<std::string, Analysis> byValues;  // by line index and values
+    // Per line with single calls, by its values; `byValuesCount` entries in all.
+    std::vector<std::unordered_map<std::string, Analysis>> byValues;
+    std::size_t byValuesCount = 0;
     Analysis unkept;   // the last analysis of a text too long to keep
     std::string text;  // the line being rewritten
     std::string key;
@@ -650,12 +663,13 @@ struct CompiledScript::Line {
     std::vector<Action> actions;
     // A short line that calls one value function, not the win/loss one, a few times, each
     // call closed and none inside an argument: the text before each call, then the rest, and
-    // the calls' arguments. While every value is a non-empty number (digits, sign, point), no
-    // call of any function can be joined from the text around a value, so the rewritten text
-    // is the pieces joined by the values, and what it comes to is remembered by the values.
+    // the rows the calls' arguments name. While every value is a non-empty number (digits,
+    // sign, point), no call of any function can be joined from the text around a value, so
+    // the rewritten text is the pieces joined by the values, and what it comes to is
+    // remembered by the values.
     const ValueFunctionName* single = nullptr;
     std::vector<std::string> pieces;
-    std::vector<std::string> arguments;
+    std::vector<int> rows;  // the row each call's argument names (-1: none)
 };
 
 namespace {
@@ -680,27 +694,28 @@ bool isNumberValue(std::string_view value) {
     });
 }
 
-// Fills the pieces and arguments of a line as the one-pass rewriting would find its calls.
+// Fills the pieces and rows of a line as the one-pass rewriting would find its calls.
 void findSingleCalls(CompiledScript::Line& line) {
     const ValueFunctionName* single = singleFunction(line.text);
     if (!single || line.text.size() > kMaxRememberedText) return;
     const std::string_view name = single->name;
     const std::string_view text = line.text;
-    std::vector<std::string> pieces, arguments;
+    std::vector<std::string> pieces;
+    std::vector<int> rows;
     std::size_t from = 0;
     for (std::size_t at; (at = text.find(name, from)) != npos;) {
         const std::size_t argumentStart = at + name.size();
         const std::size_t close = text.find(')', argumentStart);
-        if (close == npos || arguments.size() == kMaxSingleCalls) return;
+        if (close == npos || rows.size() == kMaxSingleCalls) return;
         const std::string_view argument = text.substr(argumentStart, close - argumentStart);
         if (argument.find(name) != npos) return;
         pieces.emplace_back(text.substr(from, at - from));
-        arguments.emplace_back(argument);
+        rows.push_back(rowOfArgument(argument));  // an argument's value is fixed
         from = close + 1;
     }
     pieces.emplace_back(text.substr(from));
     line.pieces = std::move(pieces);
-    line.arguments = std::move(arguments);
+    line.rows = std::move(rows);
     line.single = single;
 }
 
@@ -821,16 +836,17 @@ const CompiledScript::Analysis* CompiledScript::analysisByValues(std::size_t ind
                                                                  const Line& line,
                                                                  const ScriptContext& context) const {
     Memory& memory = *m_memory;
-    memory.key = std::to_string(index);
+    memory.key.clear();
     memory.values.clear();
-    for (const std::string& argument : line.arguments) {
-        std::string value = valueOf(line.single->function, argument, context);
+    for (const int row : line.rows) {
+        std::string value = valueAtRow(line.single->function, row, context);
         if (!isNumberValue(value)) return nullptr;
-        memory.key += '|';
         memory.key += value;
+        memory.key += '|';
         memory.values.push_back(std::move(value));
     }
-    auto& remembered = memory.byValues;
+    if (memory.byValues.size() != m_lines.size()) memory.byValues.resize(m_lines.size());
+    auto& remembered = memory.byValues[index];
     if (const auto found = remembered.find(memory.key); found != remembered.end())
         return &found->second;
     std::string& text = memory.text;
@@ -839,7 +855,11 @@ const CompiledScript::Analysis* CompiledScript::analysisByValues(std::size_t ind
         text += memory.values[i];
         text += line.pieces[i + 1];
     }
-    if (remembered.size() >= kMaxRememberedTexts) remembered.clear();
+    if (memory.byValuesCount >= kMaxRememberedTexts) {
+        for (auto& kept : memory.byValues) kept.clear();
+        memory.byValuesCount = 0;
+    }
+    ++memory.byValuesCount;
     return &remembered.emplace(memory.key, analyse(text, line.keywords)).first->second;
 }
 
