@@ -623,8 +623,13 @@ struct CompiledScript::Analysis {
 
 struct CompiledScript::Memory {
     std::unordered_map<std::string, Analysis> analyses;  // by rewritten text
-    // Per line with single calls, by its values; `byValuesCount` entries in all.
-    std::vector<std::unordered_map<std::string, Analysis>> byValues;
+    // Per line with single calls, by its values; `byValuesCount` entries in all. A lone
+    // value 0..99 as a whole number writes it (no leading zero) is looked up by its number.
+    struct LineMemory {
+        std::unordered_map<std::string, Analysis> byValues;
+        std::vector<std::unique_ptr<Analysis>> bySmallValue;  // 100 slots once used
+    };
+    std::vector<LineMemory> lines;
     std::size_t byValuesCount = 0;
     Analysis unkept;   // the last analysis of a text too long to keep
     std::string text;  // the line being rewritten
@@ -685,6 +690,15 @@ const ValueFunctionName* singleFunction(std::string_view text) {
         single = &f;
     }
     return single;
+}
+
+// 0..99 for a whole number written as such ("7", "42"), else -1.
+int smallNumber(std::string_view value) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (value.size() == 1 && digit(value[0])) return value[0] - '0';
+    if (value.size() == 2 && value[0] != '0' && digit(value[0]) && digit(value[1]))
+        return (value[0] - '0') * 10 + (value[1] - '0');
+    return -1;
 }
 
 // A value that the one-pass rewriting puts between two pieces without joining them.
@@ -836,19 +850,24 @@ const CompiledScript::Analysis* CompiledScript::analysisByValues(std::size_t ind
                                                                  const Line& line,
                                                                  const ScriptContext& context) const {
     Memory& memory = *m_memory;
-    memory.key.clear();
     memory.values.clear();
     for (const int row : line.rows) {
         std::string value = valueAtRow(line.single->function, row, context);
         if (!isNumberValue(value)) return nullptr;
-        memory.key += value;
-        memory.key += '|';
         memory.values.push_back(std::move(value));
     }
-    if (memory.byValues.size() != m_lines.size()) memory.byValues.resize(m_lines.size());
-    auto& remembered = memory.byValues[index];
-    if (const auto found = remembered.find(memory.key); found != remembered.end())
-        return &found->second;
+    if (memory.lines.size() != m_lines.size()) memory.lines.resize(m_lines.size());
+    Memory::LineMemory& kept = memory.lines[index];
+    const int small = memory.values.size() == 1 ? smallNumber(memory.values[0]) : -1;
+    if (small >= 0 && !kept.bySmallValue.empty() &&
+        kept.bySmallValue[static_cast<std::size_t>(small)])
+        return kept.bySmallValue[static_cast<std::size_t>(small)].get();
+    if (small < 0) {
+        memory.key.clear();
+        for (const std::string& value : memory.values) memory.key.append(value).push_back('|');
+        if (const auto found = kept.byValues.find(memory.key); found != kept.byValues.end())
+            return &found->second;
+    }
     std::string& text = memory.text;
     text = line.pieces[0];
     for (std::size_t i = 0; i < memory.values.size(); ++i) {
@@ -856,11 +875,16 @@ const CompiledScript::Analysis* CompiledScript::analysisByValues(std::size_t ind
         text += line.pieces[i + 1];
     }
     if (memory.byValuesCount >= kMaxRememberedTexts) {
-        for (auto& kept : memory.byValues) kept.clear();
+        for (auto& lineMemory : memory.lines) lineMemory = {};
         memory.byValuesCount = 0;
     }
     ++memory.byValuesCount;
-    return &remembered.emplace(memory.key, analyse(text, line.keywords)).first->second;
+    Analysis analysis = analyse(text, line.keywords);
+    if (small < 0) return &kept.byValues.emplace(memory.key, std::move(analysis)).first->second;
+    if (kept.bySmallValue.empty()) kept.bySmallValue.resize(100);
+    auto& slot = kept.bySmallValue[static_cast<std::size_t>(small)];
+    slot = std::make_unique<Analysis>(std::move(analysis));
+    return slot.get();
 }
 
 ScriptOutcome runScriptText(std::string_view utf8Text, const ScriptContext& context) {

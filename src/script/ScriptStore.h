@@ -67,7 +67,11 @@ class ScriptStore {
 
     // While held (a history load, which runs every script once per loaded draw), a file
     // already read is trusted without asking the file system again.
-    void setHeld(bool held) { m_held = held; }
+    void setHeld(bool held) {
+        m_held = held;
+        m_order.clear();
+        m_next = 0;
+    }
 
     // Told once per change of the file when a script file is refused (larger than the size
     // limit), so the host can say why the script selects nothing.
@@ -95,6 +99,11 @@ class ScriptStore {
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> m_cache;
     std::shared_ptr<const CompiledScript> m_empty;
     bool m_held = false;
+    // While held, scripts are asked for in the same order draw after draw (every row, then
+    // the ticked ones): the order met so far, and where the next name is expected in it.
+    std::vector<std::pair<std::string, std::shared_ptr<const CompiledScript>>> m_order;
+    std::size_t m_next = 0;
+    std::shared_ptr<const CompiledScript> heldScript(std::string_view name);
     std::function<void(const std::string&)> m_reportRefusal;
 };
 
