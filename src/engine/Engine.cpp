@@ -119,6 +119,7 @@ std::string Engine::settingInRangeNow(const std::string& key) const {
 void Engine::overrideSetting(const std::string& key, const std::string& value) {
     m_settingOverrides[key] = value;
     m_settingsNow.clear();
+    ++m_overrideChanges;
 }
 
 // The round cycle closes each round through the board, the test game and the betting
@@ -246,13 +247,18 @@ void Engine::scoreAndPredictModes() {
     predictRemovalModes(m_removalModes, m_systemModes, m_history, m_removalSettings, m_random);
 }
 
-// The six keys as they are now, with the in-memory overrides on top.
+// The six keys as they are now, with the in-memory overrides on top; read again when
+// config.ini was read again or an override changed.
 RemovalSettings Engine::readRemovalSettingsNow() const {
+    const std::pair read{m_config.version(), m_overrideChanges};
+    if (read == m_removalKeysRead) return m_removalKeys;
     RemovalSettings settings;
     for (int m = 3; m <= 7; ++m)
         settings.coldDepth[static_cast<std::size_t>(m - 3)] =
             readWhole(readSettingNow("lys" + std::to_string(m)));
     settings.hot = readWhole(readSettingNow("hot"));
+    m_removalKeys = settings;
+    m_removalKeysRead = read;
     return settings;
 }
 

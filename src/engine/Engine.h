@@ -190,6 +190,11 @@ class Engine {
     // The keys read at use, in range, while config.ini and the overrides stay as they were.
     mutable std::map<std::string, std::string, std::less<>> m_settingsNow;
     mutable std::uint64_t m_settingsNowVersion = 0;
+    std::uint64_t m_overrideChanges = 0;
+    // The removal keys as last read, and the file version and override count they were
+    // read at.
+    mutable RemovalSettings m_removalKeys;
+    mutable std::optional<std::pair<std::uint64_t, std::uint64_t>> m_removalKeysRead;
     const OddsSource* m_oddsSource = nullptr;
     BetBoard m_board;
     RoundParameters m_roundParameters;
