@@ -14,14 +14,16 @@ namespace {
 // Range ends further out than this cannot matter to 28 boxes and would overflow the sizes.
 constexpr long long kRangeLimit = 1'000'000'000'000LL;
 
+// floor(value) within the whole-number range; 0 for what is no finite number.
+long long wholeOf(double value) {
+    if (!std::isfinite(value)) return 0;
+    constexpr double kLimit = 9.0e18;
+    return static_cast<long long>(std::clamp(std::floor(value), -kLimit, kLimit));
+}
+
 }  // namespace
 
-std::string wholeText(double value) {
-    if (!std::isfinite(value)) return "0";
-    const double floored = std::floor(value);
-    constexpr double kLimit = 9.0e18;
-    return std::to_string(static_cast<long long>(std::clamp(floored, -kLimit, kLimit)));
-}
+std::string wholeText(double value) { return std::to_string(wholeOf(value)); }
 
 const std::array<std::string, BetBoard::kBoxes>& BetBoard::standardTextsOf(GameVariant variant) {
     auto textsOf = [](GameVariant v) {
@@ -58,10 +60,20 @@ void BetBoard::setBoxText(int n, std::string text) {
 void BetBoard::write(int n, std::string_view text) {
     if (n < 0 || n >= kBoxes) return;
     if (text == "0") text = {};
-    std::string& box = m_boxes[static_cast<std::size_t>(n)];
-    if (box == text) return;
-    box.assign(text);
-    m_amounts[static_cast<std::size_t>(n)] = readNumber(box);
+    if (m_boxes[static_cast<std::size_t>(n)] == text) return;
+    store(n, text, readNumber(text));
+}
+
+void BetBoard::write(int n, std::string_view text, double amount) {
+    if (n < 0 || n >= kBoxes) return;
+    if (text == "0") text = {}, amount = 0;
+    if (m_boxes[static_cast<std::size_t>(n)] == text) return;
+    store(n, text, amount);
+}
+
+void BetBoard::store(int n, std::string_view text, double amount) {
+    m_boxes[static_cast<std::size_t>(n)].assign(text);
+    m_amounts[static_cast<std::size_t>(n)] = amount;
     m_holdsStandard.reset(static_cast<std::size_t>(n));
     m_holdsWhole.reset(static_cast<std::size_t>(n));
     m_changed = true;
@@ -92,7 +104,7 @@ void BetBoard::fillStandard(std::string_view numberList) { fillStandard(membersO
 
 void BetBoard::fillStandard(const ResultSet& members) {
     forEachMember(members & ~m_holdsStandard, [this](int n) {
-        write(n, standardText(n));
+        write(n, standardText(n), standardAmount(n));
         m_holdsStandard.set(static_cast<std::size_t>(n));
     });
 }
@@ -109,7 +121,8 @@ void BetBoard::clearNumbers(std::string_view numberList) {
 }
 
 void BetBoard::clearBoard() {
-    for (int n = 0; n < kBoxes; ++n) write(n, {});
+    for (int n = 0; n < kBoxes; ++n)
+        if (!isEmpty(n)) write(n, {}, 0);
     finish();
 }
 
@@ -134,7 +147,9 @@ void BetBoard::scaleBoxes(double factor) {
         if (amount(n) == 0 && isEmpty(n)) continue;
         if (factor == 1 && m_holdsWhole.test(static_cast<std::size_t>(n))) continue;
         const double scaled = factor * amount(n);
-        write(n, wholeText(scaled));
+        const long long whole = wholeOf(scaled);
+        // The text reads back as the same number: a whole number is read correctly rounded.
+        write(n, std::to_string(whole), static_cast<double>(whole));
         if (std::fabs(std::floor(scaled)) < kExactWholes)
             m_holdsWhole.set(static_cast<std::size_t>(n));
     }

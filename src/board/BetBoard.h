@@ -74,6 +74,9 @@ class BetBoard : public BoardActions {
   private:
     // Writes one box without recomputing the total; finish() does that once per operation.
     void write(int n, std::string_view text);
+    // The same for a text whose number is known: `amount` is what the text reads as.
+    void write(int n, std::string_view text, double amount);
+    void store(int n, std::string_view text, double amount);  // a changed box
     void finish();
     template <typename F>
     void forEachMember(const ResultSet& members, F&& apply);
