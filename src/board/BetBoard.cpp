@@ -88,7 +88,7 @@ void BetBoard::finish() {
     for (int n = range.low; n <= range.high; ++n) total += amount(n);
     if (total == m_total) return;
     m_total = total;
-    totalChanged.emit(totalText());
+    if (!totalChanged.empty()) totalChanged.emit(totalText());
 }
 
 std::string BetBoard::totalText() const { return formatNumber(m_total); }

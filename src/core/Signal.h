@@ -49,6 +49,9 @@ class Signal {
         });
     }
 
+    // Whether no slot is connected (an argument that costs work can then be left unmade).
+    bool empty() const { return m_slots->empty(); }
+
     // Calls the slots in the order they were connected.
     void emit(Args... args) const {
         if (m_slots->empty()) return;
