@@ -14,6 +14,14 @@ namespace {
 // Range ends further out than this cannot matter to 28 boxes and would overflow the sizes.
 constexpr long long kRangeLimit = 1'000'000'000'000LL;
 
+// Byte by byte: box texts are short, and most comparisons differ early or in length.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // floor(value) within the whole-number range; 0 for what is no finite number.
 long long wholeOf(double value) {
     if (!std::isfinite(value)) return 0;
@@ -60,14 +68,14 @@ void BetBoard::setBoxText(int n, std::string text) {
 void BetBoard::write(int n, std::string_view text) {
     if (n < 0 || n >= kBoxes) return;
     if (text == "0") text = {};
-    if (m_boxes[static_cast<std::size_t>(n)] == text) return;
+    if (sameText(m_boxes[static_cast<std::size_t>(n)], text)) return;
     store(n, text, readNumber(text));
 }
 
 void BetBoard::write(int n, std::string_view text, double amount) {
     if (n < 0 || n >= kBoxes) return;
     if (text == "0") text = {}, amount = 0;
-    if (m_boxes[static_cast<std::size_t>(n)] == text) return;
+    if (sameText(m_boxes[static_cast<std::size_t>(n)], text)) return;
     store(n, text, amount);
 }
 
