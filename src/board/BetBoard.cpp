@@ -14,14 +14,6 @@ namespace {
 // Range ends further out than this cannot matter to 28 boxes and would overflow the sizes.
 constexpr long long kRangeLimit = 1'000'000'000'000LL;
 
-// Byte by byte: box texts are short, and most comparisons differ early or in length.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // floor(value) within the whole-number range; 0 for what is no finite number.
 long long wholeOf(double value) {
     if (!std::isfinite(value)) return 0;

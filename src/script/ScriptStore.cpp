@@ -119,15 +119,9 @@ std::vector<std::string> ScriptStore::listing() const {
 // the name has not been read yet.
 std::shared_ptr<const CompiledScript> ScriptStore::heldScript(std::string_view name) {
     constexpr std::size_t kMaxOrder = 4096;
-    auto same = [name](const std::string& kept) {  // short names: byte by byte
-        if (kept.size() != name.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (kept[i] != name[i]) return false;
-        return true;
-    };
-    if (m_next < m_order.size() && same(m_order[m_next].first))
+    if (m_next < m_order.size() && sameText(m_order[m_next].first, name))
         return m_order[m_next++].second;
-    if (!m_order.empty() && same(m_order.front().first)) {  // the order starts again
+    if (!m_order.empty() && sameText(m_order.front().first, name)) {  // the order starts again
         m_next = 1;
         return m_order.front().second;
     }
