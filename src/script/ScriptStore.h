@@ -51,8 +51,9 @@ class ScriptStore {
     std::vector<std::string> listing() const;
 
     // The script as it is now on disk; a missing, unreadable or unnamed file is an empty
-    // script. Never null.
-    std::shared_ptr<const CompiledScript> compiled(std::string_view name);
+    // script. Never null. The reference holds until the store is next asked for a script;
+    // copy it to keep the script longer.
+    const std::shared_ptr<const CompiledScript>& compiled(std::string_view name);
 
     // The file's text as UTF-8, as stored (CR LF line ends); nothing when it cannot be read
     // (`problem`, when given, says why).
@@ -103,7 +104,7 @@ class ScriptStore {
     // the ticked ones): the order met so far, and where the next name is expected in it.
     std::vector<std::pair<std::string, std::shared_ptr<const CompiledScript>>> m_order;
     std::size_t m_next = 0;
-    std::shared_ptr<const CompiledScript> heldScript(std::string_view name);
+    const std::shared_ptr<const CompiledScript>* heldScript(std::string_view name);
     std::function<void(const std::string&)> m_reportRefusal;
 };
 
