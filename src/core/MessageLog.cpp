@@ -35,9 +35,9 @@ std::size_t paneLinesOf(const std::string& text) {
 
 }  // namespace
 
-void MessageLog::log(const std::string& text, int colour) {
-    LogLine line{m_clock(), colour, text};
+void MessageLog::log(std::string&& text, int colour) {
     const std::size_t lines = paneLinesOf(text);
+    LogLine line{m_clock(), colour, std::move(text)};
     if (m_paneLines + lines > kMaxLines) {
         // The message that would exceed the limit is not kept: only the notice remains.
         m_lines.clear();
