@@ -26,8 +26,8 @@
 #include "script/ScriptLibrary.h"
 #include "script/ScriptStore.h"
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>

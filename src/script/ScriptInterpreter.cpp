@@ -612,7 +612,6 @@ bool mayBecomeControl(std::string_view line) {
 
 // ---- CompiledScript -----------------------------------------------------------------------
 
-
 // What a line's text comes to: its kind, and the state change of a control line or the
 // actions of an action line.
 struct CompiledScript::Analysis {
