@@ -1,6 +1,6 @@
 // The backtest over a long real-looking history: 100,000 rounds with 20 ticked scripts and a
 // few ticked system modes, the same program folder as the play benchmark. The goal is
-// under 10 s and linear in the rounds (compare the two sizes).
+// at most 1.0 s of CPU for 100,000 rounds, linear in the rounds (compare the two sizes).
 
 #include "BenchSupport.h"
 #include "core/Text.h"

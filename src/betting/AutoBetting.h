@@ -61,7 +61,7 @@ class AutoBetting {
         const ModeTable* removal = nullptr;
         ModeTable* scripts = nullptr;
         std::function<std::string(int)> advancedNumbers;  // "脚本号码" of the check's row n
-        std::function<void(const std::string&)> runScript;
+        std::function<void(const std::string&)> runScript;  // for what it switches to
         std::function<std::array<double, 28>()> liveOdds;  // first data row of the odds
         // The live odds of an open issue, when the odds statistics have read them for it.
         std::function<std::optional<std::array<double, 28>>(const std::string& issue)> issueOdds;

@@ -65,10 +65,11 @@ bool AutoBetting::passesTaskGate(const ModeRow& row) const {
 
 void AutoBetting::fillFromTable(const ModeTable* table, bool gated) {
     if (!table) return;
+    const bool checkTasks = gated && m_c.aux.isTicked(aux::Tasks);
     for (int i = 0; i < table->rowCount(); ++i) {
         if (!table->ticked(i)) continue;
         const ModeRow& row = table->row(i);
-        if (gated && !passesTaskGate(row)) continue;
+        if (checkTasks && !passesTaskGate(row)) continue;
         m_c.board.fillStandard(row.prediction.set());  // the members its text lists
     }
 }

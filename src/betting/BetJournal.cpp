@@ -7,6 +7,7 @@
 #include "core/Text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,9 +36,11 @@ struct FileDescriptor {
 }  // namespace
 
 std::string evText(double ev) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", ev);
-    return std::strcmp(text, "-0.00") == 0 ? "0.00" : text;
+    char text[400];  // "%.2f" of the largest double
+    const auto written =
+        std::to_chars(text, text + sizeof text, ev, std::chars_format::fixed, 2);
+    const std::string_view form(text, static_cast<std::size_t>(written.ptr - text));
+    return form == "-0.00" ? "0.00" : std::string(form);
 }
 
 std::string localTimeNow() {

@@ -7,10 +7,6 @@ constexpr const char* kAuxTitle = "辅助设置配置";
 
 }  // namespace
 
-bool TickedList::isTicked(int row) const {
-    return row >= 0 && row < rowCount() && m_ticks[static_cast<std::size_t>(row)];
-}
-
 void TickedList::setTicked(int row, bool ticked) {
     if (row < 0 || row >= rowCount() || m_ticks[static_cast<std::size_t>(row)] == ticked) return;
     m_ticks[static_cast<std::size_t>(row)] = ticked;

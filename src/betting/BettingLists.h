@@ -56,7 +56,9 @@ struct ConfigPrompt {
 // Rows with a name, "配置" cells, a note and a tick.
 class TickedList : public TextTable {
   public:
-    bool isTicked(int row) const;
+    bool isTicked(int row) const {
+        return row >= 0 && row < rowCount() && m_ticks[static_cast<std::size_t>(row)];
+    }
     void setTicked(int row, bool ticked);
     // Item i sets row i; surplus items are ignored, rows beyond the list keep their ticks.
     void setTicks(const std::vector<bool>& ticks);

@@ -98,24 +98,25 @@ void AutoBetting::settleDraw(const BetRecord& record, int historyRow) {
     const double profit = readNumber(record.won) - bet;
     // A record without a stake has no ratio; it reads as 0 % rather than a division by 0.
     const std::string ratio = firstChars(formatNumber(bet != 0 ? profit / bet * 100 : 0), 6) + "%";
+    const std::string profitText = formatNumber(profit);
     if (historyRow >= 0)
-        m_c.history.setBetCells(historyRow, {record.bet, record.won, formatNumber(profit), ratio});
+        m_c.history.setBetCells(historyRow, {record.bet, record.won, profitText, ratio});
     params.add(param::Profit, profit);
     if (m_c.gameId() == kTestGameId)
         m_c.statusBar.setBalance(formatNumber(balance() + readNumber(record.won)));
     reportSettled(record, profit);
     if (profit > 0) {
-        m_c.log.log(record.issue + "盈利 " + formatNumber(profit), colour::kRed);
+        m_c.log.log(record.issue + "盈利 " + profitText, colour::kRed);
         winStep();
     } else if (std::fabs(readNumber(ratio)) <= m_c.settings.lossPercent) {
-        m_c.log.log(record.issue + "亏损 " + formatNumber(profit) + " 在允许范围内",
+        m_c.log.log(record.issue + "亏损 " + profitText + " 在允许范围内",
                     colour::kViolet);
         params.setValue(param::Multiplier, "1");
         params.setValue(param::RaiseCount, "0");
         params.add(param::WinStreak, 1);
         params.setValue(param::LossStreak, "0");
     } else {
-        m_c.log.log(record.issue + "亏损 " + formatNumber(profit), colour::kBlack);
+        m_c.log.log(record.issue + "亏损 " + profitText, colour::kBlack);
         lossStep();
     }
     applyStopRules();

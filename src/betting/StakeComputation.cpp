@@ -19,7 +19,6 @@ namespace brennix {
 void AutoBetting::computeStakes() {
     BetBoard& board = m_c.board;
     const AuxSettingsList& aux = m_c.aux;
-    const std::string allResults = groupList("全选", board.variant());
     if (aux.isTicked(aux::SystemRemoval)) removeByRemovalModes();
     if (aux.isTicked(aux::RandomRemoval))
         board.randomRemove(aux.config(aux::RandomRemoval, 1), aux.config(aux::RandomRemoval, 2),
@@ -34,7 +33,7 @@ void AutoBetting::computeStakes() {
         for (int n = 0; n < BetBoard::kBoxes; ++n)
             empty.set(static_cast<std::size_t>(n), board.isEmpty(n));
         m_fillList = numberListOf(empty);
-        board.fillStandard(allResults);
+        board.fillStandard(groupSet("全选", board.variant()));
     }
     // Stakes read from a quantity file are staked as they are.
     if (!m_c.methods.isTicked(method::QuantityFile)) {

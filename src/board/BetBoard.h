@@ -31,9 +31,13 @@ class BetBoard : public BoardActions {
     const std::string& boxText(int n) const { return m_boxes.at(static_cast<std::size_t>(n)); }
     // Typing into a box or writing it from a rule; "0" empties the box.
     void setBoxText(int n, std::string text);
-    double amount(int n) const;
+    double amount(int n) const { return m_amounts.at(static_cast<std::size_t>(n)); }
     bool isEmpty(int n) const { return boxText(n).empty(); }
     int standardAmount(int n) const { return standardProportion(m_variant, n); }
+    // The standard amount as a box writes it.
+    const std::string& standardText(int n) const {
+        return m_standardTexts->at(static_cast<std::size_t>(n));
+    }
 
     // BoardActions
     void fillStandard(std::string_view numberList) override;
@@ -69,13 +73,26 @@ class BetBoard : public BoardActions {
 
   private:
     // Writes one box without recomputing the total; finish() does that once per operation.
-    void write(int n, std::string text);
+    void write(int n, std::string_view text);
+    // The same for a text whose number is known: `amount` is what the text reads as.
+    void write(int n, std::string_view text, double amount);
+    void store(int n, std::string_view text, double amount);  // a changed box
     void finish();
     template <typename F>
     void forEachMember(const ResultSet& members, F&& apply);
+    static const std::array<std::string, kBoxes>& standardTextsOf(GameVariant variant);
 
     GameVariant m_variant = GameVariant::V28;
     std::array<std::string, kBoxes> m_boxes;
+    std::array<double, kBoxes> m_amounts{};  // each box's text read as a number
+    const std::array<std::string, kBoxes>* m_standardTexts = &standardTextsOf(GameVariant::V28);
+    // Boxes that have not changed since the standard text was written into them, so that
+    // writing it again would change nothing.
+    ResultSet m_holdsStandard;
+    // Boxes that hold a whole number below 2^53 as scaleBoxes wrote it, unchanged since: a
+    // factor of 1 leaves them as they are.
+    ResultSet m_holdsWhole;
+    bool m_changed = true;  // a box changed since the total was last summed
     double m_total = 0;
     std::string m_lastBet;
 };

@@ -25,6 +25,7 @@ const IniFile& CachedIniFile::current() {
     FileProblem problem = FileProblem::None;
     m_ini = IniFile::load(m_path, &problem);
     m_values.clear();
+    ++m_version;
     m_problem = problem == FileProblem::Missing ? FileProblem::None : problem;
     // A file that changes while it is read is read again next time.
     m_stamp = now;

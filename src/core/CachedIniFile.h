@@ -26,6 +26,12 @@ class CachedIniFile {
     const std::string& value(std::string_view section, std::string_view key);
     // Why the last read failed (None when it worked or the file is simply missing).
     FileProblem problem() const { return m_problem; }
+    // Counts the reads of the file as it is now: the count changes whenever the kept copy
+    // is replaced, so what was worked out from the values may be kept while it stays.
+    std::uint64_t version() {
+        current();
+        return m_version;
+    }
     // Forgets the kept copy, for a writer that may not change the size or the time.
     void invalidate() { m_valid = false; }
     // While held, a kept copy is used without asking the disk whether the file changed
@@ -52,6 +58,7 @@ class CachedIniFile {
     FileProblem m_problem = FileProblem::None;
     bool m_valid = false;
     bool m_held = false;
+    std::uint64_t m_version = 0;
 };
 
 }  // namespace brennix

@@ -190,13 +190,6 @@ std::string DrawHistory::digits(int row) const {
     return std::string(r.digits, r.digitCount);
 }
 
-int DrawHistory::digit(int row, int index) const {
-    const Row& r = at(row);
-    if (index < 0 || index >= r.digitCount) return -1;
-    const char c = r.digits[index];
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
 const BetCells* DrawHistory::betCells(int row) const {
     auto found = m_bets.find(storageIndex(row));
     return found == m_bets.end() ? nullptr : &found->second;

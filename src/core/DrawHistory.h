@@ -76,7 +76,12 @@ class DrawHistory : public TextTable {
     int sum(int row) const { return at(row).sum; }  // -1 for a pending row
     std::string sumText(int row) const;
     std::string digits(int row) const;
-    int digit(int row, int index) const;  // 0..2; -1 when the row has no digits
+    int digit(int row, int index) const {  // 0..2; -1 when the row has no such digit
+        const Row& r = at(row);
+        if (index < 0 || index >= r.digitCount) return -1;
+        const char c = r.digits[index];
+        return c >= '0' && c <= '9' ? c - '0' : -1;
+    }
     bool mark(int row, int column) const { return (at(row).marks >> column) & 1u; }
     uint32_t marks(int row) const { return at(row).marks; }
     const BetCells* betCells(int row) const;

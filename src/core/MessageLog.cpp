@@ -35,9 +35,9 @@ std::size_t paneLinesOf(const std::string& text) {
 
 }  // namespace
 
-void MessageLog::log(const std::string& text, int colour) {
+void MessageLog::log(std::string&& text, int colour) {
     m_paneLines += paneLinesOf(text);
-    m_lines.push_back({m_clock(), colour, text});
+    m_lines.push_back({m_clock(), colour, std::move(text)});
     lineAdded.emit(m_lines.back());
     if (m_paneLines <= kMaxLines) return;
     // The pane is then replaced by the notice; the line was still told to whoever follows

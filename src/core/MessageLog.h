@@ -42,7 +42,8 @@ class MessageLog {
     // Appends one message. When the pane then holds more than kMaxLines lines (a message's
     // own line ends count), it is replaced by the reset notice: lineAdded still tells the
     // message, then reset tells the notice.
-    void log(const std::string& text, int colour);
+    void log(const std::string& text, int colour) { log(std::string(text), colour); }
+    void log(std::string&& text, int colour);
     const std::vector<LogLine>& lines() const { return m_lines; }
     void setClock(Clock clock);
 

@@ -47,7 +47,7 @@ void RoundCycle::countdownTick() {
     if (t > 0) {
         const std::string next = formatNumber(t - 1);
         m_parameters.setValue(param::Countdown, next);
-        if (isAutoBetting() && m_autoBetCaption == next) {
+        if (isAutoBetting() && sameText(m_autoBetCaption, next)) {
             call(m_hooks.decideBet);
             m_log.log("正在进行自动投注...", colour::kLightBlue);
         }

@@ -14,7 +14,7 @@ RoundParameters::RoundParameters() : m_values{"", "1", "0", "0", "0", "0", "0", 
 
 void RoundParameters::setValue(param::Row row, std::string text) {
     std::string& cell = m_values.at(row);
-    if (cell == text) return;
+    if (sameText(cell, text)) return;
     cell = std::move(text);
     valueChanged.emit(row);
 }

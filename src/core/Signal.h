@@ -49,8 +49,12 @@ class Signal {
         });
     }
 
+    // Whether no slot is connected (an argument that costs work can then be left unmade).
+    bool empty() const { return m_slots->empty(); }
+
     // Calls the slots in the order they were connected.
     void emit(Args... args) const {
+        if (m_slots->empty()) return;
         auto snapshot = *m_slots;
         for (auto& [id, slot] : snapshot) slot(args...);
     }

@@ -1,5 +1,7 @@
 #include "core/StatusBar.h"
 
+#include "core/Text.h"
+
 namespace brennix {
 
 StatusBar::StatusBar() {
@@ -11,7 +13,7 @@ StatusBar::StatusBar() {
 }
 
 void StatusBar::set(int index, const std::string& text) {
-    if (m_fields[static_cast<std::size_t>(index)] == text) return;
+    if (sameText(m_fields[static_cast<std::size_t>(index)], text)) return;
     m_fields[static_cast<std::size_t>(index)] = text;
     changed.emit(index);
 }

@@ -71,9 +71,11 @@ std::string formatWithPrecision(double value, int digits) {
         return std::to_string(static_cast<long long>(value));
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);  // "-d.ddde+XX"
-    std::string_view text = buffer;
+    char buffer[64];  // "-d.ddde+XX", the digits exactly as "%.*e" rounds them
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                      digits - 1);
+    std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
     const bool negative = text.front() == '-';
     if (negative) text.remove_prefix(1);
     const std::size_t e = text.find('e');

@@ -54,6 +54,14 @@ std::string trimmed(std::string_view text);
 
 // ASCII-only case fold, as Windows compares INI names.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// Equality byte by byte, without a library call: for the short texts a round compares
+// again and again (countdowns, box amounts, names).
+inline bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // Replaces every occurrence of `from` with `to`.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);

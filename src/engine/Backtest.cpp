@@ -131,6 +131,7 @@ void Backtest::start() {
     m_engine.roundCycle().start();  // an empty warm-up loads nothing, yet rounds still run
     // The first round starts with a full countdown, as every later one does.
     m_engine.roundParameters().setValue(param::Countdown, m_engine.readSettingNow("qz28"));
+    m_rounds.reserve(static_cast<std::size_t>(totalRounds()));
     m_summary.balance = readNumber(m_options.balance);
     m_peak = m_summary.balance;
     m_engine.autoBetting().startAutoBetting();

@@ -99,6 +99,18 @@ void Engine::saveSettings() {
 }
 
 std::string Engine::readSettingNow(const std::string& key) const {
+    constexpr std::size_t kMaxKeptKeys = 256;
+    const std::uint64_t version = m_config.version();
+    if (version != m_settingsNowVersion || m_settingsNow.size() >= kMaxKeptKeys) {
+        m_settingsNow.clear();
+        m_settingsNowVersion = version;
+    }
+    auto kept = m_settingsNow.find(key);
+    if (kept == m_settingsNow.end()) kept = m_settingsNow.emplace(key, settingInRangeNow(key)).first;
+    return kept->second;
+}
+
+std::string Engine::settingInRangeNow(const std::string& key) const {
     if (auto found = m_settingOverrides.find(key); found != m_settingOverrides.end())
         return settingInRange(key, found->second);
     return settingInRange(key, m_config.value(kSettingSection, key));
@@ -106,6 +118,8 @@ std::string Engine::readSettingNow(const std::string& key) const {
 
 void Engine::overrideSetting(const std::string& key, const std::string& value) {
     m_settingOverrides[key] = value;
+    m_settingsNow.clear();
+    ++m_overrideChanges;
 }
 
 // The round cycle closes each round through the board, the test game and the betting
@@ -128,7 +142,7 @@ void Engine::wireBetting() {
     tables.removal = &m_removalModes;
     tables.scripts = &m_scriptTable;
     tables.advancedNumbers = [this](int row) { return m_advancedCheck.numbers(row); };
-    tables.runScript = [this](const std::string& name) { m_scriptEngine.run(name); };
+    tables.runScript = [this](const std::string& name) { m_scriptEngine.runForSwitch(name); };
     auto liveOdds = [this] {
         std::array<double, BetBoard::kBoxes> odds{};  // no odds loaded: every box reads 0
         if (m_oddsSource)
@@ -233,13 +247,18 @@ void Engine::scoreAndPredictModes() {
     predictRemovalModes(m_removalModes, m_systemModes, m_history, m_removalSettings, m_random);
 }
 
-// The six keys as they are now, with the in-memory overrides on top.
+// The six keys as they are now, with the in-memory overrides on top; read again when
+// config.ini was read again or an override changed.
 RemovalSettings Engine::readRemovalSettingsNow() const {
+    const std::pair read{m_config.version(), m_overrideChanges};
+    if (read == m_removalKeysRead) return m_removalKeys;
     RemovalSettings settings;
     for (int m = 3; m <= 7; ++m)
         settings.coldDepth[static_cast<std::size_t>(m - 3)] =
             readWhole(readSettingNow("lys" + std::to_string(m)));
     settings.hot = readWhole(readSettingNow("hot"));
+    m_removalKeys = settings;
+    m_removalKeysRead = read;
     return settings;
 }
 

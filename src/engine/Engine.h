@@ -26,6 +26,7 @@
 #include "script/ScriptLibrary.h"
 #include "script/ScriptStore.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -157,6 +158,7 @@ class Engine {
     void showNewestDraw();
     void scoreAndPredictModes();
     RemovalSettings readRemovalSettingsNow() const;
+    std::string settingInRangeNow(const std::string& key) const;
     void runAdvancedCheck();
     void deleteMissRecords();
     void wireBetting();
@@ -185,6 +187,14 @@ class Engine {
     RemovalSettings m_removalSettings;  // "lys3" .. "lys7" and "hot", read per computation
     std::map<std::string, std::string> m_settingOverrides;
     mutable CachedIniFile m_config;  // config.ini as last read, for the keys read at use
+    // The keys read at use, in range, while config.ini and the overrides stay as they were.
+    mutable std::map<std::string, std::string, std::less<>> m_settingsNow;
+    mutable std::uint64_t m_settingsNowVersion = 0;
+    std::uint64_t m_overrideChanges = 0;
+    // The removal keys as last read, and the file version and override count they were
+    // read at.
+    mutable RemovalSettings m_removalKeys;
+    mutable std::optional<std::pair<std::uint64_t, std::uint64_t>> m_removalKeysRead;
     const OddsSource* m_oddsSource = nullptr;
     BetBoard m_board;
     RoundParameters m_roundParameters;

@@ -218,10 +218,6 @@ void ModeTable::setPredictionText(int index, std::string_view text) {
     setPrediction(index, Prediction::fromText(text));
 }
 
-bool ModeTable::ticked(int index) const {
-    return validRow(index) && m_ticks[static_cast<std::size_t>(index)];
-}
-
 void ModeTable::setTicked(int index, bool ticked) {
     if (!validRow(index)) return;
     m_ticks[static_cast<std::size_t>(index)] = ticked;

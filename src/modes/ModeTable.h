@@ -133,7 +133,9 @@ class ModeTable : public TextTable {
     void setPredictionText(int index, std::string_view text);
 
     // Ticks (check boxes) and the selected row (the row last clicked).
-    bool ticked(int index) const override;
+    bool ticked(int index) const override {
+        return validRow(index) && m_ticks[static_cast<std::size_t>(index)];
+    }
     void setTicked(int index, bool ticked);
     std::vector<bool> ticks() const { return m_ticks; }
     // Item i sets row i; rows beyond the list keep their ticks, surplus items are ignored.

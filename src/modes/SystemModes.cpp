@@ -177,27 +177,44 @@ GameVariant listVariant(const DrawInputs& in) {
     return in.gameId().find("16") != std::string::npos ? GameVariant::V16 : GameVariant::V28;
 }
 
+enum ListGroup { Small, Big, Middle, Edge, Odd, Even };
+
+// The bet-board groups of the two list variants, worked out once.
+ResultSet listGroup(ListGroup group, GameVariant variant) {
+    static const auto groups = [] {
+        std::array<std::array<ResultSet, 6>, 2> table{};
+        const char* names[] = {"小", "大", "中", "边", "单", "双"};
+        for (std::size_t i = 0; i < 6; ++i) {
+            table[0][i] = groupSet(names[i], GameVariant::V28);
+            table[1][i] = groupSet(names[i], GameVariant::V16);
+        }
+        return table;
+    }();
+    return groups[variant == GameVariant::V16 ? 1 : 0][group];
+}
+
 ResultSet bigSmall(const DrawInputs& in) {
-    return groupSet(in.s(1) <= 13 ? "小" : "大", listVariant(in));
+    return listGroup(in.s(1) <= 13 ? Small : Big, listVariant(in));
 }
 
 ResultSet middleEdge(const DrawInputs& in) {
     const int s1 = in.s(1);
-    return groupSet(s1 > 9 && s1 < 18 ? "中" : "边", listVariant(in));
+    return listGroup(s1 > 9 && s1 < 18 ? Middle : Edge, listVariant(in));
 }
 
 ResultSet oddEven(const DrawInputs& in) {
-    return groupSet(in.s(1) % 2 == 1 ? "单" : "双", listVariant(in));
+    return listGroup(in.s(1) % 2 == 1 ? Odd : Even, listVariant(in));
 }
 
 // Row 16 "胆码推测": digit-wise sums of the 13 newest draws with rows s_0 and 26.
 ResultSet banker(const DrawInputs& in) {
     const int p = in.s(0), q = 26;
+    const int ap = in.a(p) + in.a(q), bp = in.b(p) + in.b(q), cp = in.c(p) + in.c(q);
     ResultSet set;
     for (int k = 0; k <= 12; ++k) {
-        add(set, in.a(k) + in.a(p) + in.a(q));
-        add(set, in.b(k) + in.b(p) + in.b(q));
-        add(set, in.c(k) + in.c(p) + in.c(q));
+        add(set, in.a(k) + ap);
+        add(set, in.b(k) + bp);
+        add(set, in.c(k) + cp);
     }
     return set;
 }

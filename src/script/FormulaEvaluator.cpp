@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "script/NumberFastPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -145,6 +146,9 @@ bool evaluateFlat(std::string& text) {
 }  // namespace
 
 std::string FormulaEvaluator::evaluate(std::string_view formula) {
+    // A number without sign or operation is its own value, as written.
+    if (std::all_of(formula.begin(), formula.end(), [](char c) { return isDigit(c) || c == '.'; }))
+        return std::string(formula);
     // Dropping the unknown characters first gives the same text as dropping them where
     // the scan meets them: an inserted value never holds one.
     std::string text;

@@ -6,11 +6,18 @@
 namespace brennix {
 
 ScriptOutcome ScriptEngine::run(std::string_view name) {
-    // Holding the compiled script keeps it alive even if the store re-reads the file.
-    const auto script = m_store.compiled(name);
+    // A run asks the store for nothing, so the store's own reference serves.
+    const auto& script = m_store.compiled(name);
     ScriptOutcome outcome = script->run(m_context);
     if (outcome.switchTo) switchTo(*outcome.switchTo);
     return outcome;
+}
+
+void ScriptEngine::runForSwitch(std::string_view name) {
+    const auto& script = m_store.compiled(name);
+    if (!script->maySwitch()) return;
+    const ScriptOutcome outcome = script->run(m_context);
+    if (outcome.switchTo) switchTo(*outcome.switchTo);
 }
 
 // Ticks the rows of that name and unticks every other row. The run never reads the ticks,

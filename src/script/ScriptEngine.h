@@ -23,6 +23,9 @@ class ScriptEngine {
     ScriptOutcome run(std::string_view name);
     // The result text: 28 cells, each "压" or empty, each followed by ",".
     std::string runScript(std::string_view name) { return run(name).resultText(); }
+    // Runs the named script for its switch alone: a script that can never switch is not run
+    // (its file is still looked at, as for any run).
+    void runForSwitch(std::string_view name);
 
   private:
     void switchTo(const std::string& name);

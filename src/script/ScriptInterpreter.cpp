@@ -5,9 +5,11 @@
 #include "script/NumberFastPath.h"
 #include "script/ScriptContext.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace brennix {
 namespace {
@@ -92,6 +94,9 @@ std::string digitAt(const std::string& digits, std::size_t index) {
     return index < digits.size() ? digits.substr(index, 1) : std::string();
 }
 
+int rowOfArgument(std::string_view argument);
+std::string valueAtRow(ValueFunction function, int row, const ScriptContext& context);
+
 std::string valueOf(ValueFunction function, std::string_view argument,
                     const ScriptContext& context) {
     if (function == ValueFunction::WinLoss) {
@@ -100,9 +105,17 @@ std::string valueOf(ValueFunction function, std::string_view argument,
         const double result = readValue(context.betResultText(rowOfPosition(readValue(argument))));
         return result > 0 ? "胜" : result < 0 ? "负" : "平";
     }
+    return valueAtRow(function, rowOfArgument(argument), context);
+}
+
+// The history row an argument names: its value as a position; -1 when it names none.
+int rowOfArgument(std::string_view argument) {
     const std::string position = FormulaEvaluator::evaluate(argument);
-    if (position.empty()) return {};
-    const int row = rowOfPosition(readValue(position));
+    return position.empty() ? -1 : rowOfPosition(readValue(position));
+}
+
+// What a value function other than the win/loss one reads from a row (-1: nothing).
+std::string valueAtRow(ValueFunction function, int row, const ScriptContext& context) {
     if (row < 0) return {};
     switch (function) {
         case ValueFunction::Sum:
@@ -599,6 +612,48 @@ bool mayBecomeControl(std::string_view line) {
 
 // ---- CompiledScript -----------------------------------------------------------------------
 
+// What a line's text comes to: its kind, and the state change of a control line or the
+// actions of an action line.
+struct CompiledScript::Analysis {
+    LineKind kind = LineKind::Action;
+    StateChange change = StateChange::None;
+    std::vector<Action> actions;
+};
+
+struct CompiledScript::Memory {
+    std::unordered_map<std::string, Analysis> analyses;  // by rewritten text
+    // Per line with single calls, by its values; `byValuesCount` entries in all. A lone
+    // value 0..99 as a whole number writes it (no leading zero) is looked up by its number.
+    struct LineMemory {
+        std::unordered_map<std::string, Analysis> byValues;
+        std::vector<std::unique_ptr<Analysis>> bySmallValue;  // 100 slots once used
+    };
+    std::vector<LineMemory> lines;
+    std::size_t byValuesCount = 0;
+    Analysis unkept;   // the last analysis of a text too long to keep
+    std::string text;  // the line being rewritten
+    std::string key;
+    std::vector<std::string> values;
+};
+
+namespace {
+
+CompiledScript::Analysis analyse(const std::string& text, const KeywordList& keywords) {
+    CompiledScript::Analysis analysis;
+    analysis.kind = kindOf(text);
+    if (analysis.kind == LineKind::Action)
+        analysis.actions = actionsOf(text, keywords);
+    else if (analysis.kind <= LineKind::Single)
+        analysis.change = judgeLine(text, analysis.kind);
+    return analysis;
+}
+
+}  // namespace
+
+// Rewritten texts longer than this are analysed at each run; at most this many are kept.
+constexpr std::size_t kMaxRememberedText = 256;
+constexpr std::size_t kMaxRememberedTexts = 4096;
+
 struct CompiledScript::Line {
     std::string text;
     bool dynamic = false;  // holds value functions: analysed at each run
@@ -610,29 +665,109 @@ struct CompiledScript::Line {
     LineKind kind = LineKind::Action;
     StateChange change = StateChange::None;
     std::vector<Action> actions;
+    // A short line that calls one value function, not the win/loss one, a few times, each
+    // call closed and none inside an argument: the text before each call, then the rest, and
+    // the rows the calls' arguments name. While every value is a non-empty number (digits,
+    // sign, point), no call of any function can be joined from the text around a value, so
+    // the rewritten text is the pieces joined by the values, and what it comes to is
+    // remembered by the values.
+    const ValueFunctionName* single = nullptr;
+    std::vector<std::string> pieces;
+    std::vector<int> rows;  // the row each call's argument names (-1: none)
 };
 
-CompiledScript::CompiledScript(std::string_view utf8Text) {
+namespace {
+
+constexpr std::size_t kMaxSingleCalls = 8;
+
+// The one value function a line calls, unless it calls none, several, or the win/loss one.
+const ValueFunctionName* singleFunction(std::string_view text) {
+    const ValueFunctionName* single = nullptr;
+    for (const auto& f : kValueFunctions) {
+        if (!contains(text, f.name)) continue;
+        if (single || f.function == ValueFunction::WinLoss) return nullptr;
+        single = &f;
+    }
+    return single;
+}
+
+// 0..99 for a whole number written as such ("7", "42"), else -1.
+int smallNumber(std::string_view value) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (value.size() == 1 && digit(value[0])) return value[0] - '0';
+    if (value.size() == 2 && value[0] != '0' && digit(value[0]) && digit(value[1]))
+        return (value[0] - '0') * 10 + (value[1] - '0');
+    return -1;
+}
+
+// A value that the one-pass rewriting puts between two pieces without joining them.
+bool isNumberValue(std::string_view value) {
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '.';
+    });
+}
+
+// Fills the pieces and rows of a line as the one-pass rewriting would find its calls.
+void findSingleCalls(CompiledScript::Line& line) {
+    const ValueFunctionName* single = singleFunction(line.text);
+    if (!single || line.text.size() > kMaxRememberedText) return;
+    const std::string_view name = single->name;
+    const std::string_view text = line.text;
+    std::vector<std::string> pieces;
+    std::vector<int> rows;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(name, from)) != npos;) {
+        const std::size_t argumentStart = at + name.size();
+        const std::size_t close = text.find(')', argumentStart);
+        if (close == npos || rows.size() == kMaxSingleCalls) return;
+        const std::string_view argument = text.substr(argumentStart, close - argumentStart);
+        if (argument.find(name) != npos) return;
+        pieces.emplace_back(text.substr(from, at - from));
+        rows.push_back(rowOfArgument(argument));  // an argument's value is fixed
+        from = close + 1;
+    }
+    pieces.emplace_back(text.substr(from));
+    line.pieces = std::move(pieces);
+    line.rows = std::move(rows);
+    line.single = single;
+}
+
+}  // namespace
+
+CompiledScript::CompiledScript(std::string_view utf8Text) : m_memory(std::make_unique<Memory>()) {
     for (auto& text : splitText(utf8Text, "\r\n")) {
         Line line;
-        line.dynamic = holdsValueFunction(text);
-        line.mayBecomeControl = mayBecomeControl(text);
+        line.text = std::move(text);
+        const std::string& t = line.text;
+        line.dynamic = holdsValueFunction(t);
+        line.mayBecomeControl = mayBecomeControl(t);
         if (line.dynamic) {
             for (std::size_t i = 0; i < std::size(kValueFunctions); ++i)
-                if (mayOccurAfterSubstitution(kValueFunctions[i].name, text))
-                    line.functions |= 1u << i;
+                if (mayOccurAfterSubstitution(kValueFunctions[i].name, t)) line.functions |= 1u << i;
             for (const auto& k : kActions)
-                if (mayOccurAfterSubstitution(k.keyword, text)) line.keywords.push_back(&k);
+                if (mayOccurAfterSubstitution(k.keyword, t)) line.keywords.push_back(&k);
+            findSingleCalls(line);
         } else {
-            line.kind = kindOf(text);
+            line.kind = kindOf(t);
             if (line.kind == LineKind::Action)
-                line.actions = actionsOf(text);
+                line.actions = actionsOf(t);
             else if (line.kind <= LineKind::Single)
-                line.change = judgeLine(text, line.kind);
+                line.change = judgeLine(t, line.kind);
         }
-        line.text = std::move(text);
+        m_maySwitch = m_maySwitch || lineMaySwitch(line);
         m_lines.push_back(std::move(line));
     }
+}
+
+bool CompiledScript::lineMaySwitch(const Line& line) {
+    if (!line.dynamic)
+        return std::any_of(line.actions.begin(), line.actions.end(), [](const Action& action) {
+            return action.kind == ActionKind::SwitchScript;
+        });
+    constexpr unsigned kDigitFunctions = 0b11100;  // 百位, 十位, 个位
+    return (line.functions & kDigitFunctions) != 0 ||
+           std::any_of(line.keywords.begin(), line.keywords.end(),
+                       [](const ActionKeyword* k) { return k->kind == ActionKind::SwitchScript; });
 }
 
 CompiledScript::~CompiledScript() = default;
@@ -647,7 +782,8 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
     auto apply = [&](StateChange change) {
         if (change != StateChange::None) executing = change == StateChange::Execute;
     };
-    for (const Line& line : m_lines) {
+    for (std::size_t index = 0; index < m_lines.size(); ++index) {
+        const Line& line = m_lines[index];
         if (!line.dynamic) {
             switch (line.kind) {
                 case LineKind::Invert:
@@ -667,10 +803,15 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
             continue;
         }
         if (!executing && !line.mayBecomeControl) continue;  // an action line, skipped
-        std::string text = line.text;
-        const bool plain = substituteValues(text, line.functions, context);
-        const LineKind kind = kindOf(text);
-        switch (kind) {
+        const Analysis* found = line.single ? analysisByValues(index, line, context) : nullptr;
+        if (!found) {
+            std::string& text = m_memory->text;
+            text = line.text;
+            const bool plain = substituteValues(text, line.functions, context);
+            found = &analysisOf(line, text, plain);
+        }
+        const Analysis& analysis = *found;
+        switch (analysis.kind) {
             case LineKind::Invert:
                 executing = !executing;
                 break;
@@ -679,16 +820,70 @@ ScriptOutcome CompiledScript::run(const ScriptContext& context) const {
                 break;
             case LineKind::Action:
                 if (executing)
-                    for (const Action& action :
-                         actionsOf(text, plain ? line.keywords : allKeywords()))
-                        perform(action, context, outcome);
+                    for (const Action& action : analysis.actions) perform(action, context, outcome);
                 break;
             default:
-                apply(judgeLine(text, kind));
+                apply(analysis.change);
                 break;
         }
     }
     return outcome;
+}
+
+// With plain values only the line's own keywords can occur in the text, so the analysis
+// is the same whichever keyword list found it.
+const CompiledScript::Analysis& CompiledScript::analysisOf(const Line& line,
+                                                           const std::string& text,
+                                                           bool plain) const {
+    auto& analyses = m_memory->analyses;
+    if (const auto found = analyses.find(text); found != analyses.end()) return found->second;
+    Analysis analysis = analyse(text, plain ? line.keywords : allKeywords());
+    if (text.size() > kMaxRememberedText) return m_memory->unkept = std::move(analysis);
+    if (analyses.size() >= kMaxRememberedTexts) analyses.clear();
+    return analyses.emplace(text, std::move(analysis)).first->second;
+}
+
+// The analysis of a line with single calls by its values; null when a value is not a
+// number (the line is then rewritten as any other).
+const CompiledScript::Analysis* CompiledScript::analysisByValues(std::size_t index,
+                                                                 const Line& line,
+                                                                 const ScriptContext& context) const {
+    Memory& memory = *m_memory;
+    memory.values.clear();
+    for (const int row : line.rows) {
+        std::string value = valueAtRow(line.single->function, row, context);
+        if (!isNumberValue(value)) return nullptr;
+        memory.values.push_back(std::move(value));
+    }
+    if (memory.lines.size() != m_lines.size()) memory.lines.resize(m_lines.size());
+    Memory::LineMemory& kept = memory.lines[index];
+    const int small = memory.values.size() == 1 ? smallNumber(memory.values[0]) : -1;
+    if (small >= 0 && !kept.bySmallValue.empty() &&
+        kept.bySmallValue[static_cast<std::size_t>(small)])
+        return kept.bySmallValue[static_cast<std::size_t>(small)].get();
+    if (small < 0) {
+        memory.key.clear();
+        for (const std::string& value : memory.values) memory.key.append(value).push_back('|');
+        if (const auto found = kept.byValues.find(memory.key); found != kept.byValues.end())
+            return &found->second;
+    }
+    std::string& text = memory.text;
+    text = line.pieces[0];
+    for (std::size_t i = 0; i < memory.values.size(); ++i) {
+        text += memory.values[i];
+        text += line.pieces[i + 1];
+    }
+    if (memory.byValuesCount >= kMaxRememberedTexts) {
+        for (auto& lineMemory : memory.lines) lineMemory = {};
+        memory.byValuesCount = 0;
+    }
+    ++memory.byValuesCount;
+    Analysis analysis = analyse(text, line.keywords);
+    if (small < 0) return &kept.byValues.emplace(memory.key, std::move(analysis)).first->second;
+    if (kept.bySmallValue.empty()) kept.bySmallValue.resize(100);
+    auto& slot = kept.bySmallValue[static_cast<std::size_t>(small)];
+    slot = std::make_unique<Analysis>(std::move(analysis));
+    return slot.get();
 }
 
 ScriptOutcome runScriptText(std::string_view utf8Text, const ScriptContext& context) {

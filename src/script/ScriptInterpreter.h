@@ -6,7 +6,10 @@
 // executing, so a script of action lines alone selects nothing.
 //
 // A script is compiled once from its text: lines without value functions are analysed at
-// compile time (their verdicts and action arguments are pure), the others at each run.
+// compile time (their verdicts and action arguments are pure), the others at each run. What
+// a line rewritten with its values comes to depends on the rewritten text alone, so a
+// compiled script remembers it for the texts it has met (a bounded number of short ones):
+// it is used by one thread at a time (each engine's script store has scripts of its own).
 //
 // Where the language leaves a choice:
 // - a condition with more than one operator (">=", "<=", "1=2=3") gives no verdict;
@@ -45,15 +48,29 @@ class CompiledScript {
     CompiledScript(CompiledScript&&) noexcept;
     CompiledScript& operator=(CompiledScript&&) noexcept;
 
-    // Runs the script against the context. All run state belongs to this call.
+    // Runs the script against the context. All run state belongs to this call; only the
+    // remembered analyses of rewritten lines stay.
     ScriptOutcome run(const ScriptContext& context) const;
 
     std::size_t lineCount() const;
+    // Whether a run can ever name a script to switch to. Sums and issues are read as the
+    // whole numbers a history gives; a digit call may bring any byte of a stored draw, so a
+    // line with one counts as able to.
+    bool maySwitch() const { return m_maySwitch; }
 
     struct Line;
+    struct Analysis;
 
   private:
+    static bool lineMaySwitch(const Line& line);
+    const Analysis& analysisOf(const Line& line, const std::string& text, bool plain) const;
+    const Analysis* analysisByValues(std::size_t index, const Line& line,
+                                     const ScriptContext& context) const;
+
     std::vector<Line> m_lines;
+    bool m_maySwitch = false;
+    struct Memory;
+    std::unique_ptr<Memory> m_memory;  // the remembered analyses
 };
 
 // Compiles and runs a script text in one go.

@@ -115,10 +115,27 @@ std::vector<std::string> ScriptStore::listing() const {
     return names;
 }
 
-std::shared_ptr<const CompiledScript> ScriptStore::compiled(std::string_view name) {
-    if (m_held) {  // only names that passed pathOf are kept
-        const auto kept = m_cache.find(std::string(name));
-        if (kept != m_cache.end() && kept->second.script) return kept->second.script;
+// A held script already read, found by the order of asking where it repeats; null when
+// the name has not been read yet.
+const std::shared_ptr<const CompiledScript>* ScriptStore::heldScript(std::string_view name) {
+    constexpr std::size_t kMaxOrder = 4096;
+    if (m_next < m_order.size() && sameText(m_order[m_next].first, name))
+        return &m_order[m_next++].second;
+    if (!m_order.empty() && sameText(m_order.front().first, name)) {  // the order starts again
+        m_next = 1;
+        return &m_order.front().second;
+    }
+    const auto kept = m_cache.find(name);  // only names that passed pathOf are kept
+    if (kept == m_cache.end() || !kept->second.script) return nullptr;
+    if (m_next != m_order.size() || m_order.size() == kMaxOrder) m_order.clear();
+    m_order.emplace_back(std::string(name), kept->second.script);
+    m_next = m_order.size();
+    return &kept->second.script;
+}
+
+const std::shared_ptr<const CompiledScript>& ScriptStore::compiled(std::string_view name) {
+    if (m_held) {
+        if (const auto* script = heldScript(name)) return *script;
     }
     const auto path = pathOf(name);
     if (!path) return m_empty;

@@ -51,8 +51,9 @@ class ScriptStore {
     std::vector<std::string> listing() const;
 
     // The script as it is now on disk; a missing, unreadable or unnamed file is an empty
-    // script. Never null.
-    std::shared_ptr<const CompiledScript> compiled(std::string_view name);
+    // script. Never null. The reference holds until the store is next asked for a script;
+    // copy it to keep the script longer.
+    const std::shared_ptr<const CompiledScript>& compiled(std::string_view name);
 
     // The file's text as UTF-8, as stored (CR LF line ends); nothing when it cannot be read
     // (`problem`, when given, says why).
@@ -67,7 +68,11 @@ class ScriptStore {
 
     // While held (a history load, which runs every script once per loaded draw), a file
     // already read is trusted without asking the file system again.
-    void setHeld(bool held) { m_held = held; }
+    void setHeld(bool held) {
+        m_held = held;
+        m_order.clear();
+        m_next = 0;
+    }
 
     // Told once per change of the file when a script file is refused (larger than the size
     // limit), so the host can say why the script selects nothing.
@@ -83,10 +88,23 @@ class ScriptStore {
         std::shared_ptr<const CompiledScript> script;
     };
 
+    // Looked up by a string_view without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     std::filesystem::path m_folder;
-    std::unordered_map<std::string, Entry> m_cache;
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> m_cache;
     std::shared_ptr<const CompiledScript> m_empty;
     bool m_held = false;
+    // While held, scripts are asked for in the same order draw after draw (every row, then
+    // the ticked ones): the order met so far, and where the next name is expected in it.
+    std::vector<std::pair<std::string, std::shared_ptr<const CompiledScript>>> m_order;
+    std::size_t m_next = 0;
+    const std::shared_ptr<const CompiledScript>* heldScript(std::string_view name);
     std::function<void(const std::string&)> m_reportRefusal;
 };
 

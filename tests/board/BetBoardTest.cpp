@@ -86,6 +86,30 @@ TEST_F(BoardTest, MultiplyRoundsDownAndEmptiesZeros) {
     EXPECT_EQ(board.boxText(13), "3700");
 }
 
+// Standard stakes written again and a factor of 1 change nothing, yet a box typed over in
+// between is filled and scaled as any other.
+TEST_F(BoardTest, RefillsAndFactorOneFollowEveryTypedBox) {
+    const ResultSet big = groupSet("大", GameVariant::V28);
+    board.fillStandard(big);
+    board.scaleBoxes(2.5);
+    board.setBoxText(14, "12.5");
+    board.setBoxText(15, "9007199254740993");
+    board.scaleBoxes(1);
+    EXPECT_EQ(board.boxText(14), "12");
+    EXPECT_EQ(board.boxText(15), "9007199254740992");  // past 2^53 a box reads rounded
+    EXPECT_EQ(board.boxText(27), "2");                 // floor(2.5 x 1)
+    EXPECT_EQ(board.amount(14), 12);
+    board.fillStandard(big);
+    board.setBoxText(20, "");
+    board.setBoxText(21, "7");
+    board.fillStandard(big);  // only the two typed boxes differ from their standard stake
+    for (int n = 14; n <= 27; ++n)
+        EXPECT_EQ(board.boxText(n), std::to_string(standardProportion(GameVariant::V28, n))) << n;
+    double total = 0;
+    for (int n = 0; n < BetBoard::kBoxes; ++n) total += board.amount(n);
+    EXPECT_EQ(board.boardTotal(), total);
+}
+
 TEST_F(BoardTest, CustomFactorWithoutTextEmptiesTheBoard) {
     buttons.press("全选");
     buttons.press("×自定义倍数", "");

@@ -142,6 +142,28 @@ TEST_F(BacktestFixture, AShortHistoryPlaysNoRoundAndTheSameInputGivesTheSameCurv
 
 // A backtest history is strict: every row a draw of a "28" game, issues increasing. The
 // first row that is not names itself; nothing is played.
+// A script that switches after a lost round does so at the next bet moment: its switch
+// reads the settled loss, which its run after the draw could not see yet.
+TEST_F(BacktestFixture, AScriptThatSwitchesAfterALossSwitchesAtTheNextBetMoment) {
+    std::ofstream(dir() / "Script" / "A.ini", std::ios::binary)
+        << utf8ToGbk("[]\r\n压号(27)\r\n如果[胜负(1)=负]\r\n切换脚本(B)\r\n");
+    std::ofstream(dir() / "Script" / "B.ini", std::ios::binary) << utf8ToGbk("[]\r\n压号(13)\r\n");
+    auto engine = makeEngine();  // "lb3=1," ticks the first row, A
+    ASSERT_EQ(engine->scriptTable().names(), (std::vector<std::string>{"A", "B", "B13"}));
+    Backtest backtest(*engine, historyOf({1, 2, 3, 5, 13}), {3, "100000"});
+    backtest.start();
+    ASSERT_TRUE(backtest.playRound());
+    EXPECT_EQ(engine->scriptTable().ticks(), (std::vector<bool>{true, false, false}));
+    backtest.playRound();
+    EXPECT_EQ(engine->scriptTable().ticks(), (std::vector<bool>{false, true, false}));
+    const auto& rounds = backtest.rounds();
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].bet, 1000);  // A's 27, lost
+    EXPECT_EQ(rounds[0].won, 0);
+    EXPECT_EQ(rounds[1].bet, 2000);  // B's 13 at twice the stake, won
+    EXPECT_EQ(rounds[1].won, 26660);
+}
+
 TEST(BacktestHistory, TheFirstRowThatIsNotADrawIsNamed) {
     struct Case {
         std::string text;

@@ -129,6 +129,20 @@ TEST_F(EngineModesTest, OverriddenKeysStandInForTheFile) {
               testing::listOf(testing::classOf(1, 3)));
 }
 
+TEST_F(EngineModesTest, AnOverrideDuringPlayCountsAtTheNextDraw) {
+    writeConfig("[setting]\r\nhot=0\r\nlys3=3\r\n");
+    Engine& e = start();
+    e.setSettingsHeld(true);  // as a replay reads them
+    testing::loadNewestFirst(e.history(), sumsNewestFirst({6, 9, 4, 12, 7}));
+    e.history().appendDraw("100005", "0", "0", "5", "5");
+    EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction),
+              testing::listOf(testing::classOf(1, 3)));
+    e.overrideSetting("lys3", "1");
+    e.history().appendDraw("100006", "0", "0", "9", "9");
+    EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction),
+              testing::listOf(testing::classOf(0, 3)));
+}
+
 TEST_F(EngineModesTest, TicksComeFromAndGoToTheSettings) {
     writeConfig("[setting]\r\nlb1=1,0,1,\r\nlb2=0,1,\r\n");
     Engine& e = start();

@@ -99,6 +99,28 @@ TEST(EngineSettingsFile, HeldSettingsKeepTheirCopyUntilReleased) {
     EXPECT_EQ(engine.readSettingNow("hot"), "123");
 }
 
+TEST(EngineSettingsFile, AnOverrideOrASavedSettingCountsAtTheNextRead) {
+    TempFolder folder;
+    writeBytes(folder.path() / "config.ini", "[setting]\r\nhot=10\r\nqz28=30\r\n");
+    Engine engine(folder.path());
+    engine.loadSettings();
+    engine.setSettingsHeld(true);  // as a replay reads them
+    EXPECT_EQ(engine.readSettingNow("hot"), "10");
+    EXPECT_EQ(engine.readSettingNow("qz28"), "30");
+    engine.overrideSetting("hot", "7");
+    EXPECT_EQ(engine.readSettingNow("hot"), "7");
+    engine.overrideSetting("qz28", "999999");
+    EXPECT_EQ(engine.readSettingNow("qz28"), "86400");  // in range, as the file's own
+
+    Engine saving(folder.path());
+    saving.loadSettings();
+    saving.setSettingsHeld(true);
+    EXPECT_EQ(saving.readSettingNow("qz28"), "30");
+    saving.settings().testSeconds = "45";
+    saving.saveSettings();
+    EXPECT_EQ(saving.readSettingNow("qz28"), "45");
+}
+
 TEST(EngineSettingsFile, TheTestCountdownRunsDownFromAtMostADay) {
     TempFolder folder;
     writeBytes(folder.path() / "config.ini", "[setting]\r\nqz28=100000000000000\r\ndownload=1\r\n");

@@ -251,5 +251,56 @@ TEST(ScriptOutcome, DynamicLinesSeeTheCurrentContext) {
     EXPECT_EQ(script.run(FakeScriptContext::withSums({3})).selection, range(0, 13));
 }
 
+// A compiled script remembers what its rewritten lines came to; whatever the draws, each
+// run selects what a script compiled afresh for that run selects.
+TEST(ScriptOutcome, RememberedLinesFollowEveryNewState) {
+    const std::vector<std::string> scripts = {
+        "如果[号码(1)>13]\r\n压大()\r\n否则[]\r\n压小()",
+        "[]\r\n压号尾数((号码(1)+3)%10)\r\n压号3余((号码(2)+号码(1))%3)",
+        "如果[号码(1)%2=1] 或者 如果[号码(3)>9]\r\n压中()\r\n否则[]\r\n压边()",
+        "如果[百位(1)=十位(2)]\r\n全包()\r\n[]\r\n去号(个位(1))",
+        "如果[胜负(1)=负] 并且 如果[期号(1)>1000]\r\n压单()\r\n否则[]\r\n压双()",
+        "[]\r\n压号(号码(1)x号码(号码(1)))\r\n压号(号码(9))",
+        "如果[号码(2)=号码(1)]\r\n切换脚本(乙)\r\n压号(号码(1))",
+    };
+    const std::vector<std::string> digits = {"319", "000", "9a9", "", "72"};
+    for (const std::string& text : scripts) {
+        const CompiledScript script(text);
+        for (int run = 0; run < 120; ++run) {
+            FakeScriptContext context;
+            const int rows = run % 7 == 0 ? 1 : 3;  // too few rows leave values empty
+            for (int row = 0; row < rows; ++row) {
+                const int sum = (run * 7 + row * 11) % 28;
+                context.draws.push_back({std::to_string(1002 - row),
+                                         digits[static_cast<std::size_t>((run + row) % 5)],
+                                         run % 13 == 5 && row == 0 ? "大()" : std::to_string(sum),
+                                         (run + row) % 3 == 0 ? "-10" : "5"});
+            }
+            const ScriptOutcome fresh = runScriptText(text, context);
+            const ScriptOutcome kept = script.run(context);
+            ASSERT_EQ(kept.selection, fresh.selection) << text << " run " << run;
+            ASSERT_EQ(kept.switchTo, fresh.switchTo) << text << " run " << run;
+        }
+    }
+}
+
+TEST(ScriptOutcome, OnlyScriptsThatCanNameAScriptMaySwitch) {
+    struct Case {
+        std::string text;
+        bool maySwitch;
+    };
+    const std::vector<Case> cases = {
+        {"[]\r\n压大()", false},
+        {"如果[号码(1)>13]\r\n压大()", false},
+        {"如果[胜负(1)=负]\r\n压单()", false},
+        {"[]\r\n切换脚本(乙)", true},
+        {"切换脚本(乙)", true},  // never executed, yet a switch is written
+        {"[]\r\n切换脚本(号码(1))", true},
+        {"如果[号码(1)>13] 切换脚本(乙)", true},
+        {"[]\r\n压号(百位(1))", true},  // a digit may be any byte of a stored draw
+    };
+    for (const Case& c : cases) EXPECT_EQ(CompiledScript(c.text).maySwitch(), c.maySwitch) << c.text;
+}
+
 }  // namespace
 }  // namespace brennix

@@ -201,6 +201,28 @@ TEST_F(ScriptLibraryTest, ARunSeesTheFileAsItIsNow) {
     EXPECT_EQ(m_engine.run("甲").selection, ResultSet().set(2));
 }
 
+// While held, scripts are found by the order they were asked in; any order still finds
+// each by its name, and a release reads changed files again.
+TEST_F(ScriptLibraryTest, HeldScriptsAreFoundInAnyOrder) {
+    const std::vector<std::pair<std::string, int>> scripts = {{"甲", 1}, {"乙", 2}, {"丙", 3}};
+    for (const auto& [name, number] : scripts)
+        putScript(name, "[]\r\n压号(" + std::to_string(number) + ")");
+    m_store.setHeld(true);
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2}, {0, 1, 2}, {0, 2}, {0, 1, 2}, {2, 1, 0}, {1}, {1, 1}, {0, 1, 2, 0, 1, 2}};
+    for (const auto& order : orders)
+        for (int i : order) {
+            const auto& [name, number] = scripts[static_cast<std::size_t>(i)];
+            EXPECT_EQ(m_engine.run(name).selection, ResultSet().set(static_cast<std::size_t>(number)))
+                << name;
+        }
+    putScript("乙", "[]\r\n压号(20)");  // unseen while held
+    EXPECT_EQ(m_engine.run("乙").selection, ResultSet().set(2));
+    m_store.setHeld(false);
+    EXPECT_EQ(m_engine.run("乙").selection, ResultSet().set(20));
+    EXPECT_EQ(m_engine.run("甲").selection, ResultSet().set(1));
+}
+
 TEST_F(ScriptLibraryTest, SwitchTicksOnlyTheNamedRows) {
     for (const char* name : {"甲", "乙", "丙"}) m_scripts.addRow(name);
     m_scripts.setTicks({true, false, true});
