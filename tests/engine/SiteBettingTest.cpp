@@ -139,7 +139,7 @@ TEST_F(SiteBetting, TheAutomaticLoopBetsOncePerIssue) {
     poll.balance = "100000";
     poll.newest = SiteDraw{"1031", "1", "1", "1", "3"};
     site.polls.push_back(poll);
-    site.records.push_back({{"1031", "2000", "0", "-"}, {}});
+    site.records.push_back({{"1031", "2000", "0", "-"}, {}, {}});
     pollNow();
     ASSERT_EQ(engine.history().issueText(0), "1031");
     countDownFrom(10);
@@ -155,7 +155,7 @@ TEST_F(SiteBetting, ASecondBetInTheRoundGoesToTheOpenIssue) {
     PollResult poll;
     poll.balance = "99000";
     site.polls.push_back(poll);
-    site.records.push_back({{"1031", "10", "0", "-"}, {}});
+    site.records.push_back({{"1031", "10", "0", "-"}, {}, {}});
     pollNow();
     ASSERT_TRUE(engine.history().isPending(0));  // the bet's own row on top
     engine.autoBetting().submitBet();            // "投注" again in the same round
@@ -185,7 +185,7 @@ TEST_F(SiteBetting, APendingBetOnTopStillCountsAsItsIssue) {
     PollResult poll;
     poll.balance = "99000";
     site.polls.push_back(poll);
-    site.records.push_back({{"1031", "1000", "0", "-"}, {}});
+    site.records.push_back({{"1031", "1000", "0", "-"}, {}, {}});
     pollNow();
     ASSERT_TRUE(engine.history().isPending(0));
     countDownFrom(10);

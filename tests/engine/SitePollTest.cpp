@@ -134,13 +134,13 @@ TEST_F(SitePoll, ARecordPageThatCouldNotBeFetchedSettlesNothing) {
     loaded("dswbj28", "4");
     engine.roundParameters().setValue(param::LossStreak, "3");
     site.polls.push_back(answer("100"));
-    site.records.push_back({{}, "timed out"});
+    site.records.push_back({{}, "timed out", {}});
     pollNow();
     EXPECT_EQ(site.recordCalls, 1);
     EXPECT_EQ(engine.roundParameters().value(param::LossStreak), "3");
     // A page that came back without a bet on the newest draw: the user did not bet.
     site.polls.push_back(answer("100"));
-    site.records.push_back({{"999", "100", "0", "-"}, {}});
+    site.records.push_back({{"999", "100", "0", "-"}, {}, {}});
     pollNow();
     EXPECT_EQ(engine.roundParameters().value(param::LossStreak), "0");
 }
@@ -160,9 +160,9 @@ TEST_F(SitePoll, ABetIsPendingOnceAndSettledOnce) {
     const BetRecord pending{"1002", "1,000", "0", "-"};
     const BetRecord settled{"1002", "1000", "3,600", "-"};
     site.polls.push_back(answer("9000"));
-    site.records.push_back({pending, {}});
+    site.records.push_back({pending, {}, {}});
     site.polls.push_back(answer("9000"));
-    site.records.push_back({pending, {}});
+    site.records.push_back({pending, {}, {}});
     pollNow();
     pollNow();
     DrawHistory& history = engine.history();
@@ -173,7 +173,7 @@ TEST_F(SitePoll, ABetIsPendingOnceAndSettledOnce) {
 
     for (int i = 0; i < 2; ++i) {
         site.polls.push_back(answer("12600", "1002"));
-        site.records.push_back({settled, {}});
+        site.records.push_back({settled, {}, {}});
         pollNow();
     }
     ASSERT_EQ(history.rowCount(), 3);
@@ -190,7 +190,7 @@ TEST_F(SitePoll, ABetIsPendingOnceAndSettledOnce) {
 TEST_F(SitePoll, BetsListedUpToTheFirstPolledDrawAreOlderThanTheRun) {
     loaded("dswbj28", "4");
     site.polls.push_back(answer("9000", "1003"));
-    site.records.push_back({BetRecord{"1002", "1000", "0", "-"}, {}});
+    site.records.push_back({BetRecord{"1002", "1000", "0", "-"}, {}, {}});
     pollNow();
     runJobs();  // the fill of the missed draw, then the held poll
     EXPECT_EQ(engine.history().issueText(0), "1003");

@@ -128,9 +128,12 @@ TEST(HostilePages, PollParsersReadARepeatedMarkerThroughOnce) {
             if (!p.route.first.empty()) routes.push_back({p.route.first, utf8ToGbk(p.route.second)});
             RoutedPages http(page, routes);
             const PollResult poll = siteAdapterFor(p.gameId)->poll(http, contextOf(p));
-            if (std::string(p.gameId) != "bbxy28" && std::string(p.gameId) != "bbkx16")
+            if (std::string(p.gameId) != "bbxy28" && std::string(p.gameId) != "bbkx16") {
                 EXPECT_TRUE(poll.balanceRead) << poll.balance;
-            if (poll.newest) EXPECT_TRUE(poll.newest->issue.empty()) << poll.newest->issue;
+            }
+            if (poll.newest) {
+                EXPECT_TRUE(poll.newest->issue.empty()) << poll.newest->issue;
+            }
             siteAdapterFor(p.gameId)->countdown(http, contextOf(p));
         }
     }
