@@ -127,10 +127,10 @@ class FakeSite {
     }
 
     // Called while a request is handled (from a page handler or a game hook such as
-    // FakeGame::onBet): its answer is held back for `silence` (or until the fake closes),
-    // then the connection closes without it. A bet taken this way is a stalled answer.
+    // FakeGame::onBet): its answer is held back for `silence` (or until released or the
+    // fake closes), then breaks off. A bet taken this way is a stalled answer.
     static void stallCurrentAnswer(std::chrono::milliseconds silence) { t_stall = silence; }
-    // Ends the silence of every answer held back now (the connection then closes without it).
+    // Ends the silence of every answer held back now (each then breaks off).
     void releaseStalledAnswers() {
         {
             std::lock_guard lock(m_faultMutex);
@@ -220,7 +220,8 @@ class FakeSite {
         res.body = "zz\r\n" + res.body;
     }
 
-    // The pre-routing decision for the request this server thread is handling.
+    // The faults of the request this server thread is handling: a drop decided before
+    // routing, a stall asked for by its handler.
     static inline thread_local bool t_drop = false;
     static inline thread_local std::chrono::milliseconds t_stall{0};
 

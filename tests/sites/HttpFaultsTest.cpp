@@ -89,6 +89,38 @@ TEST(HttpFaults, ASiteThatNeverAnswersEndsAtTheLowSpeedLimit) {
     EXPECT_GE(t.seconds, 0.9);
 }
 
+// BRENNIX_HTTP_TIMEOUT_MS shortens the time-outs: a site that answers only after two
+// seconds of silence is then given up, while a value out of its range changes nothing.
+TEST(HttpFaults, TheTimeOutSettingShortensEveryWait) {
+    struct Case {
+        const char* value;
+        bool givenUp;
+    };
+    const Case cases[] = {{"300", true}, {"50", false}, {"3s", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("BRENNIX_HTTP_TIMEOUT_MS=") + c.value);
+        RawServer slow([](int socket, const std::atomic<bool>& stopping) {
+            RawServer::readHead(socket);
+            // Silence until the client hangs up or two seconds pass, then the whole page.
+            for (int waited = 0; waited < 2000 && !stopping; waited += 20) {
+                pollfd hungUp{socket, POLLIN, 0};
+                if (::poll(&hungUp, 1, 20) > 0) return;
+            }
+            RawServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        });
+        ::setenv("BRENNIX_HTTP_TIMEOUT_MS", c.value, 1);
+        const HttpResponse response = HttpSession().request(slow.url("/poll"), HttpMethod::Get);
+        ::unsetenv("BRENNIX_HTTP_TIMEOUT_MS");
+        if (c.givenUp) {
+            EXPECT_TRUE(response.failed());
+            EXPECT_EQ(response.error.rfind("服务器响应超时(", 0), 0u) << response.error;
+        } else {
+            EXPECT_FALSE(response.failed()) << response.error;
+            EXPECT_EQ(response.body, "ok");
+        }
+    }
+}
+
 TEST(HttpFaults, ASiteThatDripsEndsAtTheTotalLimit) {
     RawServer drip([](int socket, const std::atomic<bool>& stopping) {
         RawServer::readHead(socket);
