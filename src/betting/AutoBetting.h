@@ -73,6 +73,11 @@ class AutoBetting {
     void setRecordSource(BetRecordSource* source) { m_recordSource = source; }
     void setSubmitter(BetSubmitter* submitter) { m_submitter = submitter; }
     void setRemainderSource(RemainderPredictionSource* source) { m_remainderSource = source; }
+    // The balance stakes are sized on when it is lower than the one shown (a site's lowest
+    // balance since the previous draw); nothing: the shown balance.
+    void setStakeBalance(std::function<std::optional<double>()> source) {
+        m_stakeBalance = std::move(source);
+    }
 
     // "开始" and "停止"; the stop rules only set the caption.
     void startAutoBetting();
@@ -142,7 +147,9 @@ class AutoBetting {
     void scrambleStakes();
     std::string negativeTotalReason() const;
     void countPause(long long& counter, int row, const std::string& streak);
+    // The balance that sizes stakes and checks the stop rules, and the one the status bar shows.
     double balance() const;
+    double shownBalance() const;
     // submission
     BetSlip makeSlip(int variant) const;
     void slipSent(const BetSlip& slip);
@@ -164,6 +171,7 @@ class AutoBetting {
     BetRecordSource* m_recordSource = nullptr;
     BetSubmitter* m_submitter = nullptr;
     RemainderPredictionSource* m_remainderSource = nullptr;
+    std::function<std::optional<double>()> m_stakeBalance;
 
     bool m_startEnabled = true;
     bool m_useCustom = false;

@@ -103,7 +103,7 @@ void AutoBetting::settleDraw(const BetRecord& record, int historyRow) {
         m_c.history.setBetCells(historyRow, {record.bet, record.won, profitText, ratio});
     params.add(param::Profit, profit);
     if (m_c.gameId() == kTestGameId)
-        m_c.statusBar.setBalance(formatNumber(balance() + readNumber(record.won)));
+        m_c.statusBar.setBalance(formatNumber(shownBalance() + readNumber(record.won)));
     reportSettled(record, profit);
     if (profit > 0) {
         m_c.log.log(record.issue + "盈利 " + profitText, colour::kRed);
@@ -130,7 +130,7 @@ void AutoBetting::reportSettled(const BetRecord& record, double profit) {
     bet.total = readNumber(record.bet);
     bet.won = readNumber(record.won);
     bet.profit = profit;
-    bet.balance = balance();
+    bet.balance = shownBalance();
     bet.multiplier = m_c.parameters.value(param::Multiplier);
     // A bet this run did not send (placed by hand on the site) has no known expected value.
     if (auto sent = m_sentBets.find(record.issue); sent != m_sentBets.end()) {

@@ -109,7 +109,13 @@ void AutoBetting::countPause(long long& counter, int row, const std::string& str
     if (streak == m_c.aux.config(row, 1) || counter > 0) ++counter;
 }
 
-double AutoBetting::balance() const { return readNumber(m_c.statusBar.field(3)); }
+double AutoBetting::shownBalance() const { return readNumber(m_c.statusBar.field(3)); }
+
+double AutoBetting::balance() const {
+    const double shown = shownBalance();
+    const std::optional<double> lowest = m_stakeBalance ? m_stakeBalance() : std::nullopt;
+    return lowest ? std::min(*lowest, shown) : shown;
+}
 
 void AutoBetting::scaleToBase() {
     BetBoard& board = m_c.board;

@@ -134,7 +134,7 @@ void AutoBetting::send28() {
 // The test game takes the stake from the local balance. A balance that cannot cover it
 // refuses the bet, so nothing of it is settled later.
 bool AutoBetting::deductTestStake(const BetSlip& slip) {
-    const double left = balance() - readNumber(slip.total);
+    const double left = shownBalance() - readNumber(slip.total);
     if (left >= 0) {
         m_c.statusBar.setBalance(formatNumber(left));
         return true;

@@ -1,5 +1,6 @@
 #include "core/DrawHistory.h"
 
+#include "core/IssueNumber.h"
 #include "core/MessageLog.h"
 #include "core/Random.h"
 #include "core/Text.h"
@@ -52,9 +53,9 @@ DrawHistory::DrawHistory() : m_lastSeen(64, 0) {}
 
 int DrawHistory::readHotWindow() const { return m_hotWindow ? m_hotWindow() : 0; }
 
-void DrawHistory::fillRow(Row& row, std::string_view issue, std::string_view digits,
+void DrawHistory::fillRow(Row& row, long long issue, std::string_view digits,
                           std::string_view sum) {
-    row.issue = readWhole(issue);
+    row.issue = issue;
     row.digitCount = static_cast<uint8_t>(std::min<std::size_t>(digits.size(), 3));
     for (std::size_t i = 0; i < 3; ++i) row.digits[i] = i < row.digitCount ? digits[i] : 0;
     long long s = readWhole(sum);
@@ -87,35 +88,105 @@ void DrawHistory::markTop(int hotWindow) {
     countMarks(row.marks, +1);
 }
 
-void DrawHistory::loadHistory(std::string_view handOver) {
-    std::vector<std::string_view> items;
-    for (std::size_t start = 0; start < handOver.size();) {
-        std::size_t end = std::min(handOver.find('/', start), handOver.size());
-        if (end > start) items.push_back(handOver.substr(start, end - start));
-        start = end + 1;
+// One item of a hand-over, checked: an issue number, digits that add up to the sum where
+// the item shows digits, a result of the game.
+struct DrawHistory::LoadItem {
+    long long issue = 0;
+    std::string_view digits, sum;
+};
+
+namespace {
+
+// Digits shown beside a sum must add up to it; an item without digits (the "10" game)
+// shows only its result.
+bool digitsAddUp(std::string_view digits, std::string_view sum) {
+    if (digits.empty()) return true;
+    if (digits.size() != 3) return false;
+    int total = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        total += c - '0';
     }
+    return readWhole(sum) == total && !trimmed(sum).empty();
+}
+
+}  // namespace
+
+// The items are sorted by issue; an item that is no draw of the game is left out, and an
+// issue listed twice with different results enters with neither of them. What was left out
+// is logged once per load.
+void DrawHistory::loadHistory(std::string_view handOver) {
+    std::vector<LoadItem> items;
+    long long refused = 0;
+    for (std::size_t start = 0; start < handOver.size();) {
+        const std::size_t end = std::min(handOver.find('/', start), handOver.size());
+        std::string_view fields[3];
+        std::string_view rest = handOver.substr(start, end - start);
+        start = end + 1;
+        if (rest.empty()) continue;
+        for (auto& field : fields) {  // issue|digits|sum; missing fields are empty
+            const std::size_t bar = rest.find('|');
+            field = rest.substr(0, bar);
+            rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        }
+        const std::optional<long long> issue = readIssue(fields[0]);
+        if (!issue || trimmed(fields[2]).empty() || !isResultOf(m_gameId, fields[2]) ||
+            !digitsAddUp(fields[1], fields[2])) {
+            ++refused;
+            continue;
+        }
+        items.push_back({*issue, fields[1], fields[2]});
+    }
+    const long long conflicting = keepConsistentItems(items);
+    insertItems(items);
+    if (m_log && refused > 0)
+        m_log->log("历史数据有" + std::to_string(refused) + "行期号或开奖号码无效(开奖号码与和值不符),已舍弃",
+                   colour::kRed);
+    if (m_log && conflicting > 0)
+        m_log->log("历史数据有" + std::to_string(conflicting) + "期列出两次且开奖结果不同,这些期都不采用",
+                   colour::kRed);
+}
+
+// Sorts the items by issue, keeps one of an issue listed twice with the same result and
+// drops every item of an issue listed with different results. Gives how many issues were
+// dropped so.
+long long DrawHistory::keepConsistentItems(std::vector<LoadItem>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const LoadItem& a, const LoadItem& b) { return a.issue < b.issue; });
+    std::vector<LoadItem> kept;
+    kept.reserve(items.size());
+    long long conflicting = 0;
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i + 1;
+        bool agree = true;
+        for (; j < items.size() && items[j].issue == items[i].issue; ++j)
+            agree = agree && readWhole(items[j].sum) == readWhole(items[i].sum) &&
+                    trimmed(items[j].digits) == trimmed(items[i].digits);
+        if (agree)
+            kept.push_back(items[i]);
+        else
+            ++conflicting;
+        i = j;
+    }
+    items = std::move(kept);
+    return conflicting;
+}
+
+void DrawHistory::insertItems(const std::vector<LoadItem>& items) {
     const int k = static_cast<int>(items.size());
     const int hotWindow = readHotWindow();  // the window cannot change during one load
     m_rows.reserve(m_rows.size() + items.size());
     int lastPercent = -1;
     int loaded = 0;
     for (int i = 0; i < k; ++i) {
-        std::string_view fields[3];
-        std::string_view rest = items[static_cast<std::size_t>(i)];
-        for (int f = 0; f < 3; ++f) {  // issue|digits|sum; missing fields are empty
-            const std::size_t bar = rest.find('|');
-            fields[f] = rest.substr(0, bar);
-            rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-        }
+        const LoadItem& item = items[static_cast<std::size_t>(i)];
         const int percent = 100 * (i + 1) / k;
-        if (isResultOf(m_gameId, fields[2])) {
-            m_rows.emplace_back();
-            fillRow(m_rows.back(), fields[0], fields[1], fields[2]);
-            markTop(hotWindow);
-            rowsInserted.emit(0, 0);
-            drawLoaded.emit();
-            ++loaded;
-        }
+        m_rows.emplace_back();
+        fillRow(m_rows.back(), item.issue, item.digits, item.sum);
+        markTop(hotWindow);
+        rowsInserted.emit(0, 0);
+        drawLoaded.emit();
+        ++loaded;
         if (percent != lastPercent) loadProgress.emit(lastPercent = percent);
     }
     loadFinished.emit(loaded);
@@ -125,7 +196,18 @@ bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::s
                              std::string_view d3, std::string_view sum) {
     // A draw without a result, or with one the game cannot draw, is not a draw.
     if (trimmed(sum).empty() || !isResultOf(m_gameId, sum)) return false;
-    const long long number = readWhole(issue);
+    const std::optional<long long> parsed = readIssue(issue);
+    if (!parsed) return false;
+    const long long number = *parsed;
+    const std::string digits = std::string(d1) + std::string(d2) + std::string(d3);
+    if (!digitsAddUp(digits, sum)) {
+        if (m_log && number != m_refusedIssue)
+            m_log->log("第" + std::to_string(number) + "期开奖号码" + digits + "与和值" +
+                           std::string(trimmed(sum)) + "不符,不采用",
+                       colour::kRed);
+        m_refusedIssue = number;
+        return false;
+    }
     // A row that does not exist counts as issue 0.
     auto issueOf = [this](int row) { return row < rowCount() ? this->issue(row) : 0; };
     const bool completing = !m_rows.empty() && isPending(0);
@@ -134,8 +216,7 @@ bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::s
     // A pending row completed by a later issue (its own draw never came) keeps no bet cells:
     // they belong to the missing issue, not to this one.
     if (completing && m_rows.back().issue != number) m_bets.erase(m_rows.size() - 1);
-    std::string digits = std::string(d1) + std::string(d2) + std::string(d3);
-    fillRow(m_rows.back(), issue, digits, sum);
+    fillRow(m_rows.back(), number, digits, sum);
     markTop(readHotWindow());
     if (completing)
         rowChanged.emit(0);

@@ -125,7 +125,10 @@ class DrawHistory : public TextTable {
     std::size_t storageIndex(int row) const {
         return m_rows.size() - 1 - static_cast<std::size_t>(row);
     }
-    void fillRow(Row& row, std::string_view issue, std::string_view digits, std::string_view sum);
+    void fillRow(Row& row, long long issue, std::string_view digits, std::string_view sum);
+    struct LoadItem;
+    long long keepConsistentItems(std::vector<LoadItem>& items);
+    void insertItems(const std::vector<LoadItem>& items);
     void markTop(int hotWindow);
     void countMarks(uint32_t marks, int sign);
     int readHotWindow() const;
@@ -136,6 +139,7 @@ class DrawHistory : public TextTable {
     std::string m_gameId = kTestGameId;
     HotWindowSource m_hotWindow;
     MessageLog* m_log = nullptr;
+    long long m_refusedIssue = 0;  // the last draw refused for digits that do not add up
     long long m_big = 0, m_middle = 0, m_odd = 0;
 };
 

@@ -15,6 +15,7 @@ enum class EngineEventKind {
     LoginEnded,        // the site no longer knows the session
     BetNotSent,        // a bet's request never left
     BetResultUnknown,  // a bet was sent but its answer never came
+    BetUnconfirmed,    // no record page confirmed a bet for three draws: betting paused
 };
 
 struct EngineEvent {

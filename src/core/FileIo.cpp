@@ -121,3 +121,14 @@ bool createFileExclusively(const std::filesystem::path& path, const std::string&
 }
 
 }  // namespace brennix
+
+namespace brennix {
+
+bool appendDurably(const std::filesystem::path& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace brennix

@@ -38,4 +38,8 @@ bool writeAllBytes(int fd, const std::string& bytes);
 // nor a folder); never replaces anything. False when the name was taken or the write failed.
 bool createFileExclusively(const std::filesystem::path& path, const std::string& bytes);
 
+// Appends the bytes to the file (created when missing; a link is not followed) and waits
+// until they are on the disk. False when that failed.
+bool appendDurably(const std::filesystem::path& path, const std::string& bytes);
+
 }  // namespace brennix

@@ -1,6 +1,7 @@
 #include "engine/Backtest.h"
 
 #include "core/CsvExport.h"
+#include "core/IssueNumber.h"
 #include "core/Text.h"
 #include "engine/Engine.h"
 
@@ -44,11 +45,11 @@ std::optional<std::string> readRow(std::string_view row, const BacktestDraw* pre
     const std::string_view issue = row.substr(0, firstBar);
     const std::string_view digits = row.substr(firstBar + 1, secondBar - firstBar - 1);
     const std::string_view sum = row.substr(secondBar + 1);
-    if (issue.empty() || issue.size() > 18 || !allDigits(issue))
-        return "期号“" + excerpt(issue) + "”不是期号数字";
+    const std::optional<long long> issueNumber = readIssue(issue);
+    if (!issueNumber || !allDigits(issue)) return "期号“" + excerpt(issue) + "”不是期号数字";
     if (digits.size() != 3 || !allDigits(digits))
         return "开奖号码“" + excerpt(digits) + "”不是三个 0-9 的数字";
-    draw.issue = readWhole(issue);
+    draw.issue = *issueNumber;
     const int total = (digits[0] - '0') + (digits[1] - '0') + (digits[2] - '0');
     if (sum.empty() || sum.size() > 2 || !allDigits(sum) || readWhole(sum) != total)
         return "和值“" + excerpt(sum) + "”不是开奖号码 " + std::string(digits) +

@@ -135,6 +135,10 @@ void Engine::wireBetting() {
     m_roundCycle.setPollSource(&m_siteSession);
     m_autoBetting.setSubmitter(&m_siteSession);
     m_autoBetting.setRecordSource(&m_siteSession);
+    m_autoBetting.setStakeBalance([this]() -> std::optional<double> {
+        if (isTestGame()) return std::nullopt;
+        return m_siteSession.stakeBalance();
+    });
     m_subscriptions.push_back(
         m_autoBetting.stopped.connect([this](const EngineEvent& event) { events.emit(event); }));
     AutoBetting::Tables tables;

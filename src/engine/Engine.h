@@ -150,6 +150,8 @@ class Engine {
     Signal<> summaryChanged;
     // What the user must hear about even with the window hidden (see EngineEvent).
     Signal<const EngineEvent&> events;
+    // PC蛋蛋's live odds of an open issue, when its odds grid shows that issue on top.
+    std::optional<std::array<double, 28>> issueOdds(const std::string& issue) const;
 
   private:
     void onDrawLoaded();
@@ -164,7 +166,6 @@ class Engine {
     void wireBetting();
     void makeTestDraw();
     void journalBet(SettledBet bet);
-    std::optional<std::array<double, 28>> issueOdds(const std::string& issue) const;
 
     std::filesystem::path m_programDir;
     std::string m_gameId;

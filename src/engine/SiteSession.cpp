@@ -1,6 +1,7 @@
 #include "engine/SiteSession.h"
 
 #include "core/GameRules.h"
+#include "core/IssueNumber.h"
 #include "core/Text.h"
 #include "engine/Engine.h"
 #include "sites/GameCatalogue.h"
@@ -28,7 +29,7 @@ int localYear() {
     return local.tm_year + 1900;
 }
 
-SiteSession::SiteSession(Engine& engine) : m_engine(engine) {}
+SiteSession::SiteSession(Engine& engine) : m_engine(engine), m_settlement(engine) {}
 
 SiteAdapter* SiteSession::adapter() const {
     return m_adapterOverride ? m_adapterOverride : siteAdapterFor(m_engine.gameId());
@@ -230,15 +231,14 @@ void SiteSession::applyPoll(const PollOutcome& outcome) {
         // the draw that poll shows are older than the run (a history that lacked its newest
         // page has not seen that draw yet).
         m_loginPolled = true;
-        const long long shown = poll.newest ? readWhole(poll.newest->issue) : 0;
-        if (m_openBets.empty() && shown > m_loginDrawn && shown - m_loginDrawn <= kIssueJumpWindow)
-            m_loginDrawn = shown;
+        const long long shown = poll.newest ? issueOrZero(poll.newest->issue) : 0;
+        if (shown > m_loginDrawn && shown - m_loginDrawn <= kIssueJumpWindow) m_loginDrawn = shown;
     }
     if (poll.newest && !issueWitnessed(*poll.newest)) {
-        // A far issue waits for a second page; the record still settles what it can.
-        PollOutcome held = outcome;
-        held.poll.newest.reset();
-        applyDrawAndRecord(held);
+        // A far issue waits for history page 1 to confirm it.
+        m_heldPoll = outcome;
+        m_confirmingFar = true;
+        fillMissedDraws();
         return;
     }
     if (poll.newest && missesDraws(*poll.newest)) {
@@ -251,6 +251,8 @@ void SiteSession::applyPoll(const PollOutcome& outcome) {
 
 void SiteSession::applyBalance(const PollResult& poll) {
     m_engine.statusBar().setBalance(poll.balance);
+    if (m_balance.shown(readNumber(poll.balance), m_engine.history().newestDrawnIssue()))
+        m_engine.log().log("余额变化异常: 网站显示的游戏币增加了,但没有结算的投注能说明", colour::kRed);
     if (!poll.pcRoundId.empty()) m_pcRoundId = poll.pcRoundId;
     if (!poll.pcRoundTime.empty()) m_pcRoundTime = poll.pcRoundTime;
     const Settings& settings = m_engine.settings();
@@ -264,6 +266,8 @@ void SiteSession::applyDrawAndRecord(const PollOutcome& outcome) {
         m_engine.history().appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
     }
     if (outcome.recordAsked) applyRecord(outcome.record);
+    m_balance.explain(m_settlement.takeSettledPayouts());
+    m_settlement.checkUnconfirmed();
 }
 
 // --- missed draws --------------------------------------------------------------------
@@ -272,7 +276,7 @@ void SiteSession::applyDrawAndRecord(const PollOutcome& outcome) {
 // site did not answer across them, or the login had ended).
 bool SiteSession::missesDraws(const SiteDraw& newest) const {
     const long long drawn = m_engine.history().newestDrawnIssue();
-    return drawn > 0 && readWhole(newest.issue) > drawn + 1;
+    return drawn > 0 && issueOrZero(newest.issue) > drawn + 1;
 }
 
 // The missed draws come from history page 1, appended oldest first before the poll's own
@@ -291,14 +295,20 @@ void SiteSession::fillMissedDraws() {
 void SiteSession::applyFill(const HistoryPageOutcome& outcome) {
     m_filling = false;
     if (!m_heldPoll) return;
-    const PollOutcome poll = *m_heldPoll;
+    PollOutcome poll = *m_heldPoll;
     m_heldPoll.reset();
+    if (std::exchange(m_confirmingFar, false) && poll.poll.newest &&
+        !farIssueConfirmed(outcome.result, *poll.poll.newest)) {
+        poll.poll.newest.reset();  // the record still settles what it can
+        applyDrawAndRecord(poll);
+        return;
+    }
     DrawHistory& history = m_engine.history();
     const long long from = history.newestDrawnIssue() + 1;
-    const long long to = poll.poll.newest ? readWhole(poll.poll.newest->issue) : from;
+    const long long to = poll.poll.newest ? issueOrZero(poll.poll.newest->issue) : from;
     std::map<long long, SiteDraw> found;
     for (const SiteDraw& draw : outcome.result.draws) {
-        const long long issue = readWhole(draw.issue);
+        const long long issue = issueOrZero(draw.issue);
         if (issue >= from && issue < to) found.emplace(issue, draw);
     }
     for (const auto& [issue, draw] : found)
@@ -319,26 +329,32 @@ void SiteSession::applyFill(const HistoryPageOutcome& outcome) {
     applyDrawAndRecord(poll);
 }
 
-// One page showing an issue far above the newest draw changes nothing: it is taken when the
-// next page that shows a draw shows it again or one a little after it, so a bogus page is
-// dropped while a real renumbering (or a long outage) costs one poll.
+// A poll showing an issue far above the newest draw changes nothing by itself, however
+// often it shows it: history page 1 must list that draw too (a real renumbering or a long
+// outage costs one page), so a bogus issue never becomes the newest draw.
 bool SiteSession::issueWitnessed(const SiteDraw& draw) {
     const DrawHistory& history = m_engine.history();
     const int newestRow = history.rowCount() > 0 && history.isPending(0) ? 1 : 0;
     if (newestRow >= history.rowCount()) return true;
     const long long newest = history.issue(newestRow);
-    const long long issue = readWhole(draw.issue);
-    const long long seen = std::exchange(m_jumpIssue, 0);
+    const long long issue = issueOrZero(draw.issue);
     if (issue - newest <= kIssueJumpWindow) return true;
-    if (seen != 0 && issue >= seen && issue - seen <= kIssueJumpWindow) return true;
-    m_jumpIssue = issue;
     if (m_loggedJumpIssue != issue) {
         m_loggedJumpIssue = issue;
-        m_engine.log().log("期号异常: 网站给出第" + draw.issue + "期,比最新的第" +
+        m_engine.log().log("期号异常: 网站给出第" + std::to_string(issue) + "期,比最新的第" +
                                std::to_string(newest) + "期大" + std::to_string(kIssueJumpWindow) +
-                               "期以上,等下一次查询再次看到才采用",
+                               "期以上,等历史数据第1页确认才采用",
                            colour::kRed);
     }
+    return false;
+}
+
+// History page 1 confirms a far issue when it lists that draw with the same result.
+bool SiteSession::farIssueConfirmed(const HistoryPage& page, const SiteDraw& far) {
+    const long long issue = issueOrZero(far.issue);
+    for (const SiteDraw& draw : page.draws)
+        if (issueOrZero(draw.issue) == issue && readWhole(draw.sum) == readWhole(far.sum))
+            return true;
     return false;
 }
 
@@ -433,53 +449,19 @@ void SiteSession::resumeLogin() {
     historyFinished.emit();
 }
 
-// Only a record page that is the record list says anything about the bets; an error page
-// or a page without its markers leaves them open for the next poll.
+// Only a record page that lists rows says anything about the bets; an error page or a page
+// without rows leaves them open for the next poll.
 void SiteSession::applyRecord(const RecordResult& record) {
     if (!record.error.empty() || !record.listed) return;
     m_record = record.record;
-    const DrawHistory& history = m_engine.history();
-    const long long drawn = history.newestDrawnIssue();
-    AutoBetting& betting = m_engine.autoBetting();
-    // Oldest first, so the progression moves in issue order. Rows from before the login
-    // (settled before this run) and rows already settled are passed over.
-    for (auto row = record.rows.rbegin(); row != record.rows.rend(); ++row) {
-        const long long issue = readWhole(row->issue);
-        if (issue <= m_loginDrawn || m_settledIssues.count(issue) > 0) continue;
-        if (issue <= drawn) {
-            m_settledIssues.insert(issue);
-            m_openBets.erase(issue);
-            betting.settleSiteBet(*row, history.rowOfIssue(issue));
-        } else if (issue == drawn + 1) {
-            betting.showPendingBet(*row);
-        }
-    }
-    dropUntakenBets(record.rows, drawn);
-    // No bet on the newest draw: the loss streak starts over.
-    if (record.rows.empty() || readWhole(record.rows.front().issue) < drawn)
-        m_engine.roundParameters().setValue(param::LossStreak, "0");
+    m_settlement.applyRecord(record, m_loginDrawn);
 }
 
-// A bet whose draw is in while the record list has no row for it was not taken.
-void SiteSession::dropUntakenBets(const std::vector<BetRecord>& rows, long long newestDrawn) {
-    for (auto open = m_openBets.begin(); open != m_openBets.end();) {
-        const long long issue = open->first;
-        const bool listed = std::any_of(rows.begin(), rows.end(), [issue](const BetRecord& row) {
-            return readWhole(row.issue) == issue;
-        });
-        if (issue > newestDrawn || listed) {
-            ++open;
-            continue;
-        }
-        m_engine.log().log("第" + std::to_string(issue) + "期投注网站没有记录,按未投注处理",
-                           colour::kRed);
-        open = m_openBets.erase(open);
-    }
-}
-
-std::vector<long long> SiteSession::openBets() const {
+std::vector<long long> SiteSession::openBets() {
     std::vector<long long> issues;
-    for (const auto& [issue, bet] : m_openBets) issues.push_back(issue);
+    for (const LedgerBet& bet : m_settlement.ledger().openBets(m_engine.siteHost(),
+                                                               m_engine.gameId()))
+        issues.push_back(bet.issue);
     return issues;
 }
 
@@ -496,10 +478,13 @@ bool SiteSession::allowBetMoment() {
     if (m_engine.isTestGame()) return true;
     const std::string issue = nextIssue();
     if (issue == m_autoSentIssue) {
-        m_engine.log().log("第" + issue + "期已经投注,不再重复投注", colour::kGrey);
+        if (m_settlement.notSent(issueOrZero(issue)))
+            m_engine.log().log("第" + issue + "期投注未发送，本期不再投注", colour::kGrey);
+        else
+            m_engine.log().log("第" + issue + "期已经投注,不再重复投注", colour::kGrey);
         return false;
     }
-    if (!m_openBets.empty() && m_openBets.begin()->first < readWhole(issue)) {
+    if (m_settlement.waitsBefore(issueOrZero(issue))) {
         m_engine.log().log(kUnsettledMessage, colour::kRed);
         return false;
     }
@@ -514,7 +499,14 @@ SubmitJob SiteSession::makeSubmitJob(const BetSlip& slip) const {
 void SiteSession::submit(const BetSlip& slip) {
     if (!m_betMomentIssue.empty() && nextIssue() == m_betMomentIssue)
         m_autoSentIssue = m_betMomentIssue;
-    m_openBets.emplace(readWhole(slip.issue), OpenBet{});
+    if (!m_settlement.recordSending(slip)) {
+        const std::string line = "第" + slip.issue + "期投注未发送: 投注记录文件" + kOpenBetsFile +
+                                 "无法写入,请检查数据文件夹";
+        m_engine.log().log(line, colour::kRed);
+        m_engine.events.emit({EngineEventKind::BetNotSent, line});
+        betNotConfirmed.emit(slip.issue);
+        return;
+    }
     SubmitJob job = makeSubmitJob(slip);
     const bool started =
         runJob(SiteJobKind::Submit, [this, job](Http& http) -> std::function<void()> {
@@ -532,7 +524,7 @@ void SiteSession::applySubmit(const SubmitOutcome& outcome) {
     const std::string& issue = outcome.slip.issue;
     const std::string reason = result.error.empty() ? std::string() : ": " + result.error;
     if (!result.requestMade) {
-        m_openBets.erase(readWhole(issue));
+        m_settlement.markNotSent(issue);
         const std::string line = "第" + issue + "期投注未发送" + reason;
         m_engine.log().log(line, colour::kRed);
         m_engine.events.emit({EngineEventKind::BetNotSent, line});
@@ -540,14 +532,14 @@ void SiteSession::applySubmit(const SubmitOutcome& outcome) {
         return;
     }
     if (!result.answered) {
-        if (auto open = m_openBets.find(readWhole(issue)); open != m_openBets.end())
-            open->second.unknown = true;
+        m_settlement.markUnknown(issue);
         const std::string line = "第" + issue + "期投注结果未知" + reason;
         m_engine.log().log(line, colour::kRed);
         m_engine.events.emit({EngineEventKind::BetResultUnknown, line});
         betNotConfirmed.emit(issue);
         return;
     }
+    m_settlement.markSent(issue);
     if (m_engine.gameId() == "pc28" || !result.message.empty())
         m_engine.log().log(result.message, colour::kBlue);
 }

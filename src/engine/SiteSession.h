@@ -9,6 +9,8 @@
 #include "core/RoundCycle.h"
 #include "core/Signal.h"
 #include "engine/SiteJobs.h"
+#include "engine/SiteSettlement.h"
+#include "engine/TrustedBalance.h"
 
 #include <functional>
 #include <map>
@@ -32,7 +34,6 @@ inline constexpr long long kIssueJumpWindow = 1000;
 // few minutes).
 inline constexpr long long kMaxCountdownSeconds = 600;
 inline constexpr const char* kLoginEndedMessage = "登陆已失效，请重新登陆";
-inline constexpr const char* kUnsettledMessage = "上期未结算，本期不投注";
 
 class SiteSession : public PollSource, public BetSubmitter, public BetRecordSource {
   public:
@@ -80,8 +81,13 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     HistoryPageJob makeFillJob() const { return makeHistoryPageJob(1); }
     void applyFill(const HistoryPageOutcome& outcome);
 
-    // Bets of this run the site may have taken and that are not settled yet, by issue.
-    std::vector<long long> openBets() const;
+    // Bets the site may have taken and that are not settled yet, by issue.
+    std::vector<long long> openBets();
+    // Every bet this program sent, kept in bets-open.csv until it settles.
+    BetLedger& ledger() { return m_settlement.ledger(); }
+    // The balance a stake may be sized on: the lowest the site showed since the previous
+    // draw (nothing before the first poll).
+    std::optional<double> stakeBalance() const { return m_balance.stakeBalance(); }
     // The round cycle asks before each automatic bet decision: a site late with its draw
     // can bring a second bet moment in the same issue, which must not bet again.
     bool allowBetMoment();
@@ -127,12 +133,8 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     void fillMissedDraws();
     void applyCountdown(const PollOutcome& outcome);
     void applyRecord(const RecordResult& record);
-    void dropUntakenBets(const std::vector<BetRecord>& rows, long long newestDrawn);
+    bool farIssueConfirmed(const HistoryPage& page, const SiteDraw& far);
     std::string nextIssue() const;
-
-    struct OpenBet {
-        bool unknown = false;  // sent, but the answer never came
-    };
 
     Engine& m_engine;
     SiteWorkers* m_workers = nullptr;
@@ -147,18 +149,18 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
 
     std::string m_pcRoundId, m_pcRoundTime;
     BetRecord m_record;
-    long long m_jumpIssue = 0;       // a far issue seen once, waiting for a second page
-    long long m_loggedJumpIssue = 0;
+    long long m_loggedJumpIssue = 0;  // a far issue named in the log
+    bool m_confirmingFar = false;     // history page 1 is read to confirm a far issue
     std::string m_ignoredCountdown;  // the last countdown text ignored (logged once)
     int m_silentPolls = 0;    // polls in a row without a balance, for whatever reason
     int m_failedPolls = 0;    // polls in a row that failed (transport or error status)
     int m_loginlessPolls = 0;  // polls in a row answered without the balance markers
     bool m_loginEnded = false;
     std::string m_pausedAutoBet;  // the bet moment caption paused with the login
-    std::map<long long, OpenBet> m_openBets;
+    SiteSettlement m_settlement;
+    TrustedBalance m_balance;
     long long m_loginDrawn = 0;          // the newest draw when the history was loaded
     bool m_loginPolled = false;          // the first poll after the history was loaded came
-    std::set<long long> m_settledIssues;  // the bets of this run settled so far
     bool m_filling = false;                // history page 1 is being read for missed draws
     std::optional<PollOutcome> m_heldPoll;  // the newest poll, applied after the fill
     std::string m_betMomentIssue;  // the issue of the latest automatic bet moment

@@ -28,6 +28,7 @@ QString DesktopNotifier::titleOf(EngineEventKind kind) {
     case EngineEventKind::LoginEnded: return QStringLiteral("登陆已失效");
     case EngineEventKind::BetNotSent: return QStringLiteral("投注未发送");
     case EngineEventKind::BetResultUnknown: return QStringLiteral("投注结果未知");
+    case EngineEventKind::BetUnconfirmed: return QStringLiteral("投注结果无法确认");
     }
     return QStringLiteral("Brennix");
 }

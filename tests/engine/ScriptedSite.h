@@ -32,6 +32,7 @@ class ScriptedSite final : public SiteAdapter {
     std::deque<RecordResult> rawRecords;
     std::deque<SubmitResult> submits;
     std::function<void()> duringCountdown;  // e.g. lets a test clock run
+    std::function<void()> duringSubmit;     // e.g. looks at the ledger file while a bet leaves
     bool lostAnswersTaken = true;  // a bet sent without an answer reached the game
 
     // What was asked.
@@ -102,6 +103,7 @@ class ScriptedSite final : public SiteAdapter {
         std::lock_guard lock(m_mutex);
         contexts.push_back(site);
         slips.push_back(slip);
+        if (duringSubmit) duringSubmit();
         SubmitResult result{true, {}, {}};
         const bool programmed = !submits.empty();
         if (programmed) result = take(submits);

@@ -1,5 +1,5 @@
 // Values from a poll that no real round can have: an issue far above the newest draw is
-// taken only when a second page shows it, a countdown outside 0..600 seconds is ignored,
+// taken only when history page 1 shows it, a countdown outside 0..600 seconds is ignored,
 // and a slip with a stake beyond the ceiling is not sent when no balance is known. A
 // single such page changes nothing and the rounds go on.
 
@@ -40,29 +40,43 @@ TEST_F(SiteHostileValues, AFarIssueOnOnePageChangesNothing) {
     EXPECT_EQ(logWith("期号异常").size(), 1u);
 }
 
-TEST_F(SiteHostileValues, AFarIssueShownByTwoPagesInARowIsTaken) {
+// However often polls show a far issue, only history page 1 listing that draw (with the
+// same result) makes it the newest one.
+TEST_F(SiteHostileValues, AFarIssueIsTakenOnlyWhenTheHistoryPageShowsIt) {
     loaded();
     struct Step {
         const char* shown;
-        const char* top;  // the newest draw afterwards
+        const char* onPage1;  // the issue history page 1 lists on top ("" keeps the login's)
+        const char* top;      // the newest draw afterwards
     };
     for (const Step& step : {
-             Step{"5000000", "1001"},
-             Step{"5000000", "5000000"},  // the same issue again: a renumbering
-             Step{"9000000", "5000000"},
-             Step{"9000001", "9000001"},  // the following issue
-             Step{"20000000", "9000001"},
-             Step{"30000000", "9000001"},  // far from the first as well: a new candidate
-             Step{"9000002", "9000002"},   // a normal page drops it
-             Step{"50000000", "9000002"},
-             Step{"49999999", "9000002"},  // below what was seen: no witness
-             Step{"9000003", "9000003"},
-             Step{"9001004", "9000003"},  // 1001 above the newest: held
-             Step{"9001003", "9001003"},  // 1000 above: taken at once
+             Step{"5000000", "", "1001"},
+             Step{"5000000", "", "1001"},  // the same issue again proves nothing
+             Step{"5000000", "5000000", "5000000"},  // the page lists it: a renumbering
+             Step{"9000000", "", "5000000"},
+             Step{"9000000", "9000000", "9000000"},
+             Step{"9001001", "", "9000000"},  // 1001 above: waits for the page
+             Step{"9001000", "", "9001000"},  // 1000 above: taken at once
          }) {
+        if (*step.onPage1) {
+            HistoryPage page;
+            page.draws = {{step.onPage1, "2", "7", "9", "18"}};
+            site.pages[1] = page;
+        }
         pollShowing(step.shown);
         EXPECT_EQ(engine.history().issueText(0), step.top) << step.shown;
     }
+}
+
+TEST_F(SiteHostileValues, AFarIssueWhoseHistoryRowDiffersIsNotTaken) {
+    loaded();
+    HistoryPage page;
+    page.draws = {{"5000000", "1", "1", "1", "3"}};  // the page's result is another one
+    site.pages[1] = page;
+    pollShowing("5000000");
+    pollShowing("5000000");
+    EXPECT_EQ(engine.history().issueText(0), "1001");
+    EXPECT_EQ(logWith("期号异常").size(), 1u);
 }
 
 TEST_F(SiteHostileValues, ACountdownOutsideZeroToSixHundredSecondsIsIgnoredOnce) {

@@ -215,16 +215,29 @@ TEST_F(OutageRun, ABetAnsweredByNothingIsUnknownAndSettlesLater) {
     expectSettledLikeTheGame();
 }
 
-TEST_F(OutageRun, AnUnknownBetTheSiteNeverTookIsDroppedOnceTheListShowsIt) {
+// The site never had the bet: its rows never show it, which proves nothing by itself; three
+// draws on, automatic betting pauses with one clear line and the multiplier where it was.
+TEST_F(OutageRun, AnUnknownBetTheSiteNeverTookPausesBettingAfterThreeDraws) {
     start();
     play(60);
     live.lostAnswersTaken = false;  // the request went out, the site never had it
     live.submits.push_back({true, {}, "连接中断", false});
-    play(3 * 60);
+    play(4 * 60);
     const auto unknown = logWith("投注结果未知");
     ASSERT_EQ(unknown.size(), 1u);
-    EXPECT_EQ(logWith("投注网站没有记录,按未投注处理").size(), 1u);
-    EXPECT_TRUE(session().openBets().size() <= 1u);
+    const std::string issue = unknown[0].text.substr(3, unknown[0].text.find("期") - 3);
+    EXPECT_TRUE(logWith("按未投注处理").empty());
+    const auto paused = logWith("投注结果无法确认");
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0].text, "第" + issue + "期投注结果无法确认，自动投注已暂停，请到网站核对投注记录");
+    EXPECT_FALSE(engine.roundCycle().isAutoBetting());
+    EXPECT_EQ(session().openBets(), std::vector<long long>{std::stoll(issue)});
+    // "开始" resumes betting; the unconfirmed bet holds nothing back.
+    const std::size_t before = game.bets().size();
+    engine.autoBetting().startAutoBetting();
+    play(3 * 60);
+    EXPECT_GT(game.bets().size(), before);
+    expectSettledLikeTheGame();
 }
 
 TEST_F(OutageRun, NoBetWhileAnEarlierOneIsUnsettled) {
@@ -241,7 +254,10 @@ TEST_F(OutageRun, NoBetWhileAnEarlierOneIsUnsettled) {
     play(3 * 60);
     EXPECT_LE(game.bets().size(), before + 1);  // the bet on the open issue at most
     EXPECT_GE(logWith("上期未结算，本期不投注").size(), 1u);
+    // Three draws without a readable record: betting paused; "开始" resumes it.
+    EXPECT_EQ(logWith("投注结果无法确认").size(), 1u);
     live.holdPolls({});
+    engine.autoBetting().startAutoBetting();
     play(3 * 60);
     EXPECT_GE(game.bets().size(), before + 2);  // betting goes on once the bets settled
     expectSettledLikeTheGame();

@@ -159,6 +159,9 @@ TEST_F(SitePoll, ABetIsPendingOnceAndSettledOnce) {
     loaded("dswbj28", "4");
     const BetRecord pending{"1002", "1,000", "0", "-"};
     const BetRecord settled{"1002", "1000", "3,600", "-"};
+    engine.board().setBoxText(18, "1000");  // the bet the rows are of
+    engine.autoBetting().submitBet();
+    runJobs();
     site.polls.push_back(answer("9000"));
     site.records.push_back({pending, {}, {}});
     site.polls.push_back(answer("9000"));
