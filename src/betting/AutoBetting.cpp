@@ -30,6 +30,11 @@ void AutoBetting::startAutoBetting() {
     }
 }
 
+void AutoBetting::pauseAutoBetting() {
+    m_startEnabled = true;
+    m_c.cycle.setAutoBetCaption(kAutoBetOff);
+}
+
 void AutoBetting::stopAutoBetting() {
     m_startEnabled = true;
     m_c.log.log("自动投注停止", colour::kBlack);

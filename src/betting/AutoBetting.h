@@ -82,6 +82,8 @@ class AutoBetting {
     // "开始" and "停止"; the stop rules only set the caption.
     void startAutoBetting();
     void stopAutoBetting();
+    // Automatic betting stops until the user presses "开始" again (which is enabled again).
+    void pauseAutoBetting();
     bool startEnabled() const { return m_startEnabled; }
 
     // The menu "参数右键".

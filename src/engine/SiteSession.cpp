@@ -251,8 +251,7 @@ void SiteSession::applyPoll(const PollOutcome& outcome) {
 
 void SiteSession::applyBalance(const PollResult& poll) {
     m_engine.statusBar().setBalance(poll.balance);
-    if (m_balance.shown(readNumber(poll.balance), m_engine.history().newestDrawnIssue()))
-        m_engine.log().log("余额变化异常: 网站显示的游戏币增加了,但没有结算的投注能说明", colour::kRed);
+    m_balance.shown(readNumber(poll.balance), m_engine.history().newestDrawnIssue());
     if (!poll.pcRoundId.empty()) m_pcRoundId = poll.pcRoundId;
     if (!poll.pcRoundTime.empty()) m_pcRoundTime = poll.pcRoundTime;
     const Settings& settings = m_engine.settings();
@@ -266,7 +265,11 @@ void SiteSession::applyDrawAndRecord(const PollOutcome& outcome) {
         m_engine.history().appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
     }
     if (outcome.recordAsked) applyRecord(outcome.record);
-    m_balance.explain(m_settlement.takeSettledPayouts());
+    const bool recordRead =
+        outcome.recordAsked && outcome.record.error.empty() && outcome.record.listed;
+    if (m_balance.explain(m_settlement.takeSettledPayouts(), recordRead))
+        m_engine.log().log("余额变化异常: 网站显示的游戏币增加了,没有结算的投注能说明这笔增加",
+                           colour::kRed);
     m_settlement.checkUnconfirmed();
 }
 

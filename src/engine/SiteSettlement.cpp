@@ -36,7 +36,20 @@ BetLedger& SiteSettlement::ledger() {
         m_loaded = true;
         m_ledger.load();
     }
+    followGame();
     return m_ledger;
+}
+
+void SiteSettlement::followGame() {
+    const std::string followed = site() + "," + game();
+    if (followed == m_followed) return;
+    m_followed = followed;
+    m_betIssues.clear();
+    m_settled.clear();
+    m_unconfirmed.clear();
+    m_foreignLogged.clear();
+    m_mismatchLogged.clear();
+    m_payoutLogged.clear();
 }
 
 std::string SiteSettlement::site() const { return m_engine.siteHost(); }
@@ -47,8 +60,12 @@ bool SiteSettlement::recordSending(const BetSlip& slip) {
     bet.site = site();
     bet.game = game();
     bet.issue = issueOrZero(slip.issue);
-    bet.stakes = slip.stakes;
-    for (long long stake : slip.stakes) bet.total += stake;
+    // The senders of the "16" and "10" games send only their results' boxes.
+    const ResultRange range = resultRange(static_cast<GameVariant>(slip.variant));
+    for (int n = range.low; n <= range.high; ++n) {
+        bet.stakes[static_cast<std::size_t>(n)] = slip.stakes[static_cast<std::size_t>(n)];
+        bet.total += slip.stakes[static_cast<std::size_t>(n)];
+    }
     bet.time = static_cast<std::int64_t>(std::time(nullptr));
     bet.state = BetState::Sending;
     if (!ledger().add(bet)) return false;
@@ -85,7 +102,7 @@ void SiteSettlement::applyRecord(const RecordResult& record, long long loginDraw
         if (!issue) continue;
         const LedgerBet* bet = ledger().find(site(), game(), *issue);
         if (!bet || !bet->open()) {
-            if (!bet) noteForeignRow(*issue, loginDrawn);
+            if (!bet && m_settled.count(*issue) == 0) noteForeignRow(*issue, loginDrawn);
             continue;
         }
         if (*issue <= drawn) {
@@ -105,7 +122,9 @@ bool SiteSettlement::addsUp(const LedgerBet& bet, const BetRecord& row) {
     const std::optional<double> staked = wholeAmount(replaceAll(row.bet, ",", ""));
     const std::optional<double> won = wholeAmount(replaceAll(row.won, ",", ""));
     if (!staked || *staked != static_cast<double>(bet.total)) {
-        logOnce(m_mismatchLogged, bet.issue, "第" + issueText(bet.issue) + "期投注记录与投注不符",
+        logOnce(m_mismatchLogged, bet.issue,
+                "第" + issueText(bet.issue) + "期投注记录与投注不符(记录投注" + row.bet + ",发出投注" +
+                    std::to_string(bet.total) + ")",
                 colour::kRed);
         ledger().setState(site(), game(), bet.issue, BetState::Unknown);
         return false;
@@ -135,10 +154,12 @@ double SiteSettlement::payoutBound(const LedgerBet& bet) const {
 }
 
 // The game's payout odds; PC蛋蛋 pays at the live odds of the issue, never taken above twice
-// the table's (twice the table's while its live odds are not known).
+// the table's (twice the table's while its live odds are not known). The "16" and "10" games
+// have no table of their own: the higher of their fair odds and the "28" table bounds them.
 double SiteSettlement::oddsOf(int result, long long issue) const {
     const GameVariant variant = variantOf(game());
-    const double table = standardPayoutOdds(variant, result);
+    const double table = payoutOdds(result);
+    if (variant != GameVariant::V28) return std::max(standardPayoutOdds(variant, result), table);
     if (game() != kOddsGameId) return table;
     const auto live = m_engine.issueOdds(issueText(issue));
     const double shown = live ? (*live)[static_cast<std::size_t>(result)] : 0;
@@ -148,6 +169,7 @@ double SiteSettlement::oddsOf(int result, long long issue) const {
 void SiteSettlement::settle(const LedgerBet& bet, const BetRecord& row) {
     const long long issue = bet.issue;
     ledger().setState(site(), game(), issue, BetState::Settled);
+    m_settled.insert(issue);
     m_unconfirmed.erase(issue);
     m_settledPayouts += readNumber(replaceAll(row.won, ",", ""));
     BetRecord settled = row;
@@ -173,8 +195,7 @@ void SiteSettlement::checkUnconfirmed() {
                                  "期投注结果无法确认，自动投注已暂停，请到网站核对投注记录";
         m_engine.log().log(line, colour::kRed);
         m_engine.events.emit({EngineEventKind::BetUnconfirmed, line});
-        RoundCycle& cycle = m_engine.roundCycle();
-        if (cycle.isAutoBetting()) cycle.setAutoBetCaption(kAutoBetOff);
+        if (m_engine.roundCycle().isAutoBetting()) m_engine.autoBetting().pauseAutoBetting();
     }
 }
 

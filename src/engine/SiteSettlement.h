@@ -46,6 +46,8 @@ class SiteSettlement {
   private:
     std::string site() const;
     std::string game() const;
+    // The issue sets below belong to one site and game: another one starts them afresh.
+    void followGame();
     bool addsUp(const LedgerBet& bet, const BetRecord& row);
     double payoutBound(const LedgerBet& bet) const;
     double oddsOf(int result, long long issue) const;
@@ -57,9 +59,11 @@ class SiteSettlement {
     BetLedger m_ledger;
     bool m_loaded = false;
     std::set<long long> m_betIssues;     // issues this run bet on (sent or possibly sent)
+    std::set<long long> m_settled;       // bets this run settled (their rows stay listed)
     std::set<long long> m_unconfirmed;   // bets reported as unconfirmed
     std::set<long long> m_foreignLogged, m_mismatchLogged, m_payoutLogged;
     double m_settledPayouts = 0;
+    std::string m_followed;  // the site and game the sets belong to
 };
 
 }  // namespace brennix

@@ -1,6 +1,7 @@
 #include "engine/TrustedBalance.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brennix {
 namespace {
@@ -10,7 +11,7 @@ constexpr int kRiseGracePolls = 2;
 
 }  // namespace
 
-bool TrustedBalance::shown(double balance, long long drawnIssue) {
+void TrustedBalance::shown(double balance, long long drawnIssue) {
     if (drawnIssue != m_windowDraw || !m_lowest) {
         // The poll that brought the draw counts to its window as well.
         m_windowDraw = drawnIssue;
@@ -18,21 +19,17 @@ bool TrustedBalance::shown(double balance, long long drawnIssue) {
     } else {
         m_lowest = std::min(*m_lowest, balance);
     }
-    bool name = false;
-    if (m_unexplained > 0 && ++m_unexplainedPolls >= kRiseGracePolls) {
-        name = !m_named;
-        m_named = true;
-        m_unexplained = 0;
-        m_unexplainedPolls = 0;
-    }
     if (m_last && balance > *m_last) m_unexplained += balance - *m_last;
     m_last = balance;
-    return name;
 }
 
-void TrustedBalance::explain(double payouts) {
+bool TrustedBalance::explain(double payouts, bool recordRead) {
     m_unexplained = std::max(0.0, m_unexplained - payouts);
     if (m_unexplained == 0) m_unexplainedPolls = 0;
+    if (m_unexplained == 0 || !recordRead || ++m_unexplainedPolls < kRiseGracePolls) return false;
+    m_unexplained = 0;
+    m_unexplainedPolls = 0;
+    return !std::exchange(m_named, true);
 }
 
 }  // namespace brennix

@@ -9,11 +9,11 @@ namespace brennix {
 
 class TrustedBalance {
   public:
-    // A balance the site showed while `drawnIssue` was the newest draw. True when a rise
-    // shown earlier is still unexplained two polls later (to be named once).
-    bool shown(double balance, long long drawnIssue);
-    // Payouts settled since the last poll explain a rise.
-    void explain(double payouts);
+    // A balance the site showed while `drawnIssue` was the newest draw.
+    void shown(double balance, long long drawnIssue);
+    // After the poll's record page: the payouts it settled explain a rise. True when a rise
+    // is still unexplained after two readable record pages (to be named, once a run).
+    bool explain(double payouts, bool recordRead);
     std::optional<double> stakeBalance() const { return m_lowest; }
 
   private:

@@ -16,7 +16,7 @@ class SearchCommand : public ::testing::Test {
         // Oldest first. Odd/even over one scored draw (issue 4, sum 1): the first digits of
         // issues 3 and 2 are 1 and 0, so a formula wins when an odd number of offsets is 1.
         history = m_dir.path() / "history.txt";
-        std::ofstream(history, std::ios::binary) << "1|000|0/2|000|0/3|100|1/4|000|1/\n";
+        std::ofstream(history, std::ios::binary) << "1|000|0/2|000|0/3|100|1/4|001|1/\n";
     }
     std::string base(const std::string& more) const {
         return "search --history " + history.string() + " --n 2 --m 2 " + more;

@@ -161,4 +161,31 @@ TEST_F(SitePlayFaults, RecordPagesThatAre502PagesLeaveTheBetsAsWithoutThem) {
     EXPECT_EQ(betLines(withFaults.out), expected);
 }
 
+// From the first bet on, every record page is a 502 page: three draws later the bet is
+// reported unconfirmed once, automatic betting ends for the rest of the run, the polls go
+// on to the last round and the run exits 0.
+TEST_F(SitePlayFaults, ABetNoRecordConfirmsForThreeDrawsEndsBettingForTheRun) {
+    std::atomic<long long> firstBet{0};
+    m_fake.game().onBet([&](const FakeBet& bet) {
+        long long none = 0;
+        firstBet.compare_exchange_strong(none, bet.issue);
+    });
+    m_fake.site().setFaultRule([&](const httplib::Request& req) {
+        if (firstBet == 0 || req.path.find("myList") == std::string::npos) return FakeFaultAnswer{};
+        return FakeFaultAnswer{FakeFault::ErrorPage, 502};
+    });
+    const CliRun result = run("--fast --auto --rounds 8");
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    ASSERT_NE(firstBet.load(), 0) << result.out;
+    const std::string issue = std::to_string(firstBet.load());
+    EXPECT_EQ(count(result.out, "] 第" + issue +
+                                    "期投注结果无法确认，自动投注已暂停，请到网站核对投注记录"),
+              1)
+        << result.out;
+    EXPECT_EQ(count(result.out, "无法确认"), 1) << result.out;
+    EXPECT_EQ(m_fake.game().bets().size(), 1u);  // nothing bet after the pause
+    EXPECT_GE(count(result.out, "已开奖"), 8) << result.out;  // the rounds ran to the end
+    EXPECT_EQ(count(result.out, issue + "盈利") + count(result.out, issue + "亏损"), 0);
+}
+
 }  // namespace

@@ -66,7 +66,8 @@ std::vector<Window> scheduleFor(unsigned seed) {
             case Fault::DropAfterBet: window.length = 2; break;
             case Fault::Drop: window.length = pick(1, 2); break;
             case Fault::ServerError: window.length = pick(3, 10); break;
-            case Fault::RecordError: window.length = pick(2, 3); break;
+            // Three draws without a readable record pause betting (a test of its own).
+            case Fault::RecordError: window.length = pick(1, 2); break;
             case Fault::Stall: window.length = 1; break;
         }
         windows.push_back(window);

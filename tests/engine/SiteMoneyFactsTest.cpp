@@ -159,6 +159,7 @@ TEST_F(MoneyFacts, ABetNoPageConfirmsForThreeDrawsPausesBetting) {
     EXPECT_EQ(lines[0].text, "第1031期投注结果无法确认，自动投注已暂停，请到网站核对投注记录");
     EXPECT_EQ(lines[0].colour, colour::kRed);
     EXPECT_FALSE(engine.roundCycle().isAutoBetting());
+    EXPECT_TRUE(engine.autoBetting().startEnabled());  // "开始" can resume it
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, EngineEventKind::BetUnconfirmed);
     EXPECT_EQ(multiplier(), "4");  // neither a win nor a loss
@@ -241,9 +242,16 @@ TEST_F(MoneyFacts, AStakeIsSizedOnTheLowestBalanceSinceTheDraw) {
     engine.autoBetting().scaleToBase();
     EXPECT_LE(engine.board().boardTotal(), 100000 * 0.10 + 1);
     EXPECT_GT(engine.board().boardTotal(), 0);
-    // A rise no settlement explains is named once.
+    // A rise no settlement explains is named once, after two readable record pages (pages
+    // that could not be read might hold the payout that explains it).
     poll(0, {}, "1000000");
-    poll(0, {}, "1000000");
+    EXPECT_TRUE(logWith("余额变化异常").empty());
+    poll(0, {row(1001, 1, 0)}, "1000000");
+    EXPECT_TRUE(logWith("余额变化异常").empty());
+    poll(0, {row(1001, 1, 0)}, "1000000");
+    poll(0, {row(1001, 1, 0)}, "2000000");
+    poll(0, {row(1001, 1, 0)}, "2000000");
+    poll(0, {row(1001, 1, 0)}, "2000000");
     EXPECT_EQ(logWith("余额变化异常").size(), 1u);
 }
 
