@@ -16,8 +16,6 @@ std::string fetch(Http& http, const std::string& url, std::string& error, HttpMe
     return utf8 ? utf8PageText(response.body) : pageText(response.body);
 }
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::string answerFailure(const HttpResponse& response) {
@@ -132,35 +130,6 @@ std::vector<SiteDraw> readRows(PageCursor& page, std::string_view marker,
         draws.push_back(std::move(draw));
     }
     return draws;
-}
-
-std::string keptEnds(std::string_view text, std::string_view dropped, std::size_t front,
-                     std::size_t back) {
-    auto isKept = [&](char c) { return dropped.find(c) == std::string_view::npos; };
-    // Every dropped character is ASCII, so a continuation byte always belongs to a kept one.
-    std::string head;
-    std::size_t at = 0;
-    for (std::size_t taken = 0; at < text.size() && taken < front;) {
-        std::size_t length = 1;
-        while (at + length < text.size() && isContinuation(text[at + length])) ++length;
-        if (isKept(text[at])) {
-            head.append(text.substr(at, length));
-            ++taken;
-        }
-        at += length;
-    }
-    std::size_t from = text.size();
-    std::string tail;
-    for (std::size_t taken = 0; from > at && taken < back;) {
-        std::size_t start = from - 1;
-        while (start > at && isContinuation(text[start])) --start;
-        if (isKept(text[start])) {
-            tail.insert(0, text.substr(start, from - start));
-            ++taken;
-        }
-        from = start;
-    }
-    return head + tail;
 }
 
 bool isIssue(std::string_view text) {

@@ -89,12 +89,6 @@ inline constexpr std::size_t kMaxRowsPerPage = 100;
 std::vector<SiteDraw> readRows(PageCursor& page, std::string_view marker,
                                const std::function<SiteDraw(PageCursor&)>& row);
 
-// The text with every character of `dropped` removed, kept whole where it is short; of a
-// long text only its first `front` and last `back` kept characters (what a row reads by
-// position), so that a hostile cell costs no more than a real one.
-std::string keptEnds(std::string_view text, std::string_view dropped, std::size_t front,
-                     std::size_t back);
-
 // A draw checked as one row of a result page: a row cut short (an issue that is not a
 // whole number, an empty digit text) gives an empty draw, which `dropEmptyRows` leaves
 // out; a digit text that is no single digit reads as 0, so that nothing a page holds can

@@ -108,16 +108,6 @@ TEST(SiteForms, ReadRowsStopsAtTheRowCap) {
     EXPECT_EQ(draws.back().issue, std::to_string(kMaxRowsPerPage - 1));
 }
 
-TEST(SiteForms, KeptEndsDropsCharactersAndKeepsTheEndsOfALongText) {
-    EXPECT_EQ(keptEnds("3 + 5 + 8 ", "+ ", 2, 1), "358");
-    EXPECT_EQ(keptEnds("1+2", "+ ", 2, 1), "12");
-    EXPECT_EQ(keptEnds("", "+ ", 2, 1), "");
-    EXPECT_EQ(keptEnds("+ + ", "+ ", 2, 1), "");
-    EXPECT_EQ(keptEnds("9" + std::string(1000, '4') + "+7 ", "+ ", 2, 1), "947");
-    EXPECT_EQ(keptEnds("乐 1 2 乐", " ", 1, 1), "乐乐");
-    EXPECT_EQ(keptEnds("ab乐", "", 5, 1), "ab乐");
-}
-
 TEST(SiteForms, BalanceCheck) {
     EXPECT_TRUE(balancePasses("0"));
     EXPECT_TRUE(balancePasses("1234567"));

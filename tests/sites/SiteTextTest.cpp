@@ -175,6 +175,16 @@ TEST(SiteText, Base64Decode) {
     EXPECT_EQ(base64Decode(utf8ToGbk("5byA5aWW"), false), "开奖");
 }
 
+TEST(SiteText, KeptEndsDropsCharactersAndKeepsTheEndsOfALongText) {
+    EXPECT_EQ(keptEnds("3 + 5 + 8 ", "+ ", 2, 1), "358");
+    EXPECT_EQ(keptEnds("1+2", "+ ", 2, 1), "12");
+    EXPECT_EQ(keptEnds("", "+ ", 2, 1), "");
+    EXPECT_EQ(keptEnds("+ + ", "+ ", 2, 1), "");
+    EXPECT_EQ(keptEnds("9" + std::string(1000, '4') + "+7 ", "+ ", 2, 1), "947");
+    EXPECT_EQ(keptEnds("乐 1 2 乐", " ", 1, 1), "乐乐");
+    EXPECT_EQ(keptEnds("ab乐", "", 5, 1), "ab乐");
+}
+
 TEST(SiteText, RemoveAndReplace) {
     EXPECT_EQ(removeAll("a,b,,c", ","), "abc");
     EXPECT_EQ(removeAllNoCase("<B>x</b>", "<b>"), "x</b>");
