@@ -16,6 +16,12 @@ std::string fetch(Http& http, const std::string& url, std::string& error, HttpMe
     return utf8 ? utf8PageText(response.body) : pageText(response.body);
 }
 
+// An issue as the pages write it: 1 to 18 digits, not all zeros.
+bool isIssue(std::string_view text) {
+    return !text.empty() && text.size() <= 18 && digitsOnly(text) == text &&
+           text.find_first_not_of('0') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string answerFailure(const HttpResponse& response) {
@@ -130,11 +136,6 @@ std::vector<SiteDraw> readRows(PageCursor& page, std::string_view marker,
         draws.push_back(std::move(draw));
     }
     return draws;
-}
-
-bool isIssue(std::string_view text) {
-    return !text.empty() && text.size() <= 18 && digitsOnly(text) == text &&
-           text.find_first_not_of('0') != std::string_view::npos;
 }
 
 void readRecordRows(RecordResult& result, std::string_view page, std::string_view rowMarker,

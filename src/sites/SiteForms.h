@@ -104,9 +104,6 @@ void dropEmptyRows(std::vector<SiteDraw>& draws);
 // The rows read from one record page at most (the pages list a few dozen).
 inline constexpr std::size_t kMaxRecordRows = 200;
 
-// Whether a text is an issue as the pages write it: 1 to 18 digits, not all zeros.
-bool isIssue(std::string_view text);
-
 // Reads a record page into `result`, newest first: `row` cuts one row while the page still
 // holds `rowMarker`, the marker of a row's first cut. Only a row with an issue and a bet
 // counts; a row that does not move the page forward ends the walk. The page is the record
