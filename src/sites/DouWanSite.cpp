@@ -61,8 +61,7 @@ class DouWanSite final : public SiteAdapter {
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
         if (!readSgameBalance(http, site, result)) return result;
-        const std::string game =
-            gbkPage(http, site.url(sgamePage(site) + "&page=1"), result.error);
+        const std::string game = gbkPage(http, site.url(sgamePage(site) + "&page=1"), result.error);
         PageCursor cursor(game);
         SiteDraw draw = isTenGame(site) ? cutResultRow(cursor) : cutDigitRow(cursor);
         if (!draw.issue.empty()) result.newest = std::move(draw);
@@ -75,7 +74,8 @@ class DouWanSite final : public SiteAdapter {
 
     // The "28" sender sends whole stakes; the "10" sender the boxes 1..10 as typed.
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
-        if (slip.variant == 28) return submitSavepress(http, site, slip, pressList(slip.stakes), 17);
+        if (slip.variant == 28)
+            return submitSavepress(http, site, slip, pressList(slip.stakes), 17);
         if (slip.variant != 10) return {};
         std::vector<std::string> typed;
         for (int n = 1; n <= 10; ++n) typed.push_back(formValue(slip.boxes[n]));

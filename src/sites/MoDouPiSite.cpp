@@ -128,11 +128,11 @@ class MoDouPiSite final : public SiteAdapter {
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
-        const std::string page = gbkPage(
-            http,
-            site.url("/btc28/index.php?do=issueInfo&g28=" + site.gameCode + "&n=0." +
-                     randomDigits(16)),
-            result.error);
+        const std::string page =
+            gbkPage(http,
+                    site.url("/btc28/index.php?do=issueInfo&g28=" + site.gameCode + "&n=0." +
+                             randomDigits(16)),
+                    result.error);
         result.seconds = textBetween(page, "countDown\":", ",");
         return result;
     }

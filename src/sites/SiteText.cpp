@@ -3,9 +3,9 @@
 #include "core/Text.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 

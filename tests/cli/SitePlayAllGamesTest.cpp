@@ -17,8 +17,8 @@
 #include <map>
 #include <regex>
 #include <spawn.h>
-#include <tuple>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {

@@ -48,9 +48,10 @@ class BengBengFake {
             if (form.value("act") == "login" && form.value("tbUserAccount") == m_account.account &&
                 form.value("tbUserPwd") == m_account.password) {
                 m_sessions.open(res);
-                res.set_content(varied() ? "{\"msg\":\"\\u767b\\u5f55\\u6210\\u529f\","
-                                           "\"url\":\"\\/luck.php\",\"status\":1}"
-                                         : "{\"status\":1,\"msg\":\"\\u767b\\u5f55\\u6210\\u529f\"}",
+                res.set_content(varied()
+                                    ? "{\"msg\":\"\\u767b\\u5f55\\u6210\\u529f\","
+                                      "\"url\":\"\\/luck.php\",\"status\":1}"
+                                    : "{\"status\":1,\"msg\":\"\\u767b\\u5f55\\u6210\\u529f\"}",
                                 "application/json");
             } else {
                 res.set_content("{\"status\":0,\"msg\":\"\\u5bc6\\u7801\\u9519\\u8bef\"}",
@@ -72,10 +73,12 @@ class BengBengFake {
             if (!loggedIn(req)) return loggedOut(res);
             std::string page = "<html><body><form name=\"form1\" method=\"post\">\n";
             if (varied())
-                page = "<html><body>\n<form id='f' method='post'>\n<input type=\"hidden\" "
-                       "value=\"f81c\" name=\"t\">\n";
+                page =
+                    "<html><body>\n<form id='f' method='post'>\n<input type=\"hidden\" "
+                    "value=\"f81c\" name=\"t\">\n";
             if (m_hiddenShown && varied())
-                page += "<input type='hidden' value='" + std::string(kHidden) + "' name='hearchen'>\n";
+                page +=
+                    "<input type='hidden' value='" + std::string(kHidden) + "' name='hearchen'>\n";
             else if (m_hiddenShown)
                 page +=
                     "<input type='hidden' value='" + std::string(kHidden) + "' name='hearchen'>\n";
@@ -105,9 +108,7 @@ class BengBengFake {
 
     // A "28" row: the result cell ("：3 + 5 + 8 = 16", the digits at GBK bytes 3, 5 and
     // last) stands within 199 bytes before the row marker.
-    std::string luckRow(const FakeDraw& d, bool odd) const {
-        return luckRow(d, odd, m_code);
-    }
+    std::string luckRow(const FakeDraw& d, bool odd) const { return luckRow(d, odd, m_code); }
     // A row of the "28" game `code` (its marker "third_" or "number_").
     std::string luckRow(const FakeDraw& d, bool odd, const std::string& code) const {
         const std::string issue = std::to_string(d.issue), sum = std::to_string(d.result);
@@ -164,15 +165,17 @@ class BengBengFake {
     }
 
     std::string variedGamePage(int page) const {
-        std::string out = "<html><head><title>蹦蹦网</title></head><body>\n<div class='hd'><span "
-                          "class='coin'>今日 0</span> <a class='u' href='userIndex.php?tab=msg'>消息"
-                          "</a> <a href=\"userIndex.php\">" +
-                          m_account.userId + "</a>\n<a title='余额' href=\"userAccess.php\">";
+        std::string out =
+            "<html><head><title>蹦蹦网</title></head><body>\n<div class='hd'><span "
+            "class='coin'>今日 0</span> <a class='u' href='userIndex.php?tab=msg'>消息"
+            "</a> <a href=\"userIndex.php\">" +
+            m_account.userId + "</a>\n<a title='余额' href=\"userAccess.php\">";
         if (m_balanceShown) out += "<b>" + grouped(m_game.balance()) + "</b>";
-        out += "</a></div>\n<p class='nav'><a href='luck.php'>幸运</a> <a class=\"third_nav\" "
-               "href='sfluck.php'>三方</a> <a href='happy.php'>开心</a></p>\n<script>var x = "
-               "parseInt('3'); var left = parseInt(\"" +
-               std::to_string(m_game.secondsLeft()) + "\");</script>\n<table id='res'>\n";
+        out +=
+            "</a></div>\n<p class='nav'><a href='luck.php'>幸运</a> <a class=\"third_nav\" "
+            "href='sfluck.php'>三方</a> <a href='happy.php'>开心</a></p>\n<script>var x = "
+            "parseInt('3'); var left = parseInt(\"" +
+            std::to_string(m_game.secondsLeft()) + "\");</script>\n<table id='res'>\n";
         if (page > 0) {
             const auto draws = m_game.draws();
             const std::size_t first = static_cast<std::size_t>(page - 1) * 20;
@@ -224,8 +227,9 @@ class BengBengFake {
 
     std::string recordPage() const {
         if (varied()) {
-            std::string page = "<html><body>\n<ul class='sum'><li class='mylist4'>合计 0</li></ul>\n"
-                               "<div class='rec'>\n";
+            std::string page =
+                "<html><body>\n<ul class='sum'><li class='mylist4'>合计 0</li></ul>\n"
+                "<div class='rec'>\n";
             for (const FakeBet& bet : m_game.recordRows())
                 page += "<ol class='row'>\n  <li class=\"mylist1\">" + std::to_string(bet.issue) +
                         "</li>\n  <li class='t'>" + (bet.settled ? "已开" : "未开") +

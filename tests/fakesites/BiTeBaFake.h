@@ -59,9 +59,9 @@ class BiTeBaFake {
             if (!m_sessions.loggedIn(req)) return base64(res, "");
             const std::string issue = req.get_param_value("g");
             if (varied())
-                return base64(res, "v=2@" + issue + "@0@27@" + kMode + "@<input value=" +
-                                       listValue(issue) + " name=list5 type=hidden>@" +
-                                       grouped(m_game.balance()) + "@@");
+                return base64(
+                    res, "v=2@" + issue + "@0@27@" + kMode + "@<input value=" + listValue(issue) +
+                             " name=list5 type=hidden>@" + grouped(m_game.balance()) + "@@");
             base64(res, "gameno@" + issue + "@0@27@" + kMode +
                             "@<input type=hidden name=list5 value=" + listValue(issue) + " >@" +
                             std::to_string(m_game.balance()) + "@");
@@ -170,8 +170,10 @@ class BiTeBaFake {
     }
     std::string accountPage() const {
         if (varied())
-            return head("我的账户") + "<div class='u'>\n<p>等级 <font class=\"i_b\">VIP</font></p>\n"
-                   "<p>ID:" + std::string(kUserId) + "</p>\n<p>金币 <font class=i_b>" +
+            return head("我的账户") +
+                   "<div class='u'>\n<p>等级 <font class=\"i_b\">VIP</font></p>\n"
+                   "<p>ID:" +
+                   std::string(kUserId) + "</p>\n<p>金币 <font class=i_b>" +
                    grouped(m_game.balance()) + "</font> 个</p>\n</div></body></html>";
         return head("我的账户") +
                "<table class=\"userinfo\"><tr><td>用户ID:" + std::string(kUserId) +
@@ -180,8 +182,8 @@ class BiTeBaFake {
     }
     std::string recordPage() const {
         if (varied()) {
-            std::string out = head("我的投注") +
-                              "<p>合计 <i class='gold'>0</i></p>\n<table id='t'>\n<tbody>\n";
+            std::string out =
+                head("我的投注") + "<p>合计 <i class='gold'>0</i></p>\n<table id='t'>\n<tbody>\n";
             for (const FakeBet& bet : m_game.recordRows())
                 out += "<tr class='r'>\n  <td class=\"blue\">" + std::to_string(bet.issue) +
                        "</td>\n  <td align=right><i class=\"gold\">" + grouped(bet.total) +

@@ -40,7 +40,8 @@ class DeShengSGame {
         if (s.varied())
             return head("会员中心") +
                    "<ul class='member'>\r\n  <li>昵称：<b>得胜玩家</b></li>\r\n  <li>会员ID:<b>" +
-                   s.account.userId + "</b></li>\r\n  <li>等级：<b>VIP2</b></li>\r\n</ul></body></html>";
+                   s.account.userId +
+                   "</b></li>\r\n  <li>等级：<b>VIP2</b></li>\r\n</ul></body></html>";
         return head("会员中心") +
                "<div class=\"userinfo\"><p>欢迎您，<b>得胜玩家</b></p>"
                "<p>ID:<b>" +
@@ -48,7 +49,8 @@ class DeShengSGame {
     }
     static std::string coinPage(const SGameState& s) {
         if (s.varied())
-            return head("游戏大厅") + "<p>今日：<span class='coin'>0</span></p>\r\n<p>金币 <em "
+            return head("游戏大厅") +
+                   "<p>今日：<span class='coin'>0</span></p>\r\n<p>金币 <em "
                    "title='金币' class=\"coin\">" +
                    grouped(s.game.balance()) + "</em></p>\r\n</body></html>";
         return head("游戏大厅") + "<div class=\"userbar\">我的金币：<span class=\"coin\">" +
@@ -121,10 +123,10 @@ class DeShengSGame {
                 return "<em class='kjnshow'>" + text + "</em>";
             };
             page += "  <div class='row'>\r\n    <b>" + issue + "</b>\r\n    " +
-                    cell(std::to_string(d.d1)) + cell("+") + cell(std::to_string(d.d2)) + cell("+") +
-                    cell(std::to_string(d.d3)) + " = <strong>" + std::to_string(d.result) +
-                    "</strong>\r\n    <a class='scur_" + issue + "' href=\"sgamedetail.php?no=" + issue +
-                    "\">详情</a>\r\n  </div>\r\n";
+                    cell(std::to_string(d.d1)) + cell("+") + cell(std::to_string(d.d2)) +
+                    cell("+") + cell(std::to_string(d.d3)) + " = <strong>" +
+                    std::to_string(d.result) + "</strong>\r\n    <a class='scur_" + issue +
+                    "' href=\"sgamedetail.php?no=" + issue + "\">详情</a>\r\n  </div>\r\n";
         }
         return page + "</div>\r\n<p class='pg'>第 " + std::to_string(n) + " 页</p></body></html>";
     }
@@ -132,16 +134,19 @@ class DeShengSGame {
     // A summary cell in double quotes before the rows, the amounts in their cells, the
     // detail link last, a footer after the rows.
     static std::string variedRecordPage(const SGameState& s) {
-        std::string page = head("投注记录") +
-                           "<div class=\"sum\"><span class=\"please\"><span>合计</span></span></div>\r\n"
-                           "<div id='rec'>\r\n";
+        std::string page =
+            head("投注记录") +
+            "<div class=\"sum\"><span class=\"please\"><span>合计</span></span></div>\r\n"
+            "<div id='rec'>\r\n";
         for (const FakeBet& bet : s.game.recordRows()) {
             const std::string issue = std::to_string(bet.issue);
-            page += "<dl class='item'>\r\n  <dt>第" + issue + "期</dt>\r\n  <dd class='please'><span>" +
-                    grouped(bet.total) + "</span></dd>\r\n  <dd class='please'><span>" +
-                    grouped(bet.won) + "</span></dd>\r\n  <dd><a target='_blank' "
-                    "href='sgamerecorddetail.php?act=" + s.code + "&no=" + issue + "'>" +
-                    (bet.settled ? "已开奖" : "未开奖") + "</a></dd>\r\n</dl>\r\n";
+            page += "<dl class='item'>\r\n  <dt>第" + issue +
+                    "期</dt>\r\n  <dd class='please'><span>" + grouped(bet.total) +
+                    "</span></dd>\r\n  <dd class='please'><span>" + grouped(bet.won) +
+                    "</span></dd>\r\n  <dd><a target='_blank' "
+                    "href='sgamerecorddetail.php?act=" +
+                    s.code + "&no=" + issue + "'>" + (bet.settled ? "已开奖" : "未开奖") +
+                    "</a></dd>\r\n</dl>\r\n";
         }
         return page + "</div>\r\n<div class='foot'>共" +
                std::to_string(s.game.recordRows().size()) + "条记录</div></body></html>";

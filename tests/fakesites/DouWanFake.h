@@ -51,7 +51,8 @@ class DouWanSGame {
     }
     static std::string coinPage(const SGameState& s) {
         if (s.varied())
-            return head("游戏") + "<span class='coin'>金豆</span>\r\n<p>余额 <span id='m' class=\"coin\">" +
+            return head("游戏") +
+                   "<span class='coin'>金豆</span>\r\n<p>余额 <span id='m' class=\"coin\">" +
                    grouped(s.game.balance()) + "</span></p></body></html>";
         return head("游戏") + "<div class=\"money\">金豆：<b class=\"coin\">" +
                grouped(s.game.balance()) + "</b></div></body></html>";
@@ -113,9 +114,9 @@ class DouWanSGame {
                 result = "<b><em class='regular" + std::to_string(d.result) + "' title=\"" +
                          std::to_string(d.result) + "\"></em></b>";
             else
-                result = "<span class='kj_" + std::to_string(d.d1) + "'></span> + <span class='kj_" +
-                         std::to_string(d.d2) + "'></span> + <span class='kj_" +
-                         std::to_string(d.d3) + "'></span>";
+                result = "<span class='kj_" + std::to_string(d.d1) +
+                         "'></span> + <span class='kj_" + std::to_string(d.d2) +
+                         "'></span> + <span class='kj_" + std::to_string(d.d3) + "'></span>";
             page += "  <li>\r\n    <i>" + issue + "</i>\r\n    " + result +
                     "\r\n    <u class='state_" + issue + "'>已开</u>\r\n  </li>\r\n";
         }
@@ -126,13 +127,16 @@ class DouWanSGame {
     // amounts in spans, the detail link last, a footer after the rows.
     static std::string variedRecordPage(const SGameState& s) {
         const bool ten = s.game.variant() == 10;
-        std::string page = head("投注记录") + "<p>说明：<span>盈亏以开奖为准</span></p>\r\n<ol id='bets'>\r\n";
+        std::string page =
+            head("投注记录") + "<p>说明：<span>盈亏以开奖为准</span></p>\r\n<ol id='bets'>\r\n";
         for (const FakeBet& bet : s.game.recordRows()) {
             const std::string issue = std::to_string(bet.issue);
-            page += std::string("  <li ") + (ten ? "class='regular row'" : "class=\"hdeng\" data-x='1'") +
-                    ">\r\n    <b>" + issue + "</b> <span>" + grouped(bet.total) + "</span> / <span>" +
-                    grouped(bet.won) + "</span>\r\n    <a href='sgamerecorddetail.php?act=" + s.code +
-                    "&no=" + issue + "'>明细</a>\r\n  </li>\r\n";
+            page += std::string("  <li ") +
+                    (ten ? "class='regular row'" : "class=\"hdeng\" data-x='1'") + ">\r\n    <b>" +
+                    issue + "</b> <span>" + grouped(bet.total) + "</span> / <span>" +
+                    grouped(bet.won) +
+                    "</span>\r\n    <a href='sgamerecorddetail.php?act=" + s.code + "&no=" + issue +
+                    "'>明细</a>\r\n  </li>\r\n";
         }
         return page + "</ol>\r\n<div class='foot'><span>共" +
                std::to_string(s.game.recordRows().size()) + "条</span></div></body></html>";

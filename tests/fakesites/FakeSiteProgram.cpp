@@ -59,8 +59,7 @@ bool readOptions(int argc, char** argv, Options& options, std::string& problem) 
                 return false;
             }
             options.layout = *layout;
-        }
-        else {
+        } else {
             problem = "unknown option " + name;
             return false;
         }

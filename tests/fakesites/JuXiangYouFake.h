@@ -117,38 +117,44 @@ class JuXiangYouFake {
         std::string box = "<div class='side'><h3>" + other + "</h3><ul>\r\n";
         for (const FakeDraw& d : pageRows(m_game.draws(), 1, 3)) {
             const std::string issue = std::to_string(d.issue + 500000);
-            box += "<li><img src='/img" + folder + "/num" + std::to_string(d.d3) + ".gif'><img src='/img" +
-                   folder + "/num" + std::to_string(d.d2) + ".gif'><img src='/img" + folder + "/num" +
-                   std::to_string(d.d1) + ".gif'><a href=\"" + folder + "/list.php?a=" + issue +
-                   "\">" + issue + "</a></li>\r\n";
+            box += "<li><img src='/img" + folder + "/num" + std::to_string(d.d3) +
+                   ".gif'><img src='/img" + folder + "/num" + std::to_string(d.d2) +
+                   ".gif'><img src='/img" + folder + "/num" + std::to_string(d.d1) +
+                   ".gif'><a href=\"" + folder + "/list.php?a=" + issue + "\">" + issue +
+                   "</a></li>\r\n";
         }
         return box + "</ul></div>\r\n";
     }
 
     std::string variedIndexPage(int n) const {
         const std::string f = folder(), lower = f.substr(1);
-        std::string page =
-            head(m_code) + "<div class='top'><em>ID:" + m_account.userId +
-            "</em> <i class='udou-color'>U豆</i> <b class=\"udou-color\">" + grouped(m_game.balance()) +
-            "</b></div>\r\n<p>距开奖 <b id='sec'></b><script>timeLimit(" +
-            std::to_string(m_game.secondsLeft()) + ");</script></p>\r\n" + otherGameBox() +
-            "<table id='kj' class=\"list tablebox\" cellspacing=0>\r\n<tr><th>期号</th><th>结果</th>"
-            "<th></th></tr>\r\n";
+        std::string page = head(m_code) + "<div class='top'><em>ID:" + m_account.userId +
+                           "</em> <i class='udou-color'>U豆</i> <b class=\"udou-color\">" +
+                           grouped(m_game.balance()) +
+                           "</b></div>\r\n<p>距开奖 <b id='sec'></b><script>timeLimit(" +
+                           std::to_string(m_game.secondsLeft()) + ");</script></p>\r\n" +
+                           otherGameBox() +
+                           "<table id='kj' class=\"list tablebox\" "
+                           "cellspacing=0>\r\n<tr><th>期号</th><th>结果</th>"
+                           "<th></th></tr>\r\n";
         if (n == 1)
             page += "<tr class='now'><td>" + std::to_string(m_game.nextIssue()) +
-                    "</td><td>开奖中</td><td><a href='" + f + "/betting.php?a=" +
-                    std::to_string(m_game.nextIssue()) + "'>投注</a></td></tr>\r\n";
+                    "</td><td>开奖中</td><td><a href='" + f +
+                    "/betting.php?a=" + std::to_string(m_game.nextIssue()) +
+                    "'>投注</a></td></tr>\r\n";
         for (const FakeDraw& d : pageRows(m_game.draws(), n, 20)) {
             const std::string issue = std::to_string(d.issue);
             auto digit = [&](int v) {
                 return "<img class='n' src='/img/" + lower + "/num" + std::to_string(v) + ".gif'>";
             };
-            page += "<tr>\r\n  <td>" + issue + "</td>\r\n  <td>" + digit(d.d1) + " + " + digit(d.d2) +
-                    " + " + digit(d.d3) + " = <img src='/" + m_code + "/NUMD" +
+            page += "<tr>\r\n  <td>" + issue + "</td>\r\n  <td>" + digit(d.d1) + " + " +
+                    digit(d.d2) + " + " + digit(d.d3) + " = <img src='/" + m_code + "/NUMD" +
                     std::to_string(d.result) + ".gif'> <img src='/" + m_code + "/NumJ" +
                     (d.result > 13 ? "_da" : "_xiao") + ".gif'><img src='" + f + "/numq" +
-                    (d.result % 2 ? "_dan" : "_shuang") + ".gif'></td>\r\n  <td><a target='_blank' "
-                    "href=\"" + f + "/list.php?a=" + issue + "\">详情</a></td>\r\n</tr>\r\n";
+                    (d.result % 2 ? "_dan" : "_shuang") +
+                    ".gif'></td>\r\n  <td><a target='_blank' "
+                    "href=\"" +
+                    f + "/list.php?a=" + issue + "\">详情</a></td>\r\n</tr>\r\n";
         }
         return page + "</table>\r\n<script>function timeLimit(s){}</script></body></html>";
     }

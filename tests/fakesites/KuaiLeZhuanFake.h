@@ -159,7 +159,8 @@ class KuaiLeZhuanFake {
                    "location.href='/login.html';</script>\n</body></html>";
         if (!m_sessions.loggedIn(req)) return loggedOut();
         if (varied())
-            return head("用户中心") + "<div class='side'><span>0</span></div>\r\n<dl class='info'>\r\n" +
+            return head("用户中心") +
+                   "<div class='side'><span>0</span></div>\r\n<dl class='info'>\r\n" +
                    "  <dt>账号</dt><dd>lucky</dd>\r\n  <dt>ID：<em>" + std::string(kUserId) +
                    "</em></dt>\r\n  <dd>乐豆：" + grouped(m_game.balance()) +
                    "</dd>\r\n</dl>\r\n</body></html>";
@@ -183,8 +184,8 @@ class KuaiLeZhuanFake {
                 out += "<tr class='r'>\r\n  <td>" + issue + "</td>\r\n  <td>23:59</td>\r\n  <td>" +
                        picture(d.d1) + "<i>+</i>" + picture(d.d2) + "<i>+</i>" + picture(d.d3) +
                        "=<em>" + std::to_string(d.result) +
-                       "</em></td>\r\n  <td><a target='_blank' href=\"/" + m_code +
-                       "/detail.php?" + m_code + "NO=" + issue + "\">详情</a></td>\r\n</tr>\r\n";
+                       "</em></td>\r\n  <td><a target='_blank' href=\"/" + m_code + "/detail.php?" +
+                       m_code + "NO=" + issue + "\">详情</a></td>\r\n</tr>\r\n";
             }
             return out;
         }
@@ -211,13 +212,15 @@ class KuaiLeZhuanFake {
     }
     std::string table(const std::vector<FakeDraw>& draws, bool withOpenRound) const {
         if (varied()) {
-            std::string out = "<div class='kj'>\r\n<table class='result' border='0'>\r\n<thead><tr>"
-                              "<th>期</th><th>时间</th><th>结果</th><th></th></tr></thead>\r\n<tbody>\r\n";
+            std::string out =
+                "<div class='kj'>\r\n<table class='result' border='0'>\r\n<thead><tr>"
+                "<th>期</th><th>时间</th><th>结果</th><th></th></tr></thead>\r\n<tbody>\r\n";
             if (withOpenRound) {
                 const std::string next = std::to_string(m_game.nextIssue());
-                out += "<tr class='open'><td>" + next + "</td><td colspan='2'>等待开奖</td><td><a "
-                       "href='/" + m_code + "/insert.php?" + m_code + "NO=" + next +
-                       "'>投注</a></td></tr>\r\n";
+                out += "<tr class='open'><td>" + next +
+                       "</td><td colspan='2'>等待开奖</td><td><a "
+                       "href='/" +
+                       m_code + "/insert.php?" + m_code + "NO=" + next + "'>投注</a></td></tr>\r\n";
             }
             return out + rows(draws) + "</tbody>\r\n</table>\r\n</div>\r\n";
         }
@@ -266,12 +269,14 @@ class KuaiLeZhuanFake {
                 head("我的投注") +
                 "<table class='sum'><tr><td>总投注</td><td>9,999</td><td>赢</td></tr></table>\r\n"
                 "<table class='my' cellspacing='0'>\r\n<thead><tr class='" +
-                m_code + "28_dingbu'>\r\n<th>期号</th><th>时间</th><th>结果</th><th>投注</th>"
-                         "<th>赢取</th></tr></thead>\r\n<tbody>\r\n";
+                m_code +
+                "28_dingbu'>\r\n<th>期号</th><th>时间</th><th>结果</th><th>投注</th>"
+                "<th>赢取</th></tr></thead>\r\n<tbody>\r\n";
             for (const FakeBet& bet : m_game.recordRows())
-                out += "<tr class='r'><td>" + std::to_string(bet.issue) + "</td><td>12-31 23:58</td><td>" +
-                       (bet.settled ? "已开" : "未开") + "</td><td>" + grouped(bet.total) +
-                       "</td><td><b>" + (bet.settled ? grouped(bet.won) : "-") + "</b></td></tr>\r\n";
+                out += "<tr class='r'><td>" + std::to_string(bet.issue) +
+                       "</td><td>12-31 23:58</td><td>" + (bet.settled ? "已开" : "未开") +
+                       "</td><td>" + grouped(bet.total) + "</td><td><b>" +
+                       (bet.settled ? grouped(bet.won) : "-") + "</b></td></tr>\r\n";
             return out + "</tbody></table>\r\n<div class='pages'>共" +
                    std::to_string(m_game.recordRows().size()) + "条</div>\r\n</body></html>";
         }

@@ -67,10 +67,11 @@ class MoDouPiFake {
             const std::string beans = bit() ? "0" : grouped(m_game.balance());
             if (varied())
                 return FakeSite::sendGbk(
-                    res, "<ul class='info'>\n<li>ID：" + m_account.userId +
-                             "</li>\n<li><em class='lightorange'>比特</em> <b class=\"lightorange\">" +
-                             bits + "</b></li>\n<li>魔豆 <b class=\"lightorange\">" + beans +
-                             "</b></li>\n</ul>");
+                    res,
+                    "<ul class='info'>\n<li>ID：" + m_account.userId +
+                        "</li>\n<li><em class='lightorange'>比特</em> <b class=\"lightorange\">" +
+                        bits + "</b></li>\n<li>魔豆 <b class=\"lightorange\">" + beans +
+                        "</b></li>\n</ul>");
             FakeSite::sendGbk(res, "<div class=\"userinfo\"><p>ID：" + m_account.userId +
                                        "</p><p>比特币：<span class=\"lightorange\">" + bits +
                                        "</span></p><p>魔豆：<span class=\"lightorange\">" + beans +
@@ -132,8 +133,9 @@ class MoDouPiFake {
                    std::to_string(d.result) + "','23:58','" + std::to_string(d.issue) +
                    "');</script>\n  </li>\n";
         }
-        return out + "</ul>\n<script>var formatStr = function(v, t, n) { return v; };</script>\n"
-                     "</body></html>";
+        return out +
+               "</ul>\n<script>var formatStr = function(v, t, n) { return v; };</script>\n"
+               "</body></html>";
     }
 
     // formatStr('3+5+8=16','time','issue'); the open round is written formatStr('++',...).
@@ -187,7 +189,8 @@ class MoDouPiFake {
 
     std::string recordPage() const {
         if (varied()) {
-            std::string page = "<html><body>\n<section id='bets'>\n<div class='luck_06'>合计</div>\n";
+            std::string page =
+                "<html><body>\n<section id='bets'>\n<div class='luck_06'>合计</div>\n";
             for (const FakeBet& bet : m_game.recordRows())
                 page += "<ol class='row' id=\"ul_" + std::to_string(bet.issue) +
                         "\">\n  <li class='n'>" + std::to_string(bet.issue) +

@@ -130,11 +130,15 @@ class PcDanDanFake {
             std::string page =
                 "<html><body><form name=\"form1\" method=\"post\" action=\"pg28InsertDo.aspx\">\n";
             if (varied())
-                page = "<html><body>\n<form id='f' action='pg28InsertDo.aspx'>\n<input type=\"hidden\" "
-                       "name=\"Head2$Id\" value=\"9\" />\n";
+                page =
+                    "<html><body>\n<form id='f' action='pg28InsertDo.aspx'>\n<input "
+                    "type=\"hidden\" "
+                    "name=\"Head2$Id\" value=\"9\" />\n";
             if (m_withdrawShown && varied())
-                page += "<input name='Head2$WithdrawCount' type='hidden' id=\"Head2_WithdrawCount\" "
-                        "value=\"" + withdrawCount() + "\" />\n";
+                page +=
+                    "<input name='Head2$WithdrawCount' type='hidden' id=\"Head2_WithdrawCount\" "
+                    "value=\"" +
+                    withdrawCount() + "\" />\n";
             else if (m_withdrawShown)
                 page +=
                     "<input type=\"hidden\" name=\"Head2$WithdrawCount\" "
@@ -194,11 +198,13 @@ class PcDanDanFake {
             return "<html><head><meta name=\"lang\" content=\"zh-cn\"><title>登录</title></head>"
                    "<body>" +
                    alert +
-                   "\r\n<form id=\"form1\" action=\"nologin.aspx\" method=\"post\" name=\"form1\">\r\n"
+                   "\r\n<form id=\"form1\" action=\"nologin.aspx\" method=\"post\" "
+                   "name=\"form1\">\r\n"
                    "<input type=hidden name=lang value=zh-cn>\r\n<div class='aspNetHidden'>\r\n"
                    "<input id=\"__VIEWSTATE\" type=\"hidden\" value=\"" +
                    std::string(kPageState) +
-                   "\" name=\"__VIEWSTATE\" />\r\n<input id=\"__VIEWSTATEGENERATOR\" type=\"hidden\" "
+                   "\" name=\"__VIEWSTATE\" />\r\n<input id=\"__VIEWSTATEGENERATOR\" "
+                   "type=\"hidden\" "
                    "value=\"" +
                    kGenerator +
                    "\" name=\"__VIEWSTATEGENERATOR\" />\r\n<input id=\"Head2_WithdrawCount\" "
@@ -249,15 +255,17 @@ class PcDanDanFake {
     // to the result link in line ends and tabs, the digits written without spaces.
     std::string variedDrawnRow(const FakeDraw& d) const {
         const std::string issue = std::to_string(d.issue), sum = std::to_string(d.result);
-        std::string between = ">" + issue + "</td>\r\n\t<td bgcolor='#FFFFFF'>" + drawTime(d.issue) +
-                              "</td>\r\n\t<td><em class='sum'>" + sum + "</em></td>\r\n";
+        std::string between = ">" + issue + "</td>\r\n\t<td bgcolor='#FFFFFF'>" +
+                              drawTime(d.issue) + "</td>\r\n\t<td><em class='sum'>" + sum +
+                              "</em></td>\r\n";
         const std::string link = "\t<td><a title='查看' href=\"javascript:";
         const std::size_t used = gbkLength(between) + gbkLength(link);
         if (used > 219) throw std::logic_error("PC蛋蛋 fake row too long");
         for (std::size_t i = 0; used + i < 219; ++i) between += i % 8 == 7 ? '\n' : '\t';
         return "<tr id='r" + issue + "'>\r\n\t<td bgcolor=\"#FFFaC7\"" + between + link +
                "chkResult('" + std::to_string(d.d1) + "+" + std::to_string(d.d2) + "+" +
-               std::to_string(d.d3) + "=" + sum + "')\">看</a></td>\r\n\t<td><a href='javascript:chkwin(1)'>"
+               std::to_string(d.d3) + "=" + sum +
+               "')\">看</a></td>\r\n\t<td><a href='javascript:chkwin(1)'>"
                "结束</a></td>\r\n</tr>\r\n";
     }
 
@@ -290,7 +298,8 @@ class PcDanDanFake {
 
     std::string table(int page) const {
         if (varied())
-            return "<script>function chkResult(v) { return v; }</script>\r\n<div class='res'><table "
+            return "<script>function chkResult(v) { return v; }</script>\r\n<div "
+                   "class='res'><table "
                    "class='t'>\r\n<thead><tr><th>期</th><th>时间</th><th>和</th><th></th><th></th>"
                    "</tr></thead>\r\n<tbody>\r\n" +
                    rows(page) + "</tbody></table></div>\r\n";
@@ -302,7 +311,8 @@ class PcDanDanFake {
     std::string livePage() const {
         if (varied())
             return "<html><head><meta charset=\"utf-8\"><title>PC蛋蛋28</title></head><body>\r\n"
-                   "<div class='user'><span class='egg'>0</span> <a href=\"/user/info.aspx?USERID=" +
+                   "<div class='user'><span class='egg'>0</span> <a "
+                   "href=\"/user/info.aspx?USERID=" +
                    m_account.userId + "\">" + m_account.userId + "</a> 金蛋：<b id='egg'>" +
                    grouped(m_game.balance()) +
                    "</b></div>\r\n<script>\r\nvar t = GetRTime(999);\r\nsetInterval('ShowRTime()',"
@@ -380,16 +390,18 @@ class PcDanDanFake {
 
     std::string variedRecordPage() const {
         const std::string gap = m_tightCells ? "" : " ";
-        std::string page = "<html><body><div class='wrap'>\r\n<table class='sum'><tr><td "
-                           "bgcolor=\"#FFFFFF\"> 99,999</td><td>合计</td></tr></table>\r\n"
-                           "<table id='myBets' class='tb'>\r\n<tr><th>期</th><th>时间</th><th>状态"
-                           "</th><th>投</th><th>得</th></tr>\r\n";
+        std::string page =
+            "<html><body><div class='wrap'>\r\n<table class='sum'><tr><td "
+            "bgcolor=\"#FFFFFF\"> 99,999</td><td>合计</td></tr></table>\r\n"
+            "<table id='myBets' class='tb'>\r\n<tr><th>期</th><th>时间</th><th>状态"
+            "</th><th>投</th><th>得</th></tr>\r\n";
         for (const FakeBet& bet : m_game.recordRows())
             page += "<tr class='r'><td bgcolor='#FFFaC7'>" + gap + std::to_string(bet.issue) +
                     "</td><td class='t'>" + drawTime(bet.issue) +
                     "</td><td><a href='javascript:chkStatus(\"" + (bet.settled ? "1" : "0") +
-                    "\")'>" + (bet.settled ? "已开奖" : "等待") + "</a></td><td bgcolor='#FFFFFF'>" +
-                    gap + grouped(bet.total) + "</td><td>" + grouped(bet.won) + "</td></tr>\r\n";
+                    "\")'>" + (bet.settled ? "已开奖" : "等待") +
+                    "</a></td><td bgcolor='#FFFFFF'>" + gap + grouped(bet.total) + "</td><td>" +
+                    grouped(bet.won) + "</td></tr>\r\n";
         return page + "<tr><td colspan='5'>共" + std::to_string(m_game.recordRows().size()) +
                "条</td></tr></table></div></body></html>";
     }

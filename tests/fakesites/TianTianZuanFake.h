@@ -67,8 +67,8 @@ class TianTianZuanFake {
             if (varied())
                 return FakeSite::sendGbk(res, "{\"status\": 1, \"countDown\":" + seconds +
                                                   ", \"issue\": \"" + issue + "\"}");
-            FakeSite::sendGbk(res, "{\"issue\":\"" + issue + "\",\"countDown\":" + seconds +
-                                       ",\"status\":1}");
+            FakeSite::sendGbk(
+                res, "{\"issue\":\"" + issue + "\",\"countDown\":" + seconds + ",\"status\":1}");
         });
         s.Post("/Luck28/buy", [this](const httplib::Request& req, httplib::Response& res) {
             if (!m_sessions.loggedIn(req))
@@ -133,8 +133,9 @@ class TianTianZuanFake {
         std::string out = head("幸运28") + "<p><b>公告</b></p>\n<aside><table>";
         for (const FakeDraw& d : pageRows(m_game.draws(), 1, 2))
             out += "<tr><td class=\"l1\">" + std::to_string(d.issue + 700000) +
-                   "</td><td><script>formatStr(\"" + std::to_string(d.d3) + "+" + std::to_string(d.d1) +
-                   "+" + std::to_string(d.d2) + "=" + std::to_string(d.result) + "\")</script></td></tr>";
+                   "</td><td><script>formatStr(\"" + std::to_string(d.d3) + "+" +
+                   std::to_string(d.d1) + "+" + std::to_string(d.d2) + "=" +
+                   std::to_string(d.result) + "\")</script></td></tr>";
         out += "</table></aside>\n<div class='me'><p><em>" + std::string(kNickname) +
                "</em></p></div>\n<p class='legend'><span class='hall_no_lottery'></span> 未开</p>\n"
                "<table id='hall'>\n";

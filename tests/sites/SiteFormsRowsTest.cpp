@@ -62,12 +62,11 @@ TEST(SiteFormsRows, RecordRowsMakeTheListAndAPageWithoutRowsIsUnknown) {
     for (const Case& c : {
              Case{"<i>102<b>500<w>0<i>101<b>20<w>40<", {"102", "101"}},
              Case{"<div id=x><i>7<b>1<w>2<</div>", {"7"}},
-             Case{"<table class='list'></table>", {}},  // an account without bets
-             Case{"", {}},
-             Case{"<i>合计<b>520<w>40<", {}},            // no issue: no row
-             Case{"<i>0<b>1<w>1<", {}},                  // nor is 0 an issue
-             Case{"<i>1234567890123456789<b>1<w>1<", {}},  // nor 19 digits
-             Case{"<i>103<b><w>0<i>102<b>5<w><", {"102"}},  // a row needs its bet
+             Case{"<table class='list'></table>", {}},       // an account without bets
+             Case{"", {}}, Case{"<i>合计<b>520<w>40<", {}},  // no issue: no row
+             Case{"<i>0<b>1<w>1<", {}},                      // nor is 0 an issue
+             Case{"<i>1234567890123456789<b>1<w>1<", {}},    // nor 19 digits
+             Case{"<i>103<b><w>0<i>102<b>5<w><", {"102"}},   // a row needs its bet
          }) {
         SCOPED_TRACE(c.page);
         RecordResult result;

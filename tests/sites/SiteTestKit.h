@@ -304,8 +304,8 @@ class LiveGameTest : public LiveSiteTest<Fake>,
 template <class Game>
 std::string liveGameName(const ::testing::TestParamInfo<std::tuple<Game, Layout>>& info) {
     const Game& game = std::get<0>(info.param);
-    std::string name = std::string(game.gameId) + "_" + game.code + "_" +
-                       layoutName(std::get<1>(info.param));
+    std::string name =
+        std::string(game.gameId) + "_" + game.code + "_" + layoutName(std::get<1>(info.param));
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
