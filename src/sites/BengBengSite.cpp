@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kDiceMarker = "/images2/games/16/";
 constexpr const char* kHiddenMarker = "<input type='hidden' value='";
+constexpr const char* kIssueCell = "<li class=\"mylist1\">";
 
 bool isSixteen(const SiteContext& site) { return site.gameId == "bbkx16"; }
 
@@ -54,9 +55,9 @@ class BengBengSite final : public SiteAdapter {
         // The answer's message is JSON-escaped: "u529f" (功) or "u4e86" (了) mean success.
         if (answer.find("u529f") == std::string::npos && answer.find("u4e86") == std::string::npos)
             return result;
-        std::string page = gbkPage(http, site.url("/luck.php"), result.error);
+        const std::string page = gbkPage(http, site.url("/luck.php"), result.error);
         result.outcome = LoginResult::Outcome::Success;
-        result.userId = cutBetween(page, "userIndex.php\">", "<");
+        result.userId = textBetween(page, "userIndex.php\">", "<");
         return result;
     }
 
@@ -96,8 +97,8 @@ class BengBengSite final : public SiteAdapter {
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
-        std::string page = gbkPage(http, site.url(gamePath(site)), result.error);
-        result.seconds = cutBetween(page, "parseInt(\"", "\"");
+        const std::string page = gbkPage(http, site.url(gamePath(site)), result.error);
+        result.seconds = textBetween(page, "parseInt(\"", "\"");
         return result;
     }
 
@@ -109,15 +110,14 @@ class BengBengSite final : public SiteAdapter {
         RecordResult result;
         const std::string path =
             isSixteen(site) ? std::string("/happyMyList.php") : "/" + site.gameCode + "MyList.php";
-        std::string page = gbkPage(http, site.url(path), result.error);
-        readRecordRows(result, page, "class=\"mylist", "<li class=\"mylist1\">",
-                       [](std::string& rest) {
-                           BetRecord row;
-                           row.issue = cutBetween(rest, "<li class=\"mylist1\">", "<");
-                           row.bet = removeAll(cutBetween(rest, "<li class=\"mylist4\">", "<"), ",");
-                           row.won = removeAll(cutBetween(rest, "<li class=\"mylist5\">", "<"), ",");
-                           return row;
-                       });
+        const std::string page = gbkPage(http, site.url(path), result.error);
+        readRecordRows(result, page, kIssueCell, [](PageCursor& rest) {
+            BetRecord row;
+            row.issue = std::string(rest.between(kIssueCell, "<"));
+            row.bet = removeAll(rest.between("<li class=\"mylist4\">", "<"), ",");
+            row.won = removeAll(rest.between("<li class=\"mylist5\">", "<"), ",");
+            return row;
+        });
         return result;
     }
 

@@ -21,6 +21,8 @@ std::string gameUrl(const SiteContext& site, const std::string& page) {
 }
 
 constexpr std::string_view kIssueMarker = "\"I\":\"";
+constexpr std::string_view kRecordIssue = "<td class=\"blue\">";
+constexpr std::string_view kRecordAmount = "<i class=\"gold\">";
 
 // One row: the issue after the marker, then the digit text between the next two "@"
 // (characters 1, 3 and the last); the page goes on after the second "@".
@@ -43,8 +45,8 @@ class BiTeBaSite final : public SiteAdapter {
                                  "&tbUserPwd=" + formValue(input.password) +
                                  "&tbSafeCode=" + formValue(input.captcha) + "&%B5%C7%C2%BD=";
         gbkPage(http, site.url("/login.php?act=login"), result.error, HttpMethod::Post, body);
-        std::string account = gbkPage(http, site.url("/useraccount.php"), result.error);
-        std::string id = cutBetween(account, "ID:", "<");
+        const std::string account = gbkPage(http, site.url("/useraccount.php"), result.error);
+        const std::string id = textBetween(account, "ID:", "<");
         if (readNumber(id) > 0) {
             result.outcome = LoginResult::Outcome::Success;
             result.userId = id;
@@ -86,10 +88,10 @@ class BiTeBaSite final : public SiteAdapter {
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
-        std::string page = base64Page(http, gameUrl(site, "getgameinfo.php"), result.error);
-        if (page.find("gameinf") == std::string::npos) return result;
-        cutAfter(page, "gameinf");
-        result.seconds = textBetween(page, "@", "@");
+        const std::string text = base64Page(http, gameUrl(site, "getgameinfo.php"), result.error);
+        PageCursor page(text);
+        if (!page.skipPast("gameinf")) return result;
+        result.seconds = std::string(page.between("@", "@"));
         return result;
     }
 
@@ -97,9 +99,11 @@ class BiTeBaSite final : public SiteAdapter {
         SubmitResult result;
         const std::string issue = formValue(slip.issue);
         std::string pageError;  // a bet page that failed or lacks its values sends nothing
-        std::string form = base64Page(http, gameUrl(site, "getinser.php?g=" + issue), pageError);
-        const std::string mode = cutBetween(form, "@0@27@", "@");
-        const std::string list = cutBetween(form, "value=", " ");
+        const std::string text =
+            base64Page(http, gameUrl(site, "getinser.php?g=" + issue), pageError);
+        PageCursor form(text);
+        const std::string mode(form.between("@0@27@", "@"));
+        const std::string list(form.between("value=", " "));
         if (!pageError.empty() || mode.empty() || list.empty())
             return formPageMissing(pageError, "投注参数");
         std::string body = "umod=" + formValue(mode) + "&list5=" + formValue(list) +
@@ -116,15 +120,14 @@ class BiTeBaSite final : public SiteAdapter {
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        std::string page = gbkPage(http, gameUrl(site, "mylist.php"), result.error);
-        readRecordRows(result, page, "class=\"mylist\"", "<td class=\"blue\">",
-                       [](std::string& rest) {
-                           BetRecord row;
-                           row.issue = cutBetween(rest, "<td class=\"blue\">", "<");
-                           row.bet = removeAll(cutBetween(rest, "<i class=\"gold\">", "<"), ",");
-                           row.won = removeAll(cutBetween(rest, "<i class=\"gold\">", "<"), ",");
-                           return row;
-                       });
+        const std::string page = gbkPage(http, gameUrl(site, "mylist.php"), result.error);
+        readRecordRows(result, page, kRecordIssue, [](PageCursor& rest) {
+            BetRecord row;
+            row.issue = std::string(rest.between(kRecordIssue, "<"));
+            row.bet = removeAll(rest.between(kRecordAmount, "<"), ",");
+            row.won = removeAll(rest.between(kRecordAmount, "<"), ",");
+            return row;
+        });
         return result;
     }
 };

@@ -1,13 +1,16 @@
-// 得胜: five "28" games on one site, each named by its game-type number (GameCode). Its
-// pages are GBK; the result page lists a draw as five "kjnshow" cells (digit, sign, digit,
-// sign, digit) followed by its "scur_" issue.
+// 得胜: five "28" games on one site, each named by its game-type number (GameCode), on the
+// "sgame" platform it shares with 豆玩. Its pages are GBK; the result page lists a draw as
+// five "kjnshow" cells (digit, sign, digit, sign, digit) followed by its "scur_" issue.
 #include "core/Text.h"
+#include "sites/SGamePlatform.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteForms.h"
 #include "sites/SiteText.h"
 
 namespace brennix {
 namespace {
+
+constexpr const char* kAmountMarker = "'please'><span>";
 
 // One draw from the page: five "kjnshow" cells, the 1st, 3rd and 5th the digits, then the
 // issue.
@@ -22,21 +25,18 @@ class DeShengSite final : public SiteAdapter {
   public:
     LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
         LoginResult result;
-        const std::string body = "username=" + formValue(input.account) +
-                                 "&pass=" + formValue(input.password) +
-                                 "&vcode=" + formValue(input.captcha) + "&iskeep=0";
-        std::string answer =
-            gbkPage(http, site.url("/slogin.php?act=login"), result.error, HttpMethod::Post, body);
+        const std::string answer = postSgameLogin(http, site, input, result.error);
         if (answer.find("ok") == std::string::npos) return result;
-        std::string home = gbkPage(http, site.url("/default.php"), result.error);
-        result.userId = cutBetween(home, "D:<b>", "<");
+        const std::string home = gbkPage(http, site.url("/default.php"), result.error);
+        PageCursor page(home);
+        result.userId = std::string(page.between("D:<b>", "<"));
         result.outcome = LoginResult::Outcome::Success;
         return result;
     }
 
     HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
         HistoryPage result;
-        std::string page = gbkPage(
+        const std::string page = gbkPage(
             http,
             site.url(sgamePage(site) + "&page=" + std::to_string(n) + "&t=0." + randomDigits(17)),
             result.error);
@@ -49,7 +49,7 @@ class DeShengSite final : public SiteAdapter {
     PollResult poll(Http& http, const SiteContext& site) override {
         PollResult result;
         if (!readSgameBalance(http, site, result)) return result;
-        std::string game = gbkPage(http, site.url(sgamePage(site)), result.error);
+        const std::string game = gbkPage(http, site.url(sgamePage(site)), result.error);
         PageCursor cursor(game);
         SiteDraw draw = cutDraw(cursor);
         if (!draw.issue.empty()) result.newest = std::move(draw);
@@ -61,27 +61,23 @@ class DeShengSite final : public SiteAdapter {
     }
 
     SubmitResult submit(Http& http, const SiteContext& site, const BetSlip& slip) override {
-        SubmitResult result;
-        if (slip.variant != 28) return result;  // the site has only "28" games
-        const std::string body = "act=savepress&gtype=" + site.gameCode + "&no=" + slip.issue +
-                                 "&press=" + pressList(slip.stakes) + "&total=" + slip.total;
-        sendBet(http, site.url("/sgameservice.php?t=0." + randomDigits(17)), body, result);
-        return result;
+        if (slip.variant != 28) return {};  // the site has only "28" games
+        return submitSavepress(http, site, slip, pressList(slip.stakes), 17);
     }
 
+    // Each row: the bet and the payout in the two amount cells, then the issue in the
+    // detail link.
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        std::string page =
+        const std::string page =
             gbkPage(http, site.url("/sgamerecord.php?act=" + site.gameCode), result.error);
-        // A row is read from its bet cells: an issue alone would settle a bet of nothing.
-        readRecordRows(result, page, "class=\"record\"", "'please'><span>",
-                       [](std::string& rest) {
-                           BetRecord row;
-                           row.bet = removeAll(cutBetween(rest, "'please'><span>", "<"), ",");
-                           row.won = removeAll(cutBetween(rest, "'please'><span>", "<"), ",");
-                           row.issue = cutBetween(rest, "&no=", "'");
-                           return row;
-                       });
+        readRecordRows(result, page, kAmountMarker, [](PageCursor& rest) {
+            BetRecord row;
+            row.bet = removeAll(rest.between(kAmountMarker, "<"), ",");
+            row.won = removeAll(rest.between(kAmountMarker, "<"), ",");
+            row.issue = recordIssue(rest);
+            return row;
+        });
         return result;
     }
 };

@@ -10,16 +10,17 @@
 namespace brennix {
 namespace {
 
+constexpr const char* kIssueCell = "\"a1\">";
+
 std::string gameFolder(const SiteContext& site) {
     return site.gameCode == "Speed28" ? "/speed28" : "/luck28";
 }
 
-// The result table of an index page: the pictures that are not digits removed, the page
-// cut to the table.
-std::string resultTable(std::string page, const SiteContext& site) {
+// An index page with the pictures that are not digits removed; its rows are read after
+// the table's "tablebox".
+std::string withoutSignPictures(std::string page, const SiteContext& site) {
     for (const char* picture : {"/numj", "/numd", "/numq"})
         page = removeAllNoCase(page, "/" + site.gameCode + picture);
-    cutBetween(page, "tablebox", ">");
     return page;
 }
 
@@ -41,8 +42,8 @@ class JuXiangYouSite final : public SiteAdapter {
         // The answer says nothing reliable; the game page tells whether the site knows us.
         gbkPage(http, "http://" + oldHost + "/login.php?act=loginDo", result.error,
                 HttpMethod::Post, body);
-        std::string home = gbkPage(http, site.url("/luck28/index.php"), result.error);
-        std::string id = cutBetween(home, "ID:", "<");
+        const std::string home = gbkPage(http, site.url("/luck28/index.php"), result.error);
+        const std::string id = textBetween(home, "ID:", "<");
         if (readNumber(id) > 0) {
             result.outcome = LoginResult::Outcome::Success;
             result.userId = id;
@@ -52,11 +53,12 @@ class JuXiangYouSite final : public SiteAdapter {
 
     HistoryPage historyPage(Http& http, const SiteContext& site, int n) override {
         HistoryPage result;
-        std::string page = resultTable(
+        const std::string page = withoutSignPictures(
             gbkPage(http, site.url(gameFolder(site) + "/index.php?p=" + std::to_string(n)),
                     result.error),
             site);
         PageCursor rows(page);
+        rows.between("tablebox", ">");
         result.draws = readRows(rows, "/num", cutDraw);
         dropEmptyRows(result.draws);
         return result;
@@ -67,12 +69,12 @@ class JuXiangYouSite final : public SiteAdapter {
         // Balance and draw come from the one index page.
         const std::string text =
             gbkPage(http, site.url(gameFolder(site) + "/index.php?p=1"), result.error);
-        std::string page = text;
-        result.balance = removeAll(cutBetween(page, "udou-color\">", "<"), ",");
+        result.balance = removeAll(textBetween(text, "udou-color\">", "<"), ",");
         result.balanceRead = balancePasses(result.balance);
         if (!result.balanceRead) return result;
-        page = resultTable(text, site);
+        const std::string page = withoutSignPictures(text, site);
         PageCursor cursor(page);
+        cursor.between("tablebox", ">");
         SiteDraw draw = cutDraw(cursor);
         if (!draw.issue.empty()) result.newest = std::move(draw);
         return result;
@@ -81,8 +83,9 @@ class JuXiangYouSite final : public SiteAdapter {
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
         // The site's own address of this page has the double "/".
-        std::string page = gbkPage(http, site.url(gameFolder(site) + "//index.php"), result.error);
-        result.seconds = cutBetween(page, "timeLimit(", ")");
+        const std::string page =
+            gbkPage(http, site.url(gameFolder(site) + "//index.php"), result.error);
+        result.seconds = textBetween(page, "timeLimit(", ")");
         return result;
     }
 
@@ -103,15 +106,17 @@ class JuXiangYouSite final : public SiteAdapter {
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        std::string page = gbkPage(http, site.url(gameFolder(site) + "/my.php"), result.error);
-        // Without the table the page is not the record list: its cells are no bet.
-        readRecordRows(result, page, "tablebox", "\"a1\">", [](std::string& rest) {
+        const std::string text =
+            gbkPage(http, site.url(gameFolder(site) + "/my.php"), result.error);
+        // The rows follow the table's "tablebox"; a page without it is read from its start.
+        PageCursor table(text);
+        table.between("tablebox", ">");
+        readRecordRows(result, table.rest(), kIssueCell, [](PageCursor& rest) {
             BetRecord row;
-            cutBetween(rest, "tablebox", ">");  // before the first row only
-            row.issue = cutBetween(rest, "\"a1\">", "<");
-            row.bet = removeAll(cutBetween(rest, "\"a4\">", "<"), ",");
-            cutBetween(rest, "\"a5\">", "s");
-            row.won = removeAll(cutBetween(rest, ">", "<"), ",");
+            row.issue = std::string(rest.between(kIssueCell, "<"));
+            row.bet = removeAll(rest.between("\"a4\">", "<"), ",");
+            rest.between("\"a5\">", "s");
+            row.won = removeAll(rest.between(">", "<"), ",");
             return row;
         });
         return result;

@@ -9,9 +9,10 @@ namespace brennix {
 namespace {
 
 // The ID the user page shows ("ID：" then the text of the next element); "" when absent.
-std::string shownId(std::string page) {
-    cutBetween(page, "ID：", "<");
-    return cutBetween(page, ">", "<");
+std::string shownId(const std::string& text) {
+    PageCursor page(text);
+    page.between("ID：", "<");
+    return std::string(page.between(">", "<"));
 }
 
 bool isLoggedIn(const std::string& id) { return readNumber(id) > 0; }
@@ -60,16 +61,16 @@ class KuaiLeZhuanSite final : public SiteAdapter {
   public:
     LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
         LoginResult result;
-        std::string user = gbkPage(http, site.url("/userIndex.php"), result.error);
+        const std::string user = gbkPage(http, site.url("/userIndex.php"), result.error);
         if (user.find("地方登陆") != std::string::npos) {
             result.outcome = LoginResult::Outcome::Alert;
-            result.alert = cutBetween(user, "alert('", "'");
+            result.alert = textBetween(user, "alert('", "'");
             return result;
         }
         std::string id = shownId(user);
         if (!isLoggedIn(id)) {
-            std::string home = gbkPage(http, site.url(""), result.error);
-            const std::string token = cutBetween(home, "token\" value=\"", "\"");
+            const std::string home = gbkPage(http, site.url(""), result.error);
+            const std::string token = textBetween(home, "token\" value=\"", "\"");
             const std::string body =
                 "act=login&tbUserAccount=" + formValue(input.account) +
                 "&tbUserPwd=" + formValue(input.password) + "&tbCode=" + formValue(input.captcha) +
@@ -111,8 +112,8 @@ class KuaiLeZhuanSite final : public SiteAdapter {
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
-        std::string page = gbkPage(http, site.url("/" + site.gameCode), result.error);
-        result.seconds = cutBetween(page, "parseInt(\"", "\"");
+        const std::string page = gbkPage(http, site.url("/" + site.gameCode), result.error);
+        result.seconds = textBetween(page, "parseInt(\"", "\"");
         return result;
     }
 
@@ -126,18 +127,20 @@ class KuaiLeZhuanSite final : public SiteAdapter {
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        std::string page =
+        const std::string text =
             gbkPage(http, site.url("/" + site.gameCode + "/myList.php"), result.error);
-        readRecordRows(result, page, "28_dingbu", "<td>", [](std::string& rest) {
+        // The rows follow the head row; a page without it is read from its start.
+        PageCursor head(text);
+        head.between("28_dingbu", ">");
+        readRecordRows(result, head.rest(), "<td>", [](PageCursor& rest) {
             BetRecord row;
-            cutBetween(rest, "28_dingbu", ">");  // the head row, before the first row only
-            cutBetween(rest, "</tr>", "<");
-            row.issue = cutBetween(rest, "<td>", "</td>");
-            cutBetween(rest, "<td>", "</td>");
-            cutBetween(rest, "<td>", "</td>");
-            row.bet = digitsOnly(cutBetween(rest, "<td>", "<"));
-            cutBetween(rest, "<td>", "<");
-            row.won = digitsOnly(cutBetween(rest, ">", "<"));
+            rest.between("</tr>", "<");
+            row.issue = std::string(rest.between("<td>", "</td>"));
+            rest.between("<td>", "</td>");
+            rest.between("<td>", "</td>");
+            row.bet = digitsOnly(rest.between("<td>", "<"));
+            rest.between("<td>", "<");
+            row.won = digitsOnly(rest.between(">", "<"));
             return row;
         });
         return result;

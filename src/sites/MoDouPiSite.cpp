@@ -73,7 +73,7 @@ std::string bitDecimal(std::string_view total) {
 
 // A record amount: its digits; "mdpbt28" shows decimals, read like its balance so that
 // "0.0000105" is 1050 units and not 105.
-std::string coins(const SiteContext& site, const std::string& shown) {
+std::string coins(const SiteContext& site, std::string_view shown) {
     return isBit(site) ? shiftedWhole(removeAll(shown, ","), kBitPlaces) : digitsOnly(shown);
 }
 
@@ -108,11 +108,12 @@ class MoDouPiSite final : public SiteAdapter {
         PollResult result;
         const std::string url =
             site.url("/member/account/pubuserinfo.php?tmp=0." + randomDigits(16));
-        std::string info =
+        const std::string text =
             gbkPage(http, url, result.error, HttpMethod::Post, "tmp=0." + randomDigits(16));
-        std::string shown = cutBetween(info, "lightorange\">", "<");
-        if (!isBit(site)) shown = cutBetween(info, "lightorange\">", "<");
-        shown = removeAll(shown, ",");
+        PageCursor info(text);
+        std::string_view cut = info.between("lightorange\">", "<");
+        if (!isBit(site)) cut = info.between("lightorange\">", "<");
+        const std::string shown = removeAll(cut, ",");
         // The check looks at the text the page shows: an empty one ends the poll even for
         // "mdpbt28", whose conversion would otherwise turn it into a valid "0".
         result.balanceRead = balancePasses(shown);
@@ -127,11 +128,12 @@ class MoDouPiSite final : public SiteAdapter {
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
-        std::string page = gbkPage(http,
-                                   site.url("/btc28/index.php?do=issueInfo&g28=" + site.gameCode +
-                                            "&n=0." + randomDigits(16)),
-                                   result.error);
-        result.seconds = cutBetween(page, "countDown\":", ",");
+        const std::string page =
+            gbkPage(http,
+                    site.url("/btc28/index.php?do=issueInfo&g28=" + site.gameCode + "&n=0." +
+                             randomDigits(16)),
+                    result.error);
+        result.seconds = textBetween(page, "countDown\":", ",");
         return result;
     }
 
@@ -154,13 +156,13 @@ class MoDouPiSite final : public SiteAdapter {
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        std::string page =
+        const std::string page =
             gbkPage(http, site.url("/btc28/mylist.php?g28=" + site.gameCode), result.error);
-        readRecordRows(result, page, "class=\"mylist\"", "ul_", [&](std::string& rest) {
+        readRecordRows(result, page, "ul_", [&](PageCursor& rest) {
             BetRecord row;
-            row.issue = cutBetween(rest, "ul_", "\"");
-            row.bet = coins(site, cutBetween(rest, "luck_06\">", "<"));
-            row.won = coins(site, cutBetween(rest, "luck_06\">", "<"));
+            row.issue = std::string(rest.between("ul_", "\""));
+            row.bet = coins(site, rest.between("luck_06\">", "<"));
+            row.won = coins(site, rest.between("luck_06\">", "<"));
             return row;
         });
         return result;

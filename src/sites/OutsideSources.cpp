@@ -30,12 +30,13 @@ RemainderPrediction fetchRemainderPrediction(Http& http, const std::string& base
     return prediction;
 }
 
-RemainderPrediction parseRemainderPrediction(std::string text) {
+RemainderPrediction parseRemainderPrediction(const std::string& text) {
+    PageCursor page(text);
     RemainderPrediction p;
-    p.issue = cutBetween(text, "id\":\"", "\"");
-    p.p0 = cutBetween(text, "\":\"0:", "%");
-    p.p1 = cutBetween(text, "1:", "%");
-    p.p2 = cutBetween(text, "2:", "%");
+    p.issue = std::string(page.between("id\":\"", "\""));
+    p.p0 = std::string(page.between("\":\"0:", "%"));
+    p.p1 = std::string(page.between("1:", "%"));
+    p.p2 = std::string(page.between("2:", "%"));
     return p;
 }
 
@@ -53,10 +54,11 @@ std::string readNetworkTime(Http& http, const std::string& base) {
     return parseNetworkTime(pageText(http.request(base + "/time15.asp", HttpMethod::Get).body));
 }
 
-std::string parseNetworkTime(std::string text) {
+std::string parseNetworkTime(const std::string& text) {
+    PageCursor page(text);
     std::string field[6];
     const char* names[6] = {"nyear=", "nmonth=", "nday=", "nhrs=", "nmin=", "nsec="};
-    for (int i = 0; i < 6; ++i) field[i] = cutBetween(text, names[i], ";");
+    for (int i = 0; i < 6; ++i) field[i] = std::string(page.between(names[i], ";"));
     return field[0] + "-" + field[1] + "-" + field[2] + " " + field[3] + ":" + field[4] + ":" +
            field[5];
 }

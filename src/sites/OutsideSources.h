@@ -37,13 +37,13 @@ struct RemainderPrediction {
 // "/action/Handler.ashx?cmd=getyc&t=..&ytc=..&_=" + the 13-digit time stamp.
 RemainderPrediction fetchRemainderPrediction(Http& http, const std::string& base,
                                              const RemainderCodes& codes);
-RemainderPrediction parseRemainderPrediction(std::string text);
+RemainderPrediction parseRemainderPrediction(const std::string& text);
 // The remainder whose chance is above both others: 0, 1 or 2; -1 with a tie for the top.
 int remainderChoice(const RemainderPrediction& prediction);
 
 // readNetworkTime: "/time15.asp" of the time page as "year-month-day hour:minute:second",
 // each field as the page writes it (the text after "nyear=" .. "nsec=" up to ";").
 std::string readNetworkTime(Http& http, const std::string& base);
-std::string parseNetworkTime(std::string text);
+std::string parseNetworkTime(const std::string& text);
 
 }  // namespace brennix

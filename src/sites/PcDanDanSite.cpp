@@ -51,27 +51,22 @@ int localYear() {
     return local.tm_year + 1900;
 }
 
-bool cutAfterFound(std::string& page, std::string_view marker) {
-    const std::size_t at = page.find(marker);
-    if (at == std::string::npos) return false;
-    page.erase(0, at + marker.size());
-    return true;
-}
-
 // A cell's value: the text between the ">" that closes the marker's tag and the next "<",
 // spaces and commas removed (the page writes `"#FFFFFF"> 1,974<` and `"#FFFFFF">1,974<`).
 // The page continues from that "<"; "" when the marker is missing.
-std::string cellAfter(std::string& page, std::string_view marker) {
-    if (!cutAfterFound(page, marker)) return {};
-    const std::size_t open = page.find('>');
-    if (open == std::string::npos) {
-        page.clear();
-        return {};
-    }
-    const std::size_t end = std::min(page.find('<', open + 1), page.size());
-    const std::string value = page.substr(open + 1, end - open - 1);
-    page.erase(0, end);
-    return removeAll(removeAll(value, " "), ",");
+std::string cellAfter(PageCursor& page, std::string_view marker) {
+    if (!page.skipPast(marker)) return {};
+    return removeAll(removeAll(page.between(">", "<"), " "), ",");
+}
+
+// The status of a record row: after "chkStatus(" and one more character, the text before
+// the next ")" without its last character; "0" is none.
+std::string rowStatus(PageCursor& page) {
+    if (!page.skipPast("chkStatus(")) return {};
+    page.skipGbkBytes(1);
+    std::string status(page.upTo(")"));
+    if (!status.empty()) status.pop_back();
+    return status == "0" ? std::string() : status;
 }
 
 // The digits of a result text "3 + 5 + 8 ": characters 1, 2 and the last once the pluses
@@ -84,11 +79,12 @@ class PcDanDanSite final : public SiteAdapter {
   public:
     LoginResult login(Http& http, const SiteContext& site, const LoginInput& input) override {
         LoginResult result;
-        std::string form = gbkPage(http, site.url("/nologin.aspx"), result.error);
+        const std::string text = gbkPage(http, site.url("/nologin.aspx"), result.error);
         // The first three value attributes: page state, its generator, the withdraw count.
-        const std::string state = cutBetween(form, "value=\"", "\"");
-        const std::string generator = cutBetween(form, "value=\"", "\"");
-        const std::string withdraw = cutBetween(form, "value=\"", "\"");
+        PageCursor form(text);
+        const std::string state(form.between("value=\"", "\""));
+        const std::string generator(form.between("value=\"", "\""));
+        const std::string withdraw(form.between("value=\"", "\""));
         const std::string body =
             "__VIEWSTATE=" + formValue(state) + "&__VIEWSTATEGENERATOR=" + formValue(generator) +
             "&Head2%24WithdrawCount=" + formValue(withdraw) +
@@ -156,11 +152,10 @@ class PcDanDanSite final : public SiteAdapter {
 
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
-        std::string page = utf8Page(http, site.url("/play/pgl.aspx"), result.error);
-        const std::size_t at = page.find(",1000)");
-        if (at == std::string::npos) return result;
-        page.erase(0, at + 6);
-        result.seconds = cutBetween(page, "GetRTime(", ")");
+        const std::string text = utf8Page(http, site.url("/play/pgl.aspx"), result.error);
+        PageCursor page(text);
+        if (!page.skipPast(",1000)")) return result;
+        result.seconds = std::string(page.between("GetRTime(", ")"));
         return result;
     }
 
@@ -188,21 +183,13 @@ class PcDanDanSite final : public SiteAdapter {
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        std::string page = gbkPage(http, site.url("/play/pgMy28.aspx"), result.error);
-        readRecordRows(result, page, "class=\"mylist\"", "FFFaC7", [](std::string& rest) {
+        const std::string page = gbkPage(http, site.url("/play/pgMy28.aspx"), result.error);
+        readRecordRows(result, page, "FFFaC7", [](PageCursor& rest) {
             BetRecord row;
             row.issue = cellAfter(rest, "FFFaC7");
-            // The status: after "chkStatus(" and its quote, up to the closing quote; "0" is
-            // none.
-            if (cutAfterFound(rest, "chkStatus(")) {
-                skipGbkBytes(rest, 1);
-                std::string status = rest.substr(0, rest.find(')'));
-                if (!status.empty()) status.pop_back();
-                rest.erase(0, status.size());
-                row.status = status == "0" ? std::string() : status;
-            }
+            row.status = rowStatus(rest);
             row.bet = cellAfter(rest, "FFFFFF");
-            row.won = removeAll(cutBetween(rest, "<td>", "<"), ",");
+            row.won = removeAll(rest.between("<td>", "<"), ",");
             return row;
         });
         return result;

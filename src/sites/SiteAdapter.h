@@ -83,7 +83,9 @@ struct RecordResult {
     BetRecord record;             // the newest row (rows.front()), empty without one
     std::string error;
     std::vector<BetRecord> rows;  // every row of the page, newest first
-    bool listed = false;          // the page is the record list (its markers were found)
+    // The page is the record list: at least one row (its markers, an issue and a bet) was
+    // read. A failed page or one without a row says nothing about the bets.
+    bool listed = false;
     // Adds a row read from the page (the first one is also `record`).
     void add(BetRecord row) {
         if (rows.empty()) record = row;

@@ -4,7 +4,6 @@
 #include "sites/SiteText.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace brennix {
 namespace {
@@ -17,28 +16,10 @@ std::string fetch(Http& http, const std::string& url, std::string& error, HttpMe
     return utf8 ? utf8PageText(response.body) : pageText(response.body);
 }
 
-bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The fewest whole UTF-8 characters at the front (count > 0) or back (count < 0) of a text
-// that hold its first or last |count| GBK bytes: every character is at least one byte.
-std::string_view characterWindow(std::string_view text, int count) {
-    std::size_t characters = static_cast<std::size_t>(std::abs(static_cast<long long>(count)));
-    if (count > 0) {
-        std::size_t end = 0;
-        for (; end < text.size() && characters > 0; --characters) {
-            ++end;
-            while (end < text.size() && isContinuation(text[end])) ++end;
-        }
-        return text.substr(0, end);
-    }
-    std::size_t start = text.size();
-    for (; start > 0 && characters > 0; --characters) {
-        --start;
-        while (start > 0 && isContinuation(text[start])) --start;
-    }
-    return text.substr(start);
+// An issue as the pages write it: 1 to 18 digits, not all zeros.
+bool isIssue(std::string_view text) {
+    return !text.empty() && text.size() <= 18 && digitsOnly(text) == text &&
+           text.find_first_not_of('0') != std::string_view::npos;
 }
 
 }  // namespace
@@ -129,40 +110,6 @@ std::string formattedTotal(std::string_view total) {
     return out;
 }
 
-std::string gbkCharAt(std::string_view text, int index) {
-    if (index == 0) return {};
-    // Only the characters that can hold the position are converted.
-    const std::string bytes = utf8ToGbk(characterWindow(text, index));
-    const int size = static_cast<int>(bytes.size());
-    const int at = index > 0 ? index - 1 : size + index;
-    if (index == 0 || at < 0 || at >= size) return {};
-    // Walk whole characters from the start: a lead byte and its trail byte are one.
-    int start = 0;
-    while (start < size) {
-        const int length =
-            isLeadByte(static_cast<unsigned char>(bytes[static_cast<std::size_t>(start)])) &&
-                    start + 1 < size
-                ? 2
-                : 1;
-        if (at < start + length)
-            return gbkToUtf8(std::string_view(bytes).substr(static_cast<std::size_t>(start),
-                                                            static_cast<std::size_t>(length)));
-        start += length;
-    }
-    return {};
-}
-
-void skipGbkBytes(std::string& text, std::size_t gbkBytes) {
-    std::size_t at = 0;
-    for (std::size_t counted = 0; at < text.size() && counted < gbkBytes;) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        counted += lead < 0x80 ? 1 : 2;
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    text.erase(0, at);
-}
-
 SiteDraw makeDraw(std::string issue, std::string d1, std::string d2, std::string d3) {
     const long long sum = readWhole(d1) + readWhole(d2) + readWhole(d3);
     return {std::move(issue), std::move(d1), std::move(d2), std::move(d3), std::to_string(sum)};
@@ -191,46 +138,19 @@ std::vector<SiteDraw> readRows(PageCursor& page, std::string_view marker,
     return draws;
 }
 
-std::string keptEnds(std::string_view text, std::string_view dropped, std::size_t front,
-                     std::size_t back) {
-    auto isKept = [&](char c) { return dropped.find(c) == std::string_view::npos; };
-    // Every dropped character is ASCII, so a continuation byte always belongs to a kept one.
-    std::string head;
-    std::size_t at = 0;
-    for (std::size_t taken = 0; at < text.size() && taken < front;) {
-        std::size_t length = 1;
-        while (at + length < text.size() && isContinuation(text[at + length])) ++length;
-        if (isKept(text[at])) {
-            head.append(text.substr(at, length));
-            ++taken;
-        }
-        at += length;
-    }
-    std::size_t from = text.size();
-    std::string tail;
-    for (std::size_t taken = 0; from > at && taken < back;) {
-        std::size_t start = from - 1;
-        while (start > at && isContinuation(text[start])) --start;
-        if (isKept(text[start])) {
-            tail.insert(0, text.substr(start, from - start));
-            ++taken;
-        }
-        from = start;
-    }
-    return head + tail;
-}
-
-void readRecordRows(RecordResult& result, std::string& page, std::string_view listMarker,
-                    std::string_view rowMarker, const std::function<BetRecord(std::string&)>& row) {
-    if (!result.error.empty() || page.find(listMarker) == std::string::npos) return;
-    result.listed = true;
-    while (result.rows.size() < kMaxRecordRows && page.find(rowMarker) != std::string::npos) {
-        const std::size_t before = page.size();
-        BetRecord record = row(page);
-        if (page.size() >= before) break;
+void readRecordRows(RecordResult& result, std::string_view page, std::string_view rowMarker,
+                    const std::function<BetRecord(PageCursor&)>& row) {
+    if (!result.error.empty()) return;
+    PageCursor rest(page);
+    for (std::size_t walked = 0; walked < kMaxRecordRows && rest.holds(rowMarker); ++walked) {
+        const std::size_t before = rest.position();
+        BetRecord record = row(rest);
+        if (rest.position() <= before) break;
+        if (!isIssue(record.issue) || record.bet.empty()) continue;
         if (record.status.empty()) record.status = "-";
         result.add(std::move(record));
     }
+    result.listed = !result.rows.empty();
 }
 
 SiteDraw checkedDraw(std::string_view issue, std::string_view d1, std::string_view d2,
@@ -256,21 +176,5 @@ void dropEmptyRows(std::vector<SiteDraw>& draws) {
 }
 
 bool balancePasses(std::string_view balance) { return balance == "0" || readNumber(balance) != 0; }
-
-std::string sgamePage(const SiteContext& site) { return "/sgame.php?act=" + site.gameCode; }
-
-bool readSgameBalance(Http& http, const SiteContext& site, PollResult& result) {
-    std::string account = gbkPage(http, site.url("/game.php"), result.error);
-    result.balance = removeAll(cutBetween(account, "coin\">", "<"), ",");
-    result.balanceRead = balancePasses(result.balance);
-    return result.balanceRead;
-}
-
-CountdownResult sgameCountdown(Http& http, const SiteContext& site) {
-    CountdownResult result;
-    std::string page = gbkPage(http, site.url(sgamePage(site)), result.error);
-    result.seconds = cutBetween(page, "kjSec = '", "'");
-    return result;
-}
 
 }  // namespace brennix

@@ -1,6 +1,7 @@
 #pragma once
 // The steps several site adapters share: fetching a page as text, the stake lists and
-// checkbox items of the bet forms, and the row walk and digit cuts of the result pages.
+// checkbox items of the bet forms, the row walk and digit cuts of the result pages and the
+// row walk of the record pages.
 
 #include "sites/Http.h"
 #include "sites/SiteAdapter.h"
@@ -68,15 +69,6 @@ std::string formattedTotal(std::string_view total);
 
 // ---- Result pages ----
 
-// The character at a 1-based position of a text counted in GBK bytes, as the pages are
-// GBK on the wire ("characters 1, 3 and last"); -1 is the last. A position inside a
-// two-byte character gives that character; "" when there is none.
-std::string gbkCharAt(std::string_view text, int index);
-
-// Removes the first `gbkBytes` bytes of a text counted as GBK (an ASCII character is one
-// byte, any other two); a character cut in half goes whole.
-void skipGbkBytes(std::string& text, std::size_t gbkBytes);
-
 // A draw from its issue and three digit texts; the sum is the digits read as numbers
 // (anything that is not a number reads as 0).
 SiteDraw makeDraw(std::string issue, std::string d1, std::string d2, std::string d3);
@@ -97,12 +89,6 @@ inline constexpr std::size_t kMaxRowsPerPage = 100;
 std::vector<SiteDraw> readRows(PageCursor& page, std::string_view marker,
                                const std::function<SiteDraw(PageCursor&)>& row);
 
-// The text with every character of `dropped` removed, kept whole where it is short; of a
-// long text only its first `front` and last `back` kept characters (what a row reads by
-// position), so that a hostile cell costs no more than a real one.
-std::string keptEnds(std::string_view text, std::string_view dropped, std::size_t front,
-                     std::size_t back);
-
 // A draw checked as one row of a result page: a row cut short (an issue that is not a
 // whole number, an empty digit text) gives an empty draw, which `dropEmptyRows` leaves
 // out; a digit text that is no single digit reads as 0, so that nothing a page holds can
@@ -118,26 +104,18 @@ void dropEmptyRows(std::vector<SiteDraw>& draws);
 // The rows read from one record page at most (the pages list a few dozen).
 inline constexpr std::size_t kMaxRecordRows = 200;
 
-// Reads a record page into `result`: a page that failed or lacks `listMarker` is not the
-// record list (listed stays false, nothing is read: the bets stay unknown); otherwise `row`
-// cuts one row, newest first, while the page still holds `rowMarker`. A row that does not
-// move the page forward ends the walk.
-void readRecordRows(RecordResult& result, std::string& page, std::string_view listMarker,
-                    std::string_view rowMarker, const std::function<BetRecord(std::string&)>& row);
+// Reads a record page into `result`, newest first: `row` cuts one row while the page still
+// holds `rowMarker`, the marker of a row's first cut. Only a row with an issue and a bet
+// counts; a row that does not move the page forward ends the walk. The page is the record
+// list (`listed`) when at least one row was read: a failed page or one without rows says
+// nothing about the bets.
+void readRecordRows(RecordResult& result, std::string_view page, std::string_view rowMarker,
+                    const std::function<BetRecord(PageCursor&)>& row);
 
 // ---- Polls ----
 
 // The balance check of a poll: a balance text (commas removed) passes when it is "0" or
 // reads as a number other than 0; empty or non-numeric text ends the poll.
 bool balancePasses(std::string_view balance);
-
-// ---- The sgame platform (得胜 and 豆玩) ----
-
-// The result page of the selected game.
-std::string sgamePage(const SiteContext& site);
-// The poll's first step: the coins on "/game.php"; false when the balance ends the poll.
-bool readSgameBalance(Http& http, const SiteContext& site, PollResult& result);
-// The seconds left, from the game's result page.
-CountdownResult sgameCountdown(Http& http, const SiteContext& site);
 
 }  // namespace brennix

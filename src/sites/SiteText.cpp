@@ -5,9 +5,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
-#include <vector>
 
 namespace brennix {
 namespace {
@@ -38,6 +38,32 @@ std::size_t validSequence(std::string_view s) {
 }
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The GBK bytes of the UTF-8 character that starts with `lead`: an ASCII character is one
+// byte, any other two.
+std::size_t gbkWidth(char lead) { return static_cast<unsigned char>(lead) < 0x80 ? 1 : 2; }
+
+bool isGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// The fewest whole UTF-8 characters at the front (count > 0) or back (count < 0) of a text
+// that hold its first or last |count| GBK bytes: every character is at least one byte.
+std::string_view characterWindow(std::string_view text, int count) {
+    std::size_t characters = static_cast<std::size_t>(std::abs(static_cast<long long>(count)));
+    if (count > 0) {
+        std::size_t end = 0;
+        for (; end < text.size() && characters > 0; --characters) {
+            ++end;
+            while (end < text.size() && isContinuation(text[end])) ++end;
+        }
+        return text.substr(0, end);
+    }
+    std::size_t start = text.size();
+    for (; start > 0 && characters > 0; --characters) {
+        --start;
+        while (start > 0 && isContinuation(text[start])) --start;
+    }
+    return text.substr(start);
+}
 
 std::mt19937_64& generator() {
     thread_local std::mt19937_64 engine{std::random_device{}()};
@@ -86,35 +112,6 @@ std::string textBetween(std::string_view source, std::string_view start, std::st
     return std::string(source.substr(a, b - a));
 }
 
-std::string cutBetween(std::string& source, std::string_view start, std::string_view end) {
-    std::size_t a = source.find(start);
-    if (a == std::string::npos) return {};
-    source.erase(0, a + start.size());
-    std::size_t b = source.find(end);
-    if (b == std::string::npos) return {};
-    return source.substr(0, b);
-}
-
-void cutAfter(std::string& source, std::string_view marker) {
-    std::size_t a = source.find(marker);
-    if (a != std::string::npos) source.erase(0, a + marker.size());
-}
-
-void cutBytesBefore(std::string& source, std::string_view marker, std::size_t gbkBytes) {
-    std::size_t at = source.find(marker);
-    if (at == std::string::npos) return;
-    // Walk back character by character: an ASCII character is one GBK byte, any other two.
-    std::size_t start = at;
-    std::size_t counted = 0;
-    while (start > 0 && counted < gbkBytes) {
-        std::size_t previous = start - 1;
-        while (previous > 0 && isContinuation(source[previous])) --previous;
-        counted += static_cast<unsigned char>(source[previous]) < 0x80 ? 1 : 2;
-        start = previous;
-    }
-    source.erase(0, start);
-}
-
 std::size_t PageCursor::find(std::string_view marker, std::size_t from) {
     for (Search& search : m_searches) {
         if (search.marker != marker) continue;
@@ -131,6 +128,10 @@ std::size_t PageCursor::find(std::string_view marker, std::size_t from) {
 
 std::string_view PageCursor::between(std::string_view start, std::string_view end) {
     if (!skipPast(start)) return {};
+    return upTo(end);
+}
+
+std::string_view PageCursor::upTo(std::string_view end) {
     const std::size_t b = find(end, m_at);
     if (b == std::string_view::npos) return {};
     return m_page.substr(m_at, b - m_at);
@@ -146,13 +147,13 @@ bool PageCursor::skipPast(std::string_view marker) {
 void PageCursor::backBytesBefore(std::string_view marker, std::size_t gbkBytes) {
     const std::size_t at = find(marker, m_at);
     if (at == std::string_view::npos) return;
-    // Walk back character by character: an ASCII character is one GBK byte, any other two.
+    // Walk back character by character.
     std::size_t start = at;
     std::size_t counted = 0;
     while (start > m_at && counted < gbkBytes) {
         std::size_t previous = start - 1;
         while (previous > m_at && isContinuation(m_page[previous])) --previous;
-        counted += static_cast<unsigned char>(m_page[previous]) < 0x80 ? 1 : 2;
+        counted += gbkWidth(m_page[previous]);
         start = previous;
     }
     m_at = start;
@@ -160,7 +161,7 @@ void PageCursor::backBytesBefore(std::string_view marker, std::size_t gbkBytes) 
 
 void PageCursor::skipGbkBytes(std::size_t gbkBytes) {
     for (std::size_t counted = 0; m_at < m_page.size() && counted < gbkBytes;) {
-        counted += static_cast<unsigned char>(m_page[m_at]) < 0x80 ? 1 : 2;
+        counted += gbkWidth(m_page[m_at]);
         ++m_at;
         while (m_at < m_page.size() && isContinuation(m_page[m_at])) ++m_at;
     }
@@ -252,18 +253,56 @@ std::string formattedAmount(std::string_view digits) {
     return replaceAll(groupThousands(digits), ",", "%2C");
 }
 
-std::string charAt(std::string_view text, int index) {
-    std::vector<std::string_view> chars;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 1;
-        while (i + length < text.size() && isContinuation(text[i + length])) ++length;
-        chars.push_back(text.substr(i, length));
-        i += length;
+std::string gbkCharAt(std::string_view text, int index) {
+    if (index == 0) return {};
+    // Only the characters that can hold the position are converted.
+    const std::string bytes = utf8ToGbk(characterWindow(text, index));
+    const int size = static_cast<int>(bytes.size());
+    const int at = index > 0 ? index - 1 : size + index;
+    if (at < 0 || at >= size) return {};
+    // Walk whole characters from the start: a lead byte and its trail byte are one.
+    int start = 0;
+    while (start < size) {
+        const int length =
+            isGbkLeadByte(static_cast<unsigned char>(bytes[static_cast<std::size_t>(start)])) &&
+                    start + 1 < size
+                ? 2
+                : 1;
+        if (at < start + length)
+            return gbkToUtf8(std::string_view(bytes).substr(static_cast<std::size_t>(start),
+                                                            static_cast<std::size_t>(length)));
+        start += length;
     }
-    int n = static_cast<int>(chars.size());
-    int at = index > 0 ? index - 1 : n + index;
-    if (index == 0 || at < 0 || at >= n) return {};
-    return std::string(chars[at]);
+    return {};
+}
+
+std::string keptEnds(std::string_view text, std::string_view dropped, std::size_t front,
+                     std::size_t back) {
+    auto isKept = [&](char c) { return dropped.find(c) == std::string_view::npos; };
+    // Every dropped character is ASCII, so a continuation byte always belongs to a kept one.
+    std::string head;
+    std::size_t at = 0;
+    for (std::size_t taken = 0; at < text.size() && taken < front;) {
+        std::size_t length = 1;
+        while (at + length < text.size() && isContinuation(text[at + length])) ++length;
+        if (isKept(text[at])) {
+            head.append(text.substr(at, length));
+            ++taken;
+        }
+        at += length;
+    }
+    std::size_t from = text.size();
+    std::string tail;
+    for (std::size_t taken = 0; from > at && taken < back;) {
+        std::size_t start = from - 1;
+        while (start > at && isContinuation(text[start])) --start;
+        if (isKept(text[start])) {
+            tail.insert(0, text.substr(start, from - start));
+            ++taken;
+        }
+        from = start;
+    }
+    return head + tail;
 }
 
 std::string removeAll(std::string_view text, std::string_view piece) {

@@ -8,6 +8,8 @@
 namespace brennix {
 namespace {
 
+constexpr const char* kIssueCell = "luck_no luck_m_l\">";
+
 void skipNotDrawn(PageCursor& page, int times) {
     for (int i = 0; i < times; ++i) page.skipPast("hall_no_lottery");
 }
@@ -37,9 +39,9 @@ class TianTianZuanSite final : public SiteAdapter {
         std::string answer =
             gbkPage(http, site.httpsUrl("/member/login"), result.error, HttpMethod::Post, body);
         if (answer.find("ok") == std::string::npos) return result;
-        std::string user = utf8Page(http, site.httpsUrl("/Luck28?g28=luck"), result.error);
+        const std::string user = utf8Page(http, site.httpsUrl("/Luck28?g28=luck"), result.error);
         result.outcome = LoginResult::Outcome::Success;
-        result.userId = cutBetween(user, "<p><em>", "<");
+        result.userId = textBetween(user, "<p><em>", "<");
         return result;
     }
 
@@ -82,9 +84,9 @@ class TianTianZuanSite final : public SiteAdapter {
     // session cookie never travels in the clear.
     CountdownResult countdown(Http& http, const SiteContext& site) override {
         CountdownResult result;
-        std::string page =
+        const std::string page =
             gbkPage(http, site.httpsUrl("/Luck28/lotteryInfo?g28=" + site.gameCode), result.error);
-        result.seconds = cutBetween(page, "countDown\":", ",");
+        result.seconds = textBetween(page, "countDown\":", ",");
         return result;
     }
 
@@ -101,17 +103,16 @@ class TianTianZuanSite final : public SiteAdapter {
 
     RecordResult betRecord(Http& http, const SiteContext& site) override {
         RecordResult result;
-        std::string page =
+        const std::string page =
             gbkPage(http, site.httpsUrl("/Luck28/myList?g28=" + site.gameCode), result.error);
-        readRecordRows(result, page, "class=\"luck_list\"", "luck_no luck_m_l\">",
-                       [](std::string& rest) {
-                           BetRecord row;
-                           cutBetween(rest, "luck_no luck_m_l\">", "<");
-                           row.bet = digitsOnly(cutBetween(rest, "luck_06\">", "<"));
-                           row.won = digitsOnly(cutBetween(rest, "luck_06\">", "<"));
-                           row.issue = cutBetween(rest, "Luck28Id=", "\"");
-                           return row;
-                       });
+        readRecordRows(result, page, kIssueCell, [](PageCursor& rest) {
+            BetRecord row;
+            rest.between(kIssueCell, "<");
+            row.bet = digitsOnly(rest.between("luck_06\">", "<"));
+            row.won = digitsOnly(rest.between("luck_06\">", "<"));
+            row.issue = std::string(rest.between("Luck28Id=", "\""));
+            return row;
+        });
         return result;
     }
 };

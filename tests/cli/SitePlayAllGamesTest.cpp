@@ -1,8 +1,8 @@
 // `brennix-cli play` on every game of the game menu against its fake site: the login and
 // history download with the tables printed, and five automatic rounds in which every bet
 // the site received holds exactly the stakes of its "# bet" line, every bet settles once
-// with the site's payout and the multiplier follows the progression. Also the fake site
-// served by hand, as the README shows.
+// with the site's payout and the multiplier follows the progression; each game against both
+// layouts of its fake's pages. Also the fake site served by hand, as the README shows.
 
 #include "CliRunner.h"
 #include "core/IniFile.h"
@@ -18,6 +18,7 @@
 #include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using brennix::GameChoice;
 using brennix::clitest::CliRun;
 using brennix::test::FakeBet;
+using brennix::test::Layout;
 using brennix::test::RunningFake;
 
 bool typesCaptcha(const GameChoice& choice) {
@@ -61,13 +63,14 @@ std::size_t count(const std::string& text, const std::string& piece) {
     return found;
 }
 
-class SitePlayAllGames : public ::testing::TestWithParam<GameChoice> {
+using GameInLayout = std::tuple<GameChoice, Layout>;
+
+class SitePlayAllGames : public ::testing::TestWithParam<GameInLayout> {
   protected:
     SitePlayAllGames() : m_root(m_dir.path()) {
-        m_fake = brennix::test::startFake(GetParam(), m_root);
+        m_fake = brennix::test::startFake(game(), m_root, std::get<1>(GetParam()));
         if (!m_fake) return;
-        brennix::test::writeSiteFolder(m_root, GetParam().section, m_fake->host(),
-                                       m_fake->settings);
+        brennix::test::writeSiteFolder(m_root, game().section, m_fake->host(), m_fake->settings);
         ::setenv("BRENNIX_PASSWORD", m_fake->login().password.c_str(), 1);
         if (!m_fake->authorityFile.empty())
             ::setenv("BRENNIX_CA_FILE", m_fake->authorityFile.c_str(), 1);
@@ -77,8 +80,10 @@ class SitePlayAllGames : public ::testing::TestWithParam<GameChoice> {
         ::unsetenv("BRENNIX_CA_FILE");
     }
 
+    static const GameChoice& game() { return std::get<0>(GetParam()); }
+
     CliRun run(const std::string& arguments) {
-        const GameChoice& game = GetParam();
+        const GameChoice& game = SitePlayAllGames::game();
         std::string command = "play --dir '" + m_root.string() + "' --game " + game.gameId;
         if (!game.gameCode.empty()) command += " --code '" + game.gameCode + "'";
         command += " --account '" + m_fake->login().account + "'";
@@ -164,9 +169,13 @@ std::vector<GameChoice> menuGames() {
     return games;
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, SitePlayAllGames, ::testing::ValuesIn(menuGames()),
+INSTANTIATE_TEST_SUITE_P(Menu, SitePlayAllGames,
+                         ::testing::Combine(::testing::ValuesIn(menuGames()),
+                                            ::testing::ValuesIn(brennix::test::kLayouts)),
                          [](const auto& info) {
-                             std::string name = info.param.gameId + "_" + info.param.gameCode;
+                             const GameChoice& game = std::get<0>(info.param);
+                             std::string name = game.gameId + "_" + game.gameCode + "_" +
+                                                brennix::test::layoutName(std::get<1>(info.param));
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
@@ -177,16 +186,23 @@ INSTANTIATE_TEST_SUITE_P(Menu, SitePlayAllGames, ::testing::ValuesIn(menuGames()
 class FakeSiteProgram : public ::testing::Test {
   protected:
     ~FakeSiteProgram() override {
+        stop();
+        ::unsetenv("BRENNIX_PASSWORD");
+    }
+    // Ends the program started last.
+    void stop() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
             int status = 0;
             ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
         }
         if (m_out) std::fclose(m_out);
-        ::unsetenv("BRENNIX_PASSWORD");
+        m_out = nullptr;
     }
     // Starts it and reads its lines up to "ready" as key=value pairs.
-    std::map<std::string, std::string> start(const std::string& game) {
+    std::map<std::string, std::string> start(const std::string& game,
+                                             const std::vector<std::string>& more = {}) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) return {};
         posix_spawn_file_actions_t actions;
@@ -196,6 +212,7 @@ class FakeSiteProgram : public ::testing::Test {
         const std::string program = std::string(BRENNIX_BIN_DIR) + "/brennix-fakesite";
         const std::string dir = m_dir.path().string();
         std::vector<std::string> words = {program, "--game", game, "--dir", dir};
+        words.insert(words.end(), more.begin(), more.end());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -222,19 +239,24 @@ class FakeSiteProgram : public ::testing::Test {
 };
 
 TEST_F(FakeSiteProgram, PlayLogsInAndLoadsTheHistoryFromTheSiteStartedByHand) {
-    auto site = start("klzxy28");
-    ASSERT_EQ(site["section"], "快乐赚");
-    ASSERT_FALSE(site["site"].empty());
-    const auto servers = brennix::IniFile::load(m_dir.path() / "sever.ini");
-    EXPECT_EQ(servers.get("快乐赚", "sever"), site["site"]);
-    ::setenv("BRENNIX_PASSWORD", site["password"].c_str(), 1);
-    const CliRun result = brennix::clitest::runCli(
-        "play --dir '" + m_dir.path().string() + "' --game klzxy28 --account '" + site["account"] +
-            "' --captcha '" + site["captcha"] + "' --rounds 0 --tables",
-        "2>&1 </dev/null");
-    ASSERT_EQ(result.exitCode, 0) << result.out;
-    EXPECT_NE(result.out.find("] 登陆游戏成功等待下载数据...\n"), std::string::npos);
-    EXPECT_FALSE(brennix::clitest::section(result.out, "history").empty());
+    for (const char* layout : {"", "varied"}) {
+        SCOPED_TRACE(layout);
+        auto site = *layout ? start("klzxy28", {"--layout", layout}) : start("klzxy28");
+        ASSERT_EQ(site["section"], "快乐赚");
+        EXPECT_EQ(site["layout"], *layout ? "Varied" : "Plain");
+        ASSERT_FALSE(site["site"].empty());
+        const auto servers = brennix::IniFile::load(m_dir.path() / "sever.ini");
+        EXPECT_EQ(servers.get("快乐赚", "sever"), site["site"]);
+        ::setenv("BRENNIX_PASSWORD", site["password"].c_str(), 1);
+        const CliRun result = brennix::clitest::runCli(
+            "play --dir '" + m_dir.path().string() + "' --game klzxy28 --account '" +
+                site["account"] + "' --captcha '" + site["captcha"] + "' --rounds 0 --tables",
+            "2>&1 </dev/null");
+        ASSERT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_NE(result.out.find("] 登陆游戏成功等待下载数据...\n"), std::string::npos);
+        EXPECT_FALSE(brennix::clitest::section(result.out, "history").empty());
+        stop();
+    }
 }
 
 TEST_F(FakeSiteProgram, AGameOutsideTheMenuIsRefused) {
@@ -245,6 +267,18 @@ TEST_F(FakeSiteProgram, AGameOutsideTheMenuIsRefused) {
                         .c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(brennix::clitest::fileText(out).find("no game nosuch"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_dir.path() / "sever.ini"));
+}
+
+TEST_F(FakeSiteProgram, ALayoutOtherThanPlainOrVariedIsRefused) {
+    const fs::path out = m_dir.path() / "out.txt";
+    const int status = std::system((std::string(BRENNIX_BIN_DIR) +
+                                    "/brennix-fakesite --game klzxy28 --layout fancy --dir '" +
+                                    m_dir.path().string() + "' >'" + out.string() + "' 2>&1")
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(brennix::clitest::fileText(out).find("--layout is plain or varied"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(m_dir.path() / "sever.ini"));
 }
 

@@ -3,10 +3,12 @@
 // and balance (each request 8 seconds of the draw clock), the game-info pages as Base64 of
 // "@"-separated blocks, the bet page that hands out the mode and list values the bet form
 // must return, the bet form and the bet record. GBK throughout; a login sets the cookie.
+// Either layout.
 
 #include "fakesites/Base64.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
+#include "fakesites/FakeLayout.h"
 #include "fakesites/FakeSite.h"
 
 #include <array>
@@ -23,8 +25,8 @@ class BiTeBaFake {
     static constexpr const char* kMode = "4";
     static constexpr int kPerPage = 20;
 
-    explicit BiTeBaFake(std::string gameCode, int draws = 60)
-        : m_code(std::move(gameCode)), m_game(28, draws, 60, 8000000, 37) {
+    explicit BiTeBaFake(std::string gameCode, Layout layout = Layout::Plain, int draws = 60)
+        : m_code(std::move(gameCode)), m_layout(layout), m_game(28, draws, 60, 8000000, 37) {
         auto& s = m_site.server();
         const std::string game = "/game/" + m_code;
         s.Get("/inc/code.php", [this](const httplib::Request& req, httplib::Response& res) {
@@ -56,6 +58,10 @@ class BiTeBaFake {
         s.Get(game + "/getinser.php", [this](const httplib::Request& req, httplib::Response& res) {
             if (!m_sessions.loggedIn(req)) return base64(res, "");
             const std::string issue = req.get_param_value("g");
+            if (varied())
+                return base64(
+                    res, "v=2@" + issue + "@0@27@" + kMode + "@<input value=" + listValue(issue) +
+                             " name=list5 type=hidden>@" + grouped(m_game.balance()) + "@@");
             base64(res, "gameno@" + issue + "@0@27@" + kMode +
                             "@<input type=hidden name=list5 value=" + listValue(issue) + " >@" +
                             std::to_string(m_game.balance()) + "@");
@@ -101,6 +107,7 @@ class BiTeBaFake {
 
     // The decoded game-info text of page `page` (1 also answers the page without a number).
     std::string gameInfo(int page) const {
+        if (varied()) return variedGameInfo(page);
         const long long next = m_game.nextIssue();
         std::string out =
             "gameinf@" + std::to_string(m_game.secondsLeft()) + "@" + std::to_string(next);
@@ -122,6 +129,30 @@ class BiTeBaFake {
     }
 
   private:
+    bool varied() const { return m_layout == Layout::Varied; }
+
+    // Other header blocks, the issue not the first field of a row, the digits written with
+    // commas, another kind of block after the rows.
+    std::string variedGameInfo(int page) const {
+        const long long next = m_game.nextIssue();
+        std::string out = "gameinf@" + std::to_string(m_game.secondsLeft()) + "@" +
+                          std::to_string(next) + "@" + std::to_string(m_game.balance());
+        if (page == 1) {
+            out += "@-@{\"T\":\"wait\",\"I\":\"" + std::to_string(next + 1) + "\"}";
+            out += "@-@{\"S\":\"open\",\"I\":\"" + std::to_string(next) + "\",\"N\":0}";
+            out += "@-@{\"Odds\":[1000,333]}";
+            out += "@-@{}";
+            out += "@-@";
+        } else {
+            out += "@";
+        }
+        for (const FakeDraw& d : pageRows(m_game.draws(), page, kPerPage))
+            out += "{\"R\":" + std::to_string(d.result) + ",\"I\":\"" + std::to_string(d.issue) +
+                   "\",\"W\":[]}@" + std::to_string(d.d1) + "," + std::to_string(d.d2) + "," +
+                   std::to_string(d.d3) + "@";
+        return out + "{\"X\":1,\"I\":\"pageinf\",\"P\":" + std::to_string(page) + "}@{\"ad\":\"\"}";
+    }
+
     static std::string head(const std::string& title) {
         return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                "charset=gb2312\">\n"
@@ -138,12 +169,28 @@ class BiTeBaFake {
         res.set_content(base64Encode(utf8ToGbk(utf8Text)), "text/plain");
     }
     std::string accountPage() const {
+        if (varied())
+            return head("我的账户") +
+                   "<div class='u'>\n<p>等级 <font class=\"i_b\">VIP</font></p>\n"
+                   "<p>ID:" +
+                   std::string(kUserId) + "</p>\n<p>金币 <font class=i_b>" +
+                   grouped(m_game.balance()) + "</font> 个</p>\n</div></body></html>";
         return head("我的账户") +
                "<table class=\"userinfo\"><tr><td>用户ID:" + std::string(kUserId) +
                "</td><td>昵称:bit</td></tr>\n<tr><td>金币:<font class=i_b>" +
                grouped(m_game.balance()) + "</font></td></tr></table>\n</body></html>";
     }
     std::string recordPage() const {
+        if (varied()) {
+            std::string out =
+                head("我的投注") + "<p>合计 <i class='gold'>0</i></p>\n<table id='t'>\n<tbody>\n";
+            for (const FakeBet& bet : m_game.recordRows())
+                out += "<tr class='r'>\n  <td class=\"blue\">" + std::to_string(bet.issue) +
+                       "</td>\n  <td align=right><i class=\"gold\">" + grouped(bet.total) +
+                       "</i></td>\n  <td align=right><i class=\"gold\">" +
+                       (bet.settled ? grouped(bet.won) : "-") + "</i></td>\n</tr>\n";
+            return out + "</tbody>\n</table>\n<p class='pg'>1/1</p></body></html>";
+        }
         std::string out =
             head("我的投注") +
             "<table class=\"mylist\">\n<tr><th>期号</th><th>投注</th><th>获得</th></tr>\n";
@@ -157,6 +204,7 @@ class BiTeBaFake {
     }
 
     std::string m_code;
+    Layout m_layout;
     FakeGame m_game;
     FakeSessions m_sessions{"PHPSESSID"};
     FakeSite m_site;  // last: its server stops first, before the members it serves

@@ -1,7 +1,7 @@
 #pragma once
 // A fake 得胜 site playing one of its "28" games on the "sgame" platform (SGameFake.h):
 // login with captcha answered in JSON, member page, coin page, result pages and the bet
-// record in 得胜's markup.
+// record in 得胜's markup, in either layout.
 
 #include "fakesites/SGameFake.h"
 
@@ -18,7 +18,10 @@ class DeShengSGame {
 
     static int variantOf(const std::string&) { return 28; }
     static bool totalAddsUp(const ReceivedBet& bet) { return wholeTotalAddsUp(bet); }
-    static std::string loginAnswer(bool known) {
+    static std::string loginAnswer(bool known, Layout layout) {
+        if (layout == Layout::Varied)
+            return known ? "{\"msg\":\"登录成功\",\"url\":\"default.php\",\"code\":\"ok\"}"
+                         : "{\"msg\":\"验证码错误\",\"code\":\"fail\"}";
         return known ? "{\"code\":\"ok\",\"msg\":\"登录成功\"}"
                      : "{\"code\":\"err\",\"msg\":\"验证码或密码错误\"}";
     }
@@ -34,12 +37,22 @@ class DeShengSGame {
                "<input name=\"vcode\" /></form></body></html>";
     }
     static std::string homePage(const SGameState& s) {
+        if (s.varied())
+            return head("会员中心") +
+                   "<ul class='member'>\r\n  <li>昵称：<b>得胜玩家</b></li>\r\n  <li>会员ID:<b>" +
+                   s.account.userId +
+                   "</b></li>\r\n  <li>等级：<b>VIP2</b></li>\r\n</ul></body></html>";
         return head("会员中心") +
                "<div class=\"userinfo\"><p>欢迎您，<b>得胜玩家</b></p>"
                "<p>ID:<b>" +
                s.account.userId + "</b></p><p>等级：<b>VIP2</b></p></div></body></html>";
     }
     static std::string coinPage(const SGameState& s) {
+        if (s.varied())
+            return head("游戏大厅") +
+                   "<p>今日：<span class='coin'>0</span></p>\r\n<p>金币 <em "
+                   "title='金币' class=\"coin\">" +
+                   grouped(s.game.balance()) + "</em></p>\r\n</body></html>";
         return head("游戏大厅") + "<div class=\"userbar\">我的金币：<span class=\"coin\">" +
                grouped(s.game.balance()) +
                "</span> <a href=\"bank.php\">存取</a></div><ul class=\"games\">"
@@ -47,6 +60,7 @@ class DeShengSGame {
                s.code + "\">进入游戏</a></li></ul></body></html>";
     }
     static std::string resultPage(const SGameState& s, int n) {
+        if (s.varied()) return variedResultPage(s, n);
         std::string page =
             head("开奖记录") + "<script type=\"text/javascript\">var kjSec = '" +
             std::to_string(s.game.secondsLeft()) + "';var gtype = '" + s.code +
@@ -76,6 +90,7 @@ class DeShengSGame {
                "页</div></body></html>";
     }
     static std::string recordPage(const SGameState& s) {
+        if (s.varied()) return variedRecordPage(s);
         std::string page = head("投注记录") +
                            "<table class=\"record\"><tr><th>期号</th><th>投注</th><th>获得</th>"
                            "<th>明细</th></tr>\r\n";
@@ -91,6 +106,52 @@ class DeShengSGame {
     }
 
   private:
+    // The digits in cells of their own class, a legend and a script that name the class
+    // before the rows, the issue in the detail link's class.
+    static std::string variedResultPage(const SGameState& s, int n) {
+        std::string page = head("开奖记录") +
+                           "<style>em.kjnshow{color:red}</style>\r\n<script>\r\n  // kjSec='0' "
+                           "until loaded\r\n  var kjSec = '" +
+                           std::to_string(s.game.secondsLeft()) +
+                           "';\r\n</script>\r\n<div class='lst'>\r\n";
+        if (n == 1)
+            page += "  <div class='row now'><b>" + std::to_string(s.game.nextIssue()) +
+                    "</b> <a href=\"sgamepress.php\">投注</a></div>\r\n";
+        for (const FakeDraw& d : pageRows(s.game.draws(), n, 20)) {
+            const std::string issue = std::to_string(d.issue);
+            auto cell = [](const std::string& text) {
+                return "<em class='kjnshow'>" + text + "</em>";
+            };
+            page += "  <div class='row'>\r\n    <b>" + issue + "</b>\r\n    " +
+                    cell(std::to_string(d.d1)) + cell("+") + cell(std::to_string(d.d2)) +
+                    cell("+") + cell(std::to_string(d.d3)) + " = <strong>" +
+                    std::to_string(d.result) + "</strong>\r\n    <a class='scur_" + issue +
+                    "' href=\"sgamedetail.php?no=" + issue + "\">详情</a>\r\n  </div>\r\n";
+        }
+        return page + "</div>\r\n<p class='pg'>第 " + std::to_string(n) + " 页</p></body></html>";
+    }
+
+    // A summary cell in double quotes before the rows, the amounts in their cells, the
+    // detail link last, a footer after the rows.
+    static std::string variedRecordPage(const SGameState& s) {
+        std::string page =
+            head("投注记录") +
+            "<div class=\"sum\"><span class=\"please\"><span>合计</span></span></div>\r\n"
+            "<div id='rec'>\r\n";
+        for (const FakeBet& bet : s.game.recordRows()) {
+            const std::string issue = std::to_string(bet.issue);
+            page += "<dl class='item'>\r\n  <dt>第" + issue +
+                    "期</dt>\r\n  <dd class='please'><span>" + grouped(bet.total) +
+                    "</span></dd>\r\n  <dd class='please'><span>" + grouped(bet.won) +
+                    "</span></dd>\r\n  <dd><a target='_blank' "
+                    "href='sgamerecorddetail.php?act=" +
+                    s.code + "&no=" + issue + "'>" + (bet.settled ? "已开奖" : "未开奖") +
+                    "</a></dd>\r\n</dl>\r\n";
+        }
+        return page + "</div>\r\n<div class='foot'>共" +
+               std::to_string(s.game.recordRows().size()) + "条记录</div></body></html>";
+    }
+
     static std::string head(const std::string& title) {
         return "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">\r\n<html><head>"
                "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />"

@@ -1,7 +1,8 @@
 #pragma once
 // A fake 豆玩 site on the "sgame" platform (SGameFake.h) playing one game: a "28" game, or
 // the "10" game for GameCode "15". The login answers a script either way (the home page
-// tells); home page, coin page, result pages and the bet record are in 豆玩's markup.
+// tells); home page, coin page, result pages and the bet record are in 豆玩's markup, in
+// either layout.
 
 #include "fakesites/SGameFake.h"
 
@@ -19,7 +20,7 @@ class DouWanSGame {
     static int variantOf(const std::string& code) { return code == "15" ? 10 : 28; }
     // The "10" game's form sends the boxes as typed.
     static bool totalAddsUp(const ReceivedBet& bet) { return typedTotalAddsUp(bet); }
-    static std::string loginAnswer(bool known) {
+    static std::string loginAnswer(bool known, Layout) {
         return known ? "<script>location.href='index.php';</script>"
                      : "<script>alert('验证码不正确！');history.back();</script>";
     }
@@ -36,6 +37,11 @@ class DouWanSGame {
                "</form></body></html>";
     }
     static std::string homePage(const SGameState& s) {
+        if (s.varied())
+            return head("首页") +
+                   "<p class='notice'>客服(9:00-21:00)</p>\r\n<div class='user'>\r\n  <a "
+                   "class='name' title='资料' href=\"/user/datum.php?tab=1\">豆玩玩家 (" +
+                   s.account.userId + ")</a>\r\n</div></body></html>";
         return head("首页") +
                "<div class=\"user\"><a href=\"user/datum.php\" title=\"个人资料\">"
                "豆玩玩家(" +
@@ -44,10 +50,15 @@ class DouWanSGame {
                "</body></html>";
     }
     static std::string coinPage(const SGameState& s) {
+        if (s.varied())
+            return head("游戏") +
+                   "<span class='coin'>金豆</span>\r\n<p>余额 <span id='m' class=\"coin\">" +
+                   grouped(s.game.balance()) + "</span></p></body></html>";
         return head("游戏") + "<div class=\"money\">金豆：<b class=\"coin\">" +
                grouped(s.game.balance()) + "</b></div></body></html>";
     }
     static std::string resultPage(const SGameState& s, int n) {
+        if (s.varied()) return variedResultPage(s, n);
         std::string page = head("开奖") + "<script>var kjSec = '" +
                            std::to_string(s.game.secondsLeft()) +
                            "'; countdown(kjSec);</script>\r\n"
@@ -72,6 +83,7 @@ class DouWanSGame {
         return page + "</table></body></html>";
     }
     static std::string recordPage(const SGameState& s) {
+        if (s.varied()) return variedRecordPage(s);
         const char* rowClass = s.game.variant() == 10 ? "regular" : "hdeng";
         std::string page = head("投注记录") +
                            "<table class=\"record\"><tr><th>期号</th><th>投注</th><th>获得</th>"
@@ -87,6 +99,49 @@ class DouWanSGame {
     }
 
   private:
+    // Digits and result in other elements and quotes, the issue in a cell of its own.
+    static std::string variedResultPage(const SGameState& s, int n) {
+        std::string page = head("开奖") + "<script>\r\n  var kjSec = '" +
+                           std::to_string(s.game.secondsLeft()) +
+                           "';\r\n</script>\r\n<ul class='draws'>\r\n";
+        if (n == 1)
+            page += "  <li class='now'>" + std::to_string(s.game.nextIssue()) +
+                    " <a href=\"sgamepress.php\">投注</a></li>\r\n";
+        for (const FakeDraw& d : pageRows(s.game.draws(), n, 20)) {
+            const std::string issue = std::to_string(d.issue);
+            std::string result;
+            if (s.game.variant() == 10)
+                result = "<b><em class='regular" + std::to_string(d.result) + "' title=\"" +
+                         std::to_string(d.result) + "\"></em></b>";
+            else
+                result = "<span class='kj_" + std::to_string(d.d1) +
+                         "'></span> + <span class='kj_" + std::to_string(d.d2) +
+                         "'></span> + <span class='kj_" + std::to_string(d.d3) + "'></span>";
+            page += "  <li>\r\n    <i>" + issue + "</i>\r\n    " + result +
+                    "\r\n    <u class='state_" + issue + "'>已开</u>\r\n  </li>\r\n";
+        }
+        return page + "</ul>\r\n<p>本页 " + std::to_string(n) + "</p></body></html>";
+    }
+
+    // A span before the rows, each row in a list item whose class is the row marker, the
+    // amounts in spans, the detail link last, a footer after the rows.
+    static std::string variedRecordPage(const SGameState& s) {
+        const bool ten = s.game.variant() == 10;
+        std::string page =
+            head("投注记录") + "<p>说明：<span>盈亏以开奖为准</span></p>\r\n<ol id='bets'>\r\n";
+        for (const FakeBet& bet : s.game.recordRows()) {
+            const std::string issue = std::to_string(bet.issue);
+            page += std::string("  <li ") +
+                    (ten ? "class='regular row'" : "class=\"hdeng\" data-x='1'") + ">\r\n    <b>" +
+                    issue + "</b> <span>" + grouped(bet.total) + "</span> / <span>" +
+                    grouped(bet.won) +
+                    "</span>\r\n    <a href='sgamerecorddetail.php?act=" + s.code + "&no=" + issue +
+                    "'>明细</a>\r\n  </li>\r\n";
+        }
+        return page + "</ol>\r\n<div class='foot'><span>共" +
+               std::to_string(s.game.recordRows().size()) + "条</span></div></body></html>";
+    }
+
     static std::string head(const std::string& title) {
         return "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\" /><title>" + title +
                "_豆玩28</title><script src=\"js/jquery.min.js\"></script></head>\r\n<body>"

@@ -112,6 +112,11 @@ class FakeGame {
         rows.insert(rows.end(), m_earlierBets.begin(), m_earlierBets.end());
         return rows;
     }
+    // The account has never bet: the record page lists no row until the first bet.
+    void forgetEarlierBets() {
+        std::lock_guard lock(m_mutex);
+        m_earlierBets.clear();
+    }
     // The newest bet, or an empty one (issue 0) before the first.
     FakeBet lastBet() const {
         std::lock_guard lock(m_mutex);

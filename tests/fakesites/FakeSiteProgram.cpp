@@ -1,8 +1,10 @@
 // brennix-fakesite: serves the fake site of one menu game on 127.0.0.1 until it is
 // interrupted, so that Brennix and brennix-cli can play it by hand.
 //
-//   brennix-fakesite --game ID [--code CODE] --dir PROGDIR
+//   brennix-fakesite --game ID [--code CODE] [--layout plain|varied] --dir PROGDIR
 //
+// --layout chooses the markup of its pages (plain by default): varied serves the same
+// markers in other markup, with decoys, as a real site may.
 // The site's address goes into PROGDIR/sever.ini under the game's section (and what the
 // game needs besides into PROGDIR/config.ini); the account, password and the captcha every
 // picture shows are printed, then "ready".
@@ -21,15 +23,18 @@ namespace fs = std::filesystem;
 
 int usage(const std::string& problem) {
     if (!problem.empty()) std::cerr << "brennix-fakesite: " << problem << '\n';
-    std::cerr << "usage: brennix-fakesite --game ID [--code CODE] --dir PROGDIR\n"
+    std::cerr << "usage: brennix-fakesite --game ID [--code CODE] [--layout plain|varied] "
+                 "--dir PROGDIR\n"
                  "Serves the fake site of a menu game on 127.0.0.1 until interrupted and\n"
-                 "writes its address into PROGDIR/sever.ini.\n";
+                 "writes its address into PROGDIR/sever.ini. --layout varied serves the same\n"
+                 "markers in other markup, with decoys.\n";
     return problem.empty() ? 0 : 2;
 }
 
 struct Options {
     std::string game, code;
     fs::path dir;
+    brennix::test::Layout layout = brennix::test::Layout::Plain;
 };
 
 bool readOptions(int argc, char** argv, Options& options, std::string& problem) {
@@ -47,7 +52,14 @@ bool readOptions(int argc, char** argv, Options& options, std::string& problem) 
             options.code = value;
         else if (name == "--dir")
             options.dir = value;
-        else {
+        else if (name == "--layout") {
+            const auto layout = brennix::test::layoutNamed(value);
+            if (!layout) {
+                problem = "--layout is plain or varied, not " + value;
+                return false;
+            }
+            options.layout = *layout;
+        } else {
             problem = "unknown option " + name;
             return false;
         }
@@ -74,7 +86,7 @@ int main(int argc, char** argv) {
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-    auto fake = brennix::test::startFake(*choice, options.dir);
+    auto fake = brennix::test::startFake(*choice, options.dir, options.layout);
     if (!fake) return usage("no fake site serves " + choice->section);
     brennix::IniFile servers = brennix::IniFile::load(options.dir / "sever.ini");
     servers.set(choice->section, "sever", fake->host());
@@ -93,7 +105,8 @@ int main(int argc, char** argv) {
     const brennix::test::FakeAccount login = fake->login();
     std::cout << "site=" << fake->host() << "\nsection=" << choice->section
               << "\naccount=" << login.account << "\npassword=" << login.password
-              << "\ncaptcha=" << login.captcha << '\n';
+              << "\ncaptcha=" << login.captcha
+              << "\nlayout=" << brennix::test::layoutName(options.layout) << '\n';
     if (!fake->authorityFile.empty()) std::cout << "ca=" << fake->authorityFile << '\n';
     std::cout << "ready" << std::endl;
     int signal = 0;

@@ -39,25 +39,25 @@ class Running final : public RunningFake {
 }  // namespace detail
 
 std::unique_ptr<RunningFake> startFake(const GameChoice& choice,
-                                       const std::filesystem::path& folder) {
+                                       const std::filesystem::path& folder, Layout layout) {
     using detail::Running;
     const std::string& s = choice.section;
     const std::string& code = choice.gameCode;
     if (s == "pc蛋蛋") {
-        auto fake = std::make_unique<Running<PcDanDanFake>>();
+        auto fake = std::make_unique<Running<PcDanDanFake>>(layout);
         fake->settings = {{"pcviewstate", PcDanDanFake::kPageState}};
         return fake;
     }
-    if (s == "蹦蹦网") return std::make_unique<Running<BengBengFake>>(code);
-    if (s == "魔豆皮") return std::make_unique<Running<MoDouPiFake>>(code);
-    if (s == "得胜28") return std::make_unique<Running<DeShengFake>>(code);
-    if (s == "豆玩28") return std::make_unique<Running<DouWanFake>>(code);
-    if (s == "聚享游") return std::make_unique<Running<JuXiangYouFake>>(code);
-    if (s == "快乐赚") return std::make_unique<Running<KuaiLeZhuanFake>>(code);
-    if (s == "比特吧97游") return std::make_unique<Running<BiTeBaFake>>(code);
+    if (s == "蹦蹦网") return std::make_unique<Running<BengBengFake>>(code, layout);
+    if (s == "魔豆皮") return std::make_unique<Running<MoDouPiFake>>(code, layout);
+    if (s == "得胜28") return std::make_unique<Running<DeShengFake>>(code, layout);
+    if (s == "豆玩28") return std::make_unique<Running<DouWanFake>>(code, layout);
+    if (s == "聚享游") return std::make_unique<Running<JuXiangYouFake>>(code, layout);
+    if (s == "快乐赚") return std::make_unique<Running<KuaiLeZhuanFake>>(code, layout);
+    if (s == "比特吧97游") return std::make_unique<Running<BiTeBaFake>>(code, layout);
     if (s == "天天钻") {
         const TestCertificates certificates = makeTestCertificates(folder, "fakesite");
-        auto fake = std::make_unique<Running<TianTianZuanFake>>(code, certificates);
+        auto fake = std::make_unique<Running<TianTianZuanFake>>(code, certificates, layout);
         fake->authorityFile = certificates.authorityFile;
         return fake;
     }

@@ -5,6 +5,7 @@
 // by hand.
 
 #include "fakesites/FakeAccount.h"
+#include "fakesites/FakeLayout.h"
 #include "sites/GameCatalogue.h"
 
 #include <filesystem>
@@ -35,10 +36,12 @@ class RunningFake {
     std::string authorityFile;
 };
 
-// The fake of a menu item (its sever.ini section says which site), or null for an item
-// no fake serves. An https fake writes its certificates into `folder`.
+// The fake of a menu item (its sever.ini section says which site) serving its pages in
+// `layout`, or null for an item no fake serves. An https fake writes its certificates into
+// `folder`.
 std::unique_ptr<RunningFake> startFake(const GameChoice& choice,
-                                       const std::filesystem::path& folder);
+                                       const std::filesystem::path& folder,
+                                       Layout layout = Layout::Plain);
 
 // The menu item of a game id and, when given, game code.
 inline const GameChoice* menuItem(const std::string& gameId, const std::string& code = {}) {

@@ -2,10 +2,11 @@
 // A fake 聚享游 site playing "Luck28" (under /luck28) or "Speed28" (under /speed28). The
 // index page is member line, balance (each "?p=1" request moves the draw clock 8
 // seconds), countdown and result table of 20 draws in one; the betting form names its
-// fields after the game; the record list shows the bets newest first.
+// fields after the game; the record list shows the bets newest first. Either layout.
 
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
+#include "fakesites/FakeLayout.h"
 #include "fakesites/FakeSite.h"
 
 #include <string>
@@ -15,8 +16,8 @@ namespace brennix::test {
 
 class JuXiangYouFake {
   public:
-    explicit JuXiangYouFake(std::string gameCode, int draws = 60)
-        : m_code(std::move(gameCode)), m_game(28, draws) {
+    explicit JuXiangYouFake(std::string gameCode, Layout layout = Layout::Plain, int draws = 60)
+        : m_code(std::move(gameCode)), m_layout(layout), m_game(28, draws) {
         auto& s = m_site.server();
         s.Get("/authCode.php", [this](const httplib::Request& req, httplib::Response& res) {
             m_sessions.newCaptcha(req, res);
@@ -107,7 +108,59 @@ class JuXiangYouFake {
                "<div class=\"login\"><a href=\"http://old.example/login.php\">"
                "请先登录</a></div></body></html>";
     }
+    bool varied() const { return m_layout == Layout::Varied; }
+
+    // The other game of the site, its newest draws in a box before the result table.
+    std::string otherGameBox() const {
+        const std::string other = m_code == "Speed28" ? "Luck28" : "Speed28";
+        const std::string folder = m_code == "Speed28" ? "/luck28" : "/speed28";
+        std::string box = "<div class='side'><h3>" + other + "</h3><ul>\r\n";
+        for (const FakeDraw& d : pageRows(m_game.draws(), 1, 3)) {
+            const std::string issue = std::to_string(d.issue + 500000);
+            box += "<li><img src='/img" + folder + "/num" + std::to_string(d.d3) +
+                   ".gif'><img src='/img" + folder + "/num" + std::to_string(d.d2) +
+                   ".gif'><img src='/img" + folder + "/num" + std::to_string(d.d1) +
+                   ".gif'><a href=\"" + folder + "/list.php?a=" + issue + "\">" + issue +
+                   "</a></li>\r\n";
+        }
+        return box + "</ul></div>\r\n";
+    }
+
+    std::string variedIndexPage(int n) const {
+        const std::string f = folder(), lower = f.substr(1);
+        std::string page = head(m_code) + "<div class='top'><em>ID:" + m_account.userId +
+                           "</em> <i class='udou-color'>U豆</i> <b class=\"udou-color\">" +
+                           grouped(m_game.balance()) +
+                           "</b></div>\r\n<p>距开奖 <b id='sec'></b><script>timeLimit(" +
+                           std::to_string(m_game.secondsLeft()) + ");</script></p>\r\n" +
+                           otherGameBox() +
+                           "<table id='kj' class=\"list tablebox\" "
+                           "cellspacing=0>\r\n<tr><th>期号</th><th>结果</th>"
+                           "<th></th></tr>\r\n";
+        if (n == 1)
+            page += "<tr class='now'><td>" + std::to_string(m_game.nextIssue()) +
+                    "</td><td>开奖中</td><td><a href='" + f +
+                    "/betting.php?a=" + std::to_string(m_game.nextIssue()) +
+                    "'>投注</a></td></tr>\r\n";
+        for (const FakeDraw& d : pageRows(m_game.draws(), n, 20)) {
+            const std::string issue = std::to_string(d.issue);
+            auto digit = [&](int v) {
+                return "<img class='n' src='/img/" + lower + "/num" + std::to_string(v) + ".gif'>";
+            };
+            page += "<tr>\r\n  <td>" + issue + "</td>\r\n  <td>" + digit(d.d1) + " + " +
+                    digit(d.d2) + " + " + digit(d.d3) + " = <img src='/" + m_code + "/NUMD" +
+                    std::to_string(d.result) + ".gif'> <img src='/" + m_code + "/NumJ" +
+                    (d.result > 13 ? "_da" : "_xiao") + ".gif'><img src='" + f + "/numq" +
+                    (d.result % 2 ? "_dan" : "_shuang") +
+                    ".gif'></td>\r\n  <td><a target='_blank' "
+                    "href=\"" +
+                    f + "/list.php?a=" + issue + "\">详情</a></td>\r\n</tr>\r\n";
+        }
+        return page + "</table>\r\n<script>function timeLimit(s){}</script></body></html>";
+    }
+
     std::string indexPage(int n) const {
+        if (varied()) return variedIndexPage(n);
         const std::string f = folder(), lower = f.substr(1);
         std::string page =
             head(m_code) + "<div class=\"header\"><ul class=\"nav\"><li><a href=\"" + f +
@@ -152,6 +205,18 @@ class JuXiangYouFake {
         return page + "</table></body></html>";
     }
     std::string recordPage() const {
+        if (varied()) {
+            std::string page = head("我的投注") +
+                               "<div class=\"a1\">总投注</div><div class=\"a4\">9,999</div>\r\n"
+                               "<table id='my' class=\"tablebox\">\r\n<tr><th>期</th><th>投</th>"
+                               "<th>得</th></tr>\r\n";
+            for (const FakeBet& bet : m_game.recordRows())
+                page += "<tr>\r\n  <td class=\"a1\">" + std::to_string(bet.issue) +
+                        "</td>\r\n  <td class='t'>10:23</td>\r\n  <td class=\"a4\">" +
+                        grouped(bet.total) + "</td>\r\n  <td class=\"a5\"><font color='red'>" +
+                        grouped(bet.won) + "</font></td>\r\n</tr>\r\n";
+            return page + "</table>\r\n<p class='more'>更多记录</p></body></html>";
+        }
         std::string page =
             head("我的投注") +
             "<table class=\"tablebox\" cellspacing=\"0\"><tr><th>期号</th><th>时间</th>"
@@ -169,6 +234,7 @@ class JuXiangYouFake {
     }
 
     std::string m_code;
+    Layout m_layout;
     FakeGame m_game;
     FakeAccount m_account;
     FakeSessions m_sessions{"jxy_sid"};

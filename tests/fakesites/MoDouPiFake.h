@@ -3,10 +3,11 @@
 // login answer, the account box with two balances (coins of the "btc" game first, shown
 // as decimals of 0.00000001 units, then beans), the result pages, the issue info with the
 // countdown, the bet form and the record list. Every request of the account box by a
-// logged-in user moves the game's clock 8 seconds on.
+// logged-in user moves the game's clock 8 seconds on. Either layout.
 
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
+#include "fakesites/FakeLayout.h"
 #include "fakesites/FakeSite.h"
 
 #include <atomic>
@@ -15,8 +16,9 @@ namespace brennix::test {
 
 class MoDouPiFake {
   public:
-    explicit MoDouPiFake(std::string code = "mdp", int draws = 60, int interval = 60)
-        : m_code(std::move(code)), m_game(28, draws, interval) {
+    explicit MoDouPiFake(std::string code = "mdp", Layout layout = Layout::Plain, int draws = 60,
+                         int interval = 60)
+        : m_code(std::move(code)), m_layout(layout), m_game(28, draws, interval) {
         routes();
     }
 
@@ -50,7 +52,8 @@ class MoDouPiFake {
             if (form.value("do") == "login" && form.value("email") == m_account.account &&
                 form.value("pwd") == m_account.password) {
                 m_sessions.open(res);
-                FakeSite::sendGbk(res, "1|" + m_account.userId + "|登录成功");
+                FakeSite::sendGbk(res, "1|" + m_account.userId + "|登录成功" +
+                                           (varied() ? "|/member/index.php" : ""));
             } else {
                 FakeSite::sendGbk(res, "0|0|邮箱或密码错误");
             }
@@ -62,6 +65,13 @@ class MoDouPiFake {
             if (m_tickOnPoll) m_game.advance(8);
             const std::string bits = bit() ? bitText(m_game.balance()) : "0.00000000";
             const std::string beans = bit() ? "0" : grouped(m_game.balance());
+            if (varied())
+                return FakeSite::sendGbk(
+                    res,
+                    "<ul class='info'>\n<li>ID：" + m_account.userId +
+                        "</li>\n<li><em class='lightorange'>比特</em> <b class=\"lightorange\">" +
+                        bits + "</b></li>\n<li>魔豆 <b class=\"lightorange\">" + beans +
+                        "</b></li>\n</ul>");
             FakeSite::sendGbk(res, "<div class=\"userinfo\"><p>ID：" + m_account.userId +
                                        "</p><p>比特币：<span class=\"lightorange\">" + bits +
                                        "</span></p><p>魔豆：<span class=\"lightorange\">" + beans +
@@ -71,6 +81,13 @@ class MoDouPiFake {
             if (!loggedIn(req))
                 return FakeSite::sendGbk(res, "<script>location.href='/login.html';</script>");
             const bool mine = req.get_param_value("g28") == m_code;
+            if (req.get_param_value("do") == "issueInfo" && varied()) {
+                FakeSite::sendGbk(res, "{\"status\": 1, \"countDown\":" +
+                                           std::to_string(mine ? m_game.secondsLeft() : 0) +
+                                           ", \"issue\": \"" + std::to_string(m_game.nextIssue()) +
+                                           "\"}");
+                return;
+            }
             if (req.get_param_value("do") == "issueInfo") {
                 FakeSite::sendGbk(
                     res, "{\"issue\":\"" + std::to_string(m_game.nextIssue()) +
@@ -97,8 +114,33 @@ class MoDouPiFake {
             });
     }
 
+    bool varied() const { return m_layout == Layout::Varied; }
+
+    // The rows in a list, each with its issue shown before the call; the function defined
+    // after the rows.
+    std::string variedResultPage(int page) const {
+        std::string out = "<html><body>\n<ul class='lst'>\n";
+        const auto draws = m_game.draws();
+        if (page == 1)
+            out += "  <li class='now'><script>formatStr('++','--','" +
+                   std::to_string(draws.front().issue + 1) + "');</script></li>\n";
+        const std::size_t first = static_cast<std::size_t>(std::max(page - 1, 0)) * 20;
+        for (std::size_t i = first; page > 0 && i < draws.size() && i < first + 20; ++i) {
+            const FakeDraw& d = draws[i];
+            out += "  <li>\n    <span class='no'>" + std::to_string(d.issue) +
+                   "</span>\n    <script>formatStr('" + std::to_string(d.d1) + "+" +
+                   std::to_string(d.d2) + "+" + std::to_string(d.d3) + "=" +
+                   std::to_string(d.result) + "','23:58','" + std::to_string(d.issue) +
+                   "');</script>\n  </li>\n";
+        }
+        return out +
+               "</ul>\n<script>var formatStr = function(v, t, n) { return v; };</script>\n"
+               "</body></html>";
+    }
+
     // formatStr('3+5+8=16','time','issue'); the open round is written formatStr('++',...).
     std::string resultPage(int page) const {
+        if (varied()) return variedResultPage(page);
         std::string out =
             "<html><head><script type=\"text/javascript\">\nfunction formatStr(v, t, n) "
             "{ return v.replace('=', ' = '); }\n</script></head><body>\n<table class=\"list\">\n";
@@ -146,6 +188,17 @@ class MoDouPiFake {
     }
 
     std::string recordPage() const {
+        if (varied()) {
+            std::string page =
+                "<html><body>\n<section id='bets'>\n<div class='luck_06'>合计</div>\n";
+            for (const FakeBet& bet : m_game.recordRows())
+                page += "<ol class='row' id=\"ul_" + std::to_string(bet.issue) +
+                        "\">\n  <li class='n'>" + std::to_string(bet.issue) +
+                        "</li>\n  <li class=\"luck_06\">" + coins(bet.total) +
+                        "</li>\n  <li class=\"luck_06\">" + coins(bet.won) + "</li>\n</ol>\n";
+            return page + "</section>\n<p>共" + std::to_string(m_game.recordRows().size()) +
+                   "条</p></body></html>";
+        }
         std::string page = "<html><body><div class=\"mylist\">\n";
         for (const FakeBet& bet : m_game.recordRows()) {
             page += "<ul id=\"ul_" + std::to_string(bet.issue) +
@@ -158,6 +211,7 @@ class MoDouPiFake {
     }
 
     std::string m_code;
+    Layout m_layout;
     FakeGame m_game;
     FakeAccount m_account;
     FakeSessions m_sessions{"mdp_auth"};

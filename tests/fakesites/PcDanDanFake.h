@@ -7,10 +7,11 @@
 // bet page of the open round with its withdraw count and the bet form, taken only for the
 // open round and issue with the round's time (CTIME) and the withdraw count the pages show
 // now; the bet record and the odds page. Every GET of the result page by a logged-in user
-// moves the game's clock 8 seconds on.
+// moves the game's clock 8 seconds on. Its pages come in the layout it was made with.
 
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
+#include "fakesites/FakeLayout.h"
 #include "fakesites/FakeSite.h"
 
 #include <atomic>
@@ -29,7 +30,8 @@ class PcDanDanFake {
     static constexpr long long kRoundIdBase = 2900000;  // round id = issue + this
 
     // `interval`: seconds of the fake's clock between draws.
-    explicit PcDanDanFake(int draws = 60, int interval = 60) : m_game(28, draws, interval) {
+    explicit PcDanDanFake(Layout layout = Layout::Plain, int draws = 60, int interval = 60)
+        : m_layout(layout), m_game(28, draws, interval) {
         m_newestAtStart = m_game.newest().issue;
         routes();
     }
@@ -82,6 +84,7 @@ class PcDanDanFake {
 
   private:
     bool loggedIn(const httplib::Request& req) const { return m_sessions.loggedIn(req); }
+    bool varied() const { return m_layout == Layout::Varied; }
 
     void routes() {
         auto& server = m_site.server();
@@ -126,7 +129,17 @@ class PcDanDanFake {
                                          "location.href='pgl.aspx';</script></html>");
             std::string page =
                 "<html><body><form name=\"form1\" method=\"post\" action=\"pg28InsertDo.aspx\">\n";
-            if (m_withdrawShown)
+            if (varied())
+                page =
+                    "<html><body>\n<form id='f' action='pg28InsertDo.aspx'>\n<input "
+                    "type=\"hidden\" "
+                    "name=\"Head2$Id\" value=\"9\" />\n";
+            if (m_withdrawShown && varied())
+                page +=
+                    "<input name='Head2$WithdrawCount' type='hidden' id=\"Head2_WithdrawCount\" "
+                    "value=\"" +
+                    withdrawCount() + "\" />\n";
+            else if (m_withdrawShown)
                 page +=
                     "<input type=\"hidden\" name=\"Head2$WithdrawCount\" "
                     "id=\"Head2_WithdrawCount\" value=\"" +
@@ -139,6 +152,10 @@ class PcDanDanFake {
                                                       httplib::Response& res) {
             if (!loggedIn(req)) return loggedOut(res);
             const std::string message = placeBet(FormFields(req.body)) ? "投注成功" : "投注失败";
+            if (varied())
+                return res.set_content("<html><script>\n// msg='none'\nvar msg=\"" + message +
+                                           "\";\nalert(msg);\n</script></html>",
+                                       "text/html; charset=utf-8");
             res.set_content("<html><script type=\"text/javascript\">var msg=\"" + message +
                                 "\";alert(msg);</script></html>",
                             "text/html; charset=utf-8");
@@ -177,6 +194,26 @@ class PcDanDanFake {
     }
 
     std::string loginPage(const std::string& alert) const {
+        if (varied())
+            return "<html><head><meta name=\"lang\" content=\"zh-cn\"><title>登录</title></head>"
+                   "<body>" +
+                   alert +
+                   "\r\n<form id=\"form1\" action=\"nologin.aspx\" method=\"post\" "
+                   "name=\"form1\">\r\n"
+                   "<input type=hidden name=lang value=zh-cn>\r\n<div class='aspNetHidden'>\r\n"
+                   "<input id=\"__VIEWSTATE\" type=\"hidden\" value=\"" +
+                   std::string(kPageState) +
+                   "\" name=\"__VIEWSTATE\" />\r\n<input id=\"__VIEWSTATEGENERATOR\" "
+                   "type=\"hidden\" "
+                   "value=\"" +
+                   kGenerator +
+                   "\" name=\"__VIEWSTATEGENERATOR\" />\r\n<input id=\"Head2_WithdrawCount\" "
+                   "type=\"hidden\" value=\"" +
+                   withdrawCount() +
+                   "\" name=\"Head2$WithdrawCount\" />\r\n</div>\r\n<p>用户名 <input "
+                   "name='txt_UserName'></p><p>密码 <input type='password' name='txt_PWD'></p>"
+                   "\r\n<input type='image' name='Login_Submit' src='images/login.gif'>\r\n"
+                   "</form></body></html>";
         return std::string("<html><head><title>PC蛋蛋 - 登录</title></head><body>") + alert +
                "<form name=\"form1\" method=\"post\" action=\"nologin.aspx\" id=\"form1\">\n"
                "<input type=\"hidden\" name=\"__VIEWSTATE\" id=\"__VIEWSTATE\" value=\"" +
@@ -198,6 +235,7 @@ class PcDanDanFake {
 
     // A drawn row. The issue cell's ">" stands exactly 219 GBK bytes before the result link.
     std::string drawnRow(const FakeDraw& d) const {
+        if (varied()) return variedDrawnRow(d);
         const std::string issue = std::to_string(d.issue), sum = std::to_string(d.result);
         std::string between = ">" + issue + "</td>\n<td bgcolor=\"#FFFFFF\">" + drawTime(d.issue) +
                               "</td>\n<td class=\"c2\"><img src=\"/images/pc28/s" + sum +
@@ -211,6 +249,24 @@ class PcDanDanFake {
                std::to_string(d.d3) + " = " + sum +
                "')\">查看</a></td>\n<td><a href=\"javascript:chkwin('1', '" + roundIdOf(d.issue) +
                "')\">已结束</a></td></tr>\n";
+    }
+
+    // The same row in other markup: the time cell's attribute in single quotes, the filler up
+    // to the result link in line ends and tabs, the digits written without spaces.
+    std::string variedDrawnRow(const FakeDraw& d) const {
+        const std::string issue = std::to_string(d.issue), sum = std::to_string(d.result);
+        std::string between = ">" + issue + "</td>\r\n\t<td bgcolor='#FFFFFF'>" +
+                              drawTime(d.issue) + "</td>\r\n\t<td><em class='sum'>" + sum +
+                              "</em></td>\r\n";
+        const std::string link = "\t<td><a title='查看' href=\"javascript:";
+        const std::size_t used = gbkLength(between) + gbkLength(link);
+        if (used > 219) throw std::logic_error("PC蛋蛋 fake row too long");
+        for (std::size_t i = 0; used + i < 219; ++i) between += i % 8 == 7 ? '\n' : '\t';
+        return "<tr id='r" + issue + "'>\r\n\t<td bgcolor=\"#FFFaC7\"" + between + link +
+               "chkResult('" + std::to_string(d.d1) + "+" + std::to_string(d.d2) + "+" +
+               std::to_string(d.d3) + "=" + sum +
+               "')\">看</a></td>\r\n\t<td><a href='javascript:chkwin(1)'>"
+               "结束</a></td>\r\n</tr>\r\n";
     }
 
     // A round without a result; the open one carries the bet link with its round id.
@@ -241,12 +297,28 @@ class PcDanDanFake {
     }
 
     std::string table(int page) const {
+        if (varied())
+            return "<script>function chkResult(v) { return v; }</script>\r\n<div "
+                   "class='res'><table "
+                   "class='t'>\r\n<thead><tr><th>期</th><th>时间</th><th>和</th><th></th><th></th>"
+                   "</tr></thead>\r\n<tbody>\r\n" +
+                   rows(page) + "</tbody></table></div>\r\n";
         return "<table id=\"tb_result\" cellspacing=\"1\">\n<tr class=\"head\"><th>期号</th>"
                "<th>开奖时间</th><th>开奖结果</th><th>详情</th><th>投注</th></tr>\n" +
                rows(page) + "</table>\n";
     }
 
     std::string livePage() const {
+        if (varied())
+            return "<html><head><meta charset=\"utf-8\"><title>PC蛋蛋28</title></head><body>\r\n"
+                   "<div class='user'><span class='egg'>0</span> <a "
+                   "href=\"/user/info.aspx?USERID=" +
+                   m_account.userId + "\">" + m_account.userId + "</a> 金蛋：<b id='egg'>" +
+                   grouped(m_game.balance()) +
+                   "</b></div>\r\n<script>\r\nvar t = GetRTime(999);\r\nsetInterval('ShowRTime()',"
+                   "1000);\r\nGetRTime(" +
+                   std::to_string(m_game.secondsLeft()) + ");\r\n</script>\r\n" + table(1) +
+                   "</body></html>";
         return "<html><head><meta charset=\"utf-8\"><title>PC蛋蛋28</title></head><body>\n"
                "<div class=\"user\">欢迎您：<a href=\"/user/info.aspx?USERID=" +
                m_account.userId + "\">" + m_account.userId + "</a> 金蛋:<span class=\"egg\">" +
@@ -316,7 +388,26 @@ class PcDanDanFake {
         return m_game.placeBet(next, stakes);
     }
 
+    std::string variedRecordPage() const {
+        const std::string gap = m_tightCells ? "" : " ";
+        std::string page =
+            "<html><body><div class='wrap'>\r\n<table class='sum'><tr><td "
+            "bgcolor=\"#FFFFFF\"> 99,999</td><td>合计</td></tr></table>\r\n"
+            "<table id='myBets' class='tb'>\r\n<tr><th>期</th><th>时间</th><th>状态"
+            "</th><th>投</th><th>得</th></tr>\r\n";
+        for (const FakeBet& bet : m_game.recordRows())
+            page += "<tr class='r'><td bgcolor='#FFFaC7'>" + gap + std::to_string(bet.issue) +
+                    "</td><td class='t'>" + drawTime(bet.issue) +
+                    "</td><td><a href='javascript:chkStatus(\"" + (bet.settled ? "1" : "0") +
+                    "\")'>" + (bet.settled ? "已开奖" : "等待") +
+                    "</a></td><td bgcolor='#FFFFFF'>" + gap + grouped(bet.total) + "</td><td>" +
+                    grouped(bet.won) + "</td></tr>\r\n";
+        return page + "<tr><td colspan='5'>共" + std::to_string(m_game.recordRows().size()) +
+               "条</td></tr></table></div></body></html>";
+    }
+
     std::string recordPage() const {
+        if (varied()) return variedRecordPage();
         std::string page =
             "<html><body><table class=\"mylist\">\n<tr><th>期号</th><th>时间</th>"
             "<th>状态</th><th>投注</th><th>获得</th></tr>\n";
@@ -331,6 +422,7 @@ class PcDanDanFake {
         return page + "</table></body></html>";
     }
 
+    Layout m_layout;
     FakeGame m_game;
     FakeAccount m_account;
     FakeSessions m_sessions{"ASP.NET_SessionId"};

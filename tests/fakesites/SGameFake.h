@@ -4,10 +4,12 @@
 // moves the draw clock 8 seconds), result pages of 20 draws (sgame.php), the savepress form
 // (sgameservice.php) and the bet record (sgamerecord.php). `Site` is what one site makes
 // its own: the markup of its pages, its answers, its home page's address, its captcha
-// picture, which codes play the "10" game and how it checks a form's total.
+// picture, which codes play the "10" game and how it checks a form's total. Its pages come
+// in the layout the fake was made with.
 
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
+#include "fakesites/FakeLayout.h"
 #include "fakesites/FakeSite.h"
 
 #include <string>
@@ -20,6 +22,8 @@ struct SGameState {
     const std::string& code;
     const FakeGame& game;
     const FakeAccount& account;
+    Layout layout;
+    bool varied() const { return layout == Layout::Varied; }
 };
 
 // The savepress form: "press" holds the amounts of results first..first+count-1, each
@@ -59,8 +63,8 @@ inline bool typedTotalAddsUp(const ReceivedBet& bet) {
 template <class Site>
 class SGameFake {
   public:
-    explicit SGameFake(std::string gameCode, int draws = 60)
-        : m_code(std::move(gameCode)), m_game(Site::variantOf(m_code), draws) {
+    explicit SGameFake(std::string gameCode, Layout layout = Layout::Plain, int draws = 60)
+        : m_code(std::move(gameCode)), m_layout(layout), m_game(Site::variantOf(m_code), draws) {
         auto& s = m_site.server();
         s.Get("/vcode.php", [this](const httplib::Request& req, httplib::Response& res) {
             m_sessions.newCaptcha(req, res);
@@ -73,7 +77,7 @@ class SGameFake {
                                form.value("username") == m_account.account &&
                                form.value("pass") == m_account.password;
             if (known) m_sessions.open(res);
-            FakeSite::sendGbk(res, Site::loginAnswer(known));
+            FakeSite::sendGbk(res, Site::loginAnswer(known, m_layout));
         });
         s.Get(Site::kHomePath, [this](const httplib::Request& req, httplib::Response& res) {
             FakeSite::sendGbk(res, loggedIn(req) ? Site::homePage(state()) : Site::loginPage());
@@ -107,7 +111,7 @@ class SGameFake {
     std::vector<ReceivedBet> bets() const { return m_bets.all(); }
 
   private:
-    SGameState state() const { return {m_code, m_game, m_account}; }
+    SGameState state() const { return {m_code, m_game, m_account, m_layout}; }
     bool loggedIn(const httplib::Request& req) const { return m_sessions.loggedIn(req); }
 
     // The savepress form: the amounts of results 0..27, or of 1..10 in the "10" game; a bet
@@ -122,6 +126,7 @@ class SGameFake {
     }
 
     std::string m_code;
+    Layout m_layout;
     FakeGame m_game;
     FakeAccount m_account;
     FakeSessions m_sessions{"PHPSESSID"};

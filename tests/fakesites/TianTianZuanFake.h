@@ -3,10 +3,11 @@
 // the result page (/Luck28) in UTF-8 with
 // rows of draws not made yet marked "hall_no_lottery", the JSON pages of balance, newest
 // draws and countdown, the bet form and the bet record (GBK). A login sets the session
-// cookie; each balance request is 8 seconds of the draw clock.
+// cookie; each balance request is 8 seconds of the draw clock. Either layout.
 
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
+#include "fakesites/FakeLayout.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/TestCertificates.h"
 
@@ -23,8 +24,10 @@ class TianTianZuanFake {
     static constexpr const char* kNickname = "天天玩家88";
     static constexpr int kPerPage = 20;
 
-    TianTianZuanFake(std::string gameCode, const TestCertificates& certificates, int draws = 60)
+    TianTianZuanFake(std::string gameCode, const TestCertificates& certificates,
+                     Layout layout = Layout::Plain, int draws = 60)
         : m_code(std::move(gameCode)),
+          m_layout(layout),
           m_game(28, draws, 60, 3000000, 23),
           m_site(certificates.certificateFile, certificates.keyFile) {
         auto& s = m_site.server();
@@ -38,6 +41,9 @@ class TianTianZuanFake {
                             form.value("Username") == kAccount &&
                             form.value("Password") == kPassword;
             if (ok) m_sessions.open(res);
+            if (varied())
+                return FakeSite::sendGbk(res, ok ? "{\"info\":\"登录成功\",\"status\":\"ok\"}"
+                                                 : "{\"info\":\"验证码错误\",\"status\":0}");
             FakeSite::sendGbk(res, ok ? "{\"status\":\"ok\",\"url\":\"/Luck28\"}"
                                       : "{\"status\":\"error\",\"info\":\"验证码不正确\"}");
         });
@@ -48,17 +54,21 @@ class TianTianZuanFake {
         });
         s.Get("/Luck28/getBalance", [this](const httplib::Request& req, httplib::Response& res) {
             m_game.advance(8);
-            FakeSite::sendGbk(res, m_sessions.loggedIn(req)
-                                       ? "\"" + std::to_string(m_game.balance()) + "\""
-                                       : "\"请登录\"");
+            const std::string coins =
+                varied() ? grouped(m_game.balance()) : std::to_string(m_game.balance());
+            FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? "\"" + coins + "\"" : "\"请登录\"");
         });
         s.Get("/Luck28/ajaxIndex", [this](const httplib::Request& req, httplib::Response& res) {
             FakeSite::sendGbk(res, m_sessions.loggedIn(req) ? newestJson() : "{\"html\":\"\"}");
         });
         s.Get("/Luck28/lotteryInfo", [this](const httplib::Request&, httplib::Response& res) {
-            FakeSite::sendGbk(res, "{\"issue\":\"" + std::to_string(m_game.nextIssue()) +
-                                       "\",\"countDown\":" + std::to_string(m_game.secondsLeft()) +
-                                       ",\"status\":1}");
+            const std::string issue = std::to_string(m_game.nextIssue());
+            const std::string seconds = std::to_string(m_game.secondsLeft());
+            if (varied())
+                return FakeSite::sendGbk(res, "{\"status\": 1, \"countDown\":" + seconds +
+                                                  ", \"issue\": \"" + issue + "\"}");
+            FakeSite::sendGbk(
+                res, "{\"issue\":\"" + issue + "\",\"countDown\":" + seconds + ",\"status\":1}");
         });
         s.Post("/Luck28/buy", [this](const httplib::Request& req, httplib::Response& res) {
             if (!m_sessions.loggedIn(req))
@@ -100,6 +110,8 @@ class TianTianZuanFake {
     }
 
   private:
+    bool varied() const { return m_layout == Layout::Varied; }
+
     static void sendUtf8(httplib::Response& res, const std::string& page) {
         res.set_content(page, "text/html; charset=utf-8");
     }
@@ -116,7 +128,30 @@ class TianTianZuanFake {
         return std::to_string(d.d1) + "+" + std::to_string(d.d2) + "+" + std::to_string(d.d3) +
                "=" + std::to_string(d.result);
     }
+    std::string variedResultPage(const std::string& game, int page) const {
+        // Another game's newest rows stand before the legend, where no row is read.
+        std::string out = head("幸运28") + "<p><b>公告</b></p>\n<aside><table>";
+        for (const FakeDraw& d : pageRows(m_game.draws(), 1, 2))
+            out += "<tr><td class=\"l1\">" + std::to_string(d.issue + 700000) +
+                   "</td><td><script>formatStr(\"" + std::to_string(d.d3) + "+" +
+                   std::to_string(d.d1) + "+" + std::to_string(d.d2) + "=" +
+                   std::to_string(d.result) + "\")</script></td></tr>";
+        out += "</table></aside>\n<div class='me'><p><em>" + std::string(kNickname) +
+               "</em></p></div>\n<p class='legend'><span class='hall_no_lottery'></span> 未开</p>\n"
+               "<table id='hall'>\n";
+        if (game != m_code) return out + "</table>\n</body></html>";
+        if (page == 1)
+            out += "<tr data-open='1'><td class=\"l1\">" + std::to_string(m_game.nextIssue()) +
+                   "</td><td><em class='hall_no_lottery'>等待</em></td></tr>\n";
+        for (const FakeDraw& d : pageRows(m_game.draws(), page, kPerPage))
+            out += "<tr>\n  <td class='l0'>" + std::to_string(d.issue % 100) +
+                   "</td>\n  <td class=\"l1\">" + std::to_string(d.issue) +
+                   "</td>\n  <td><script>document.write(formatStr(\"" + digitsText(d) +
+                   "\"));</script></td>\n</tr>\n";
+        return out + "</table>\n<p class='more'>下一页</p>\n</body></html>";
+    }
     std::string resultPage(const std::string& game, int page) const {
+        if (varied()) return variedResultPage(game, page);
         std::string out =
             head("幸运28") + "<div class=\"user\"><p><em>" + std::string(kNickname) +
             "</em> 您好！</p><p>金币：<b>" + std::to_string(m_game.balance()) +
@@ -138,6 +173,16 @@ class TianTianZuanFake {
                "&PageNumber=" + std::to_string(page + 1) + "\">下一页</a></div>\n</body></html>";
     }
     std::string newestJson() const {
+        if (varied()) {
+            std::string html;
+            for (long long issue : {m_game.nextIssue() + 1, m_game.nextIssue()})
+                html += "<li><b class=\\\"l1\\\">" + std::to_string(issue) +
+                        "<\\/b><i class=\\\"hall_no_lottery\\\"><\\/i><\\/li>";
+            for (const FakeDraw& d : pageRows(m_game.draws(), 1, 5))
+                html += "<li><b class=\\\"l1\\\">" + std::to_string(d.issue) + "<\\/b> <span>" +
+                        digitsText(d) + "<\\/span><\\/li>";
+            return "{\"html\": \"<ul class=\\\"x\\\">" + html + "<\\/ul>\", \"status\": 1}";
+        }
         std::string html;
         for (long long issue : {m_game.nextIssue() + 1, m_game.nextIssue()})
             html +=
@@ -149,6 +194,19 @@ class TianTianZuanFake {
         return "{\"status\":1,\"html\":\"" + html + "\"}";
     }
     std::string recordPage() const {
+        if (varied()) {
+            std::string out =
+                "<html><head><meta charset='gbk'><title>我的投注</title></head><body>\n"
+                "<p>本月：<span class='luck_06'>0</span></p>\n<div class='rows'>\n";
+            for (const FakeBet& bet : m_game.recordRows())
+                out += "<ul>\n  <li class=\"luck_no luck_m_l\">" + std::to_string(bet.issue) +
+                       "</li>\n  <li align='right' class=\"luck_06\">" + grouped(bet.total) +
+                       "</li>\n  <li align='right' class=\"luck_06\">" +
+                       (bet.settled ? grouped(bet.won) : "-") +
+                       "</li>\n  <li><a target='_blank' href=\"/Luck28/detail?Luck28Id=" +
+                       std::to_string(bet.issue) + "\">查看</a></li>\n</ul>\n";
+            return out + "</div>\n<p>以上为最近记录</p>\n</body></html>";
+        }
         std::string out =
             "<html><head><meta charset=\"gbk\"><title>我的投注</title></head><body>\n"
             "<table "
@@ -165,6 +223,7 @@ class TianTianZuanFake {
     }
 
     std::string m_code;
+    Layout m_layout;
     FakeGame m_game;
     FakeSessions m_sessions{"ttz_session"};
     FakeSite m_site;  // last: its server stops first, before the members it serves

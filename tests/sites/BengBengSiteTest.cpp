@@ -118,9 +118,9 @@ TEST_P(BengBengSiteTest, SubmitAndRecordBeforeAndAfterTheDraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, BengBengSiteTest,
-                         ::testing::Values(Game{"bbxy28", "luck"}, Game{"bbxy28", "sfluck"},
-                                           Game{"bbkx16", "happy"}),
-                         [](const auto& info) { return std::string(info.param.code); });
+                         inBothLayouts(Game{"bbxy28", "luck"}, Game{"bbxy28", "sfluck"},
+                                       Game{"bbkx16", "happy"}),
+                         liveGameName<Game>);
 
 class BengBengBetTest : public ::testing::Test {
   protected:

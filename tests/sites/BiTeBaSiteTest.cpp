@@ -107,9 +107,9 @@ TEST_P(BiTeBaTest, AnEndedSessionGivesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, BiTeBaTest,
-                         ::testing::Values(Game{"btbxy28", "luck"}, Game{"btbkx28", "jj28"},
-                                           Game{"btbkl28", "bb28"}),
-                         [](const auto& info) { return std::string(info.param.code); });
+                         test::inBothLayouts(Game{"btbxy28", "luck"}, Game{"btbkx28", "jj28"},
+                                             Game{"btbkl28", "bb28"}),
+                         test::liveGameName<Game>);
 
 // Recorded pages.
 

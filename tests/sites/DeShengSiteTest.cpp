@@ -121,10 +121,10 @@ TEST_P(DeShengSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, DeShengSiteTest,
-                         ::testing::Values(SiteGame{"dswjs28", "0"}, SiteGame{"dswhg28", "16"},
-                                           SiteGame{"dswdd28", "3"}, SiteGame{"dswbj28", "4"},
-                                           SiteGame{"dswjnd28", "8"}),
-                         [](const auto& info) { return std::string(info.param.gameId); });
+                         inBothLayouts(SiteGame{"dswjs28", "0"}, SiteGame{"dswhg28", "16"},
+                                       SiteGame{"dswdd28", "3"}, SiteGame{"dswbj28", "4"},
+                                       SiteGame{"dswjnd28", "8"}),
+                         liveGameName<SiteGame>);
 
 // Pages that are not what the parsers expect, answered without a server.
 class DeShengPages : public RecordedSiteTest {

@@ -16,7 +16,7 @@ struct DouWanGame {
 
 class DouWanSiteTest : public LiveGameTest<DouWanFake, DouWanGame> {
   protected:
-    int variant() const { return GetParam().variant; }
+    int variant() const { return game().variant; }
 };
 
 TEST_P(DouWanSiteTest, LoginSendsTheFormAndReadsTheIdOfTheHomePage) {
@@ -112,22 +112,22 @@ TEST_P(DouWanSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Games, DouWanSiteTest,
-    ::testing::Values(DouWanGame{"douwandd28", "3", 28}, DouWanGame{"douwanbj28", "4", 28},
-                      DouWanGame{"douwanjnd28", "8", 28}, DouWanGame{"douwanhg28", "18", 28},
-                      DouWanGame{"douwanjs28", "0", 28}, DouWanGame{"douwanjs10", "15", 10}),
-    [](const auto& info) { return std::string(info.param.gameId); });
+    inBothLayouts(DouWanGame{"douwandd28", "3", 28}, DouWanGame{"douwanbj28", "4", 28},
+                  DouWanGame{"douwanjnd28", "8", 28}, DouWanGame{"douwanhg28", "18", 28},
+                  DouWanGame{"douwanjs28", "0", 28}, DouWanGame{"douwanjs10", "15", 10}),
+    liveGameName<DouWanGame>);
 
 // The two senders, against one fake each.
-class DouWanTwentyEightSender : public LiveSiteTest<DouWanFake> {
+class DouWanTwentyEightSender : public LiveLayoutTest<DouWanFake> {
   protected:
-    DouWanTwentyEightSender() : LiveSiteTest("douwanjnd28", "8", "8") {}
+    DouWanTwentyEightSender() : LiveLayoutTest("douwanjnd28", "8", "8") {}
 };
-class DouWanTenSender : public LiveSiteTest<DouWanFake> {
+class DouWanTenSender : public LiveLayoutTest<DouWanFake> {
   protected:
-    DouWanTenSender() : LiveSiteTest("douwanjs10", "15", "15") {}
+    DouWanTenSender() : LiveLayoutTest("douwanjs10", "15", "15") {}
 };
 
-TEST_F(DouWanTwentyEightSender, SendsWholeStakes) {
+TEST_P(DouWanTwentyEightSender, SendsWholeStakes) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
     BetSlip slip = typedSlip(28, {{0, "10.9"}, {27, "5"}}, issue);
@@ -143,7 +143,7 @@ TEST_F(DouWanTwentyEightSender, SendsWholeStakes) {
     EXPECT_TRUE(fake.bets().at(0).accepted);
 }
 
-TEST_F(DouWanTenSender, SendsTheBoxesAsTyped) {
+TEST_P(DouWanTenSender, SendsTheBoxesAsTyped) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long issue = fake.game().nextIssue();
     BetSlip slip = typedSlip(10, {{1, "10.9"}, {4, "300"}, {10, "7"}}, issue);
@@ -158,6 +158,10 @@ TEST_F(DouWanTenSender, SendsTheBoxesAsTyped) {
     EXPECT_EQ(bet.items.at(0), "10.9");
     EXPECT_TRUE(bet.accepted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DouWanTwentyEightSender, ::testing::ValuesIn(kLayouts),
+                         layoutTestName);
+INSTANTIATE_TEST_SUITE_P(Layouts, DouWanTenSender, ::testing::ValuesIn(kLayouts), layoutTestName);
 
 // Pages answered without a server.
 class DouWanPages : public ::testing::Test {
@@ -193,7 +197,7 @@ TEST_F(DouWanPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
 TEST_F(DouWanPages, TenGameRecordStartsAtItsOwnRowClass) {
     RecordedHttp http;
     http.answer("http://dw.example/sgamerecord.php?act=15&sid=3",
-                utf8ToGbk("<p><span>说明</span></p><table class=\"record\"><tr class='regular'><td>2002</td>"
+                utf8ToGbk("<p><span>说明</span></p><table><tr class='regular'><td>2002</td>"
                           "<td><span>1,200</span></td><td><span>2,400</span></td>"
                           "<td><a href='d.php?act=15&no=2002'>明细</a></td></tr></table>"));
     BetRecord record = adapter.betRecord(http, ten).record;

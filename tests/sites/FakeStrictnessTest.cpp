@@ -1,7 +1,8 @@
-// Every menu game's fake site is as strict as a real one, with the real adapter against it:
-// a captcha code counts only in the session that fetched its picture and only once, a bet
-// is taken only for the open issue, and the record page lists the account's earlier bets
-// (settled and pending, of another game too) below the newest, all of them read.
+// Every menu game's fake site is as strict as a real one, with the real adapter against it,
+// in both layouts of its pages: a captcha code counts only in the session that fetched its
+// picture and only once, a bet is taken only for the open issue, and the record page lists
+// the account's earlier bets (settled and pending, of another game too) below the newest,
+// all of them read; a record page without rows says nothing.
 
 #include "TempDir.h"
 #include "fakesites/FakeGame.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <tuple>
 
 namespace brennix {
 
@@ -41,19 +43,28 @@ std::vector<GameChoice> menuGames(bool withCaptchaOnly) {
     return games;
 }
 
-std::string gameName(const ::testing::TestParamInfo<GameChoice>& info) {
-    std::string name = info.param.gameId + "_" + info.param.gameCode;
+using GameInLayout = std::tuple<GameChoice, Layout>;
+
+std::string gameName(const ::testing::TestParamInfo<GameInLayout>& info) {
+    const GameChoice& game = std::get<0>(info.param);
+    std::string name =
+        game.gameId + "_" + game.gameCode + "_" + layoutName(std::get<1>(info.param));
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
 }
 
-// A menu game's fake, the real session without cookies and the game's adapter.
-class FakeStrictness : public ::testing::TestWithParam<GameChoice> {
+auto menuGamesInBothLayouts(bool withCaptchaOnly) {
+    return ::testing::Combine(::testing::ValuesIn(menuGames(withCaptchaOnly)),
+                              ::testing::ValuesIn(kLayouts));
+}
+
+// A menu game's fake in one layout, the real session without cookies and the game's adapter.
+class FakeStrictness : public ::testing::TestWithParam<GameInLayout> {
   protected:
     FakeStrictness()
-        : choice(GetParam()),
-          fake(startFake(choice, folder.path())),
+        : choice(std::get<0>(GetParam())),
+          fake(startFake(choice, folder.path(), std::get<1>(GetParam()))),
           site(contextFor(choice.gameId, choice.gameCode, fake ? fake->host() : "")),
           adapter(*siteAdapterFor(choice.gameId)) {
         if (const char* old = std::getenv("BRENNIX_CA_FILE")) oldCaFile = old;
@@ -136,8 +147,7 @@ TEST_P(FakeCaptchaStrictness, ACodeCountsOnlyInTheSessionThatFetchedItAndOnlyOnc
     EXPECT_EQ(logIn(fresh).outcome, LoginResult::Outcome::Success);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, FakeCaptchaStrictness, ::testing::ValuesIn(menuGames(true)),
-                         gameName);
+INSTANTIATE_TEST_SUITE_P(Menu, FakeCaptchaStrictness, menuGamesInBothLayouts(true), gameName);
 
 using FakeBetStrictness = FakeStrictness;
 
@@ -183,12 +193,38 @@ TEST_P(FakeBetStrictness, TheRecordListsEarlierBetsOfThisAndAnotherGameBelowTheN
 
     const RecordResult record = adapter.betRecord(*http, site);
     EXPECT_TRUE(record.listed);
+    EXPECT_EQ(record.error, "");
     ASSERT_EQ(record.rows.size(), listed.size());
-    for (std::size_t i = 0; i < listed.size(); ++i)
+    for (std::size_t i = 0; i < listed.size(); ++i) {
         EXPECT_EQ(record.rows[i].issue, std::to_string(listed[i].issue)) << "row " << i;
+        EXPECT_EQ(record.rows[i].bet, std::to_string(listed[i].total)) << "row " << i;
+        if (listed[i].settled) {
+            EXPECT_EQ(record.rows[i].won, std::to_string(listed[i].won)) << "row " << i;
+        }
+    }
+    EXPECT_EQ(record.record.issue, record.rows.front().issue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, FakeBetStrictness, ::testing::ValuesIn(menuGames(false)), gameName);
+// An account that never bet: its record page shows the list without a row, which tells
+// nothing about a bet (not listed, no row); the first bet makes it the list.
+TEST_P(FakeBetStrictness, ARecordPageWithoutRowsIsNotTheList) {
+    fake->game().forgetEarlierBets();
+    logInAndPoll();
+    const RecordResult empty = adapter.betRecord(*http, site);
+    EXPECT_EQ(empty.error, "");
+    EXPECT_FALSE(empty.listed);
+    EXPECT_TRUE(empty.rows.empty());
+    expectNoRecord(empty.record);
+
+    bet(fake->game().newest().issue);
+    const RecordResult one = adapter.betRecord(*http, site);
+    EXPECT_TRUE(one.listed);
+    ASSERT_EQ(one.rows.size(), 1u);
+    EXPECT_EQ(one.rows[0].issue, std::to_string(fake->game().lastBet().issue));
+    EXPECT_EQ(one.rows[0].bet, "100");
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, FakeBetStrictness, menuGamesInBothLayouts(false), gameName);
 
 }  // namespace
 }  // namespace test

@@ -16,7 +16,7 @@ struct JuXiangYouGame {
 
 class JuXiangYouSiteTest : public LiveGameTest<JuXiangYouFake, JuXiangYouGame> {
   protected:
-    std::string folder() const { return GetParam().folder; }
+    std::string folder() const { return game().folder; }
 };
 
 TEST_P(JuXiangYouSiteTest, LoginSendsTheFormAndReadsTheIdOfTheGamePage) {
@@ -147,9 +147,9 @@ TEST_P(JuXiangYouSiteTest, SessionEndedByTheSiteGivesNoBalanceNorRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, JuXiangYouSiteTest,
-                         ::testing::Values(JuXiangYouGame{"jxypc28", "Luck28", "/luck28"},
-                                           JuXiangYouGame{"jxyfk28", "Speed28", "/speed28"}),
-                         [](const auto& info) { return std::string(info.param.gameId); });
+                         inBothLayouts(JuXiangYouGame{"jxypc28", "Luck28", "/luck28"},
+                                       JuXiangYouGame{"jxyfk28", "Speed28", "/speed28"}),
+                         liveGameName<JuXiangYouGame>);
 
 // Pages answered without a server.
 class JuXiangYouPages : public ::testing::Test {
@@ -199,12 +199,25 @@ TEST_F(JuXiangYouPages, OnlyTheDigitPicturesOfTheTableCount) {
     EXPECT_EQ(poll.newest->handOver(), "777|029|11/");
 }
 
-TEST_F(JuXiangYouPages, RecordPageOfAnotherLayoutGivesEmptyFields) {
+// The cells make the rows: a page without the "tablebox" the rows follow is read from its
+// start, and a page without the cells has no row, whatever table it shows.
+TEST_F(JuXiangYouPages, RecordRowsAreTheirCellsWhereverTheyStand) {
     RecordedHttp http;
     http.answer("http://www.GameSite.example:8080/luck28/my.php",
                 utf8ToGbk("<ul class=\"bets\"><li class=\"a1\">100060</li><li class=\"a4\">1,000"
                           "</li><li class=\"a5\"><span>2,000</span></li></ul>"));
-    expectNoRecord(adapter.betRecord(http, site).record);
+    RecordResult read = adapter.betRecord(http, site);
+    EXPECT_TRUE(read.listed);
+    EXPECT_EQ(read.record.issue, "100060");
+    EXPECT_EQ(read.record.bet, "1000");
+    EXPECT_EQ(read.record.won, "2000");
+
+    http.answer("http://www.GameSite.example:8080/luck28/my.php",
+                utf8ToGbk("<table class=\"tablebox\"><tr><td class='a1'>100060</td><td>1,000</td>"
+                          "</tr></table>"));
+    read = adapter.betRecord(http, site);
+    EXPECT_FALSE(read.listed);
+    expectNoRecord(read.record);
 }
 
 TEST_F(JuXiangYouPages, BrokenPagesGiveNoRowsAndNeverHang) {

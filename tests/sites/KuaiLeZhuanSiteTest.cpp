@@ -133,8 +133,8 @@ TEST_P(KuaiLeZhuanTest, AnEndedSessionGivesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, KuaiLeZhuanTest,
-                         ::testing::Values(Game{"klzxy28", "luck"}, Game{"klzjs28", "fast"}),
-                         [](const auto& info) { return std::string(info.param.code); });
+                         test::inBothLayouts(Game{"klzxy28", "luck"}, Game{"klzjs28", "fast"}),
+                         test::liveGameName<Game>);
 
 // Recorded pages: exact requests and the pages a real site may answer.
 

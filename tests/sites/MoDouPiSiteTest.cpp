@@ -125,9 +125,9 @@ TEST_P(MoDouPiSiteTest, SubmitAndRecordBeforeAndAfterTheDraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, MoDouPiSiteTest,
-                         ::testing::Values(Game{"mdpjs28", "mdp"}, Game{"mdpjnd28", "keno"},
-                                           Game{"mdpbj28", "bjmd"}, Game{"mdpbt28", "btc"}),
-                         [](const auto& info) { return std::string(info.param.code); });
+                         inBothLayouts(Game{"mdpjs28", "mdp"}, Game{"mdpjnd28", "keno"},
+                                       Game{"mdpbj28", "bjmd"}, Game{"mdpbt28", "btc"}),
+                         liveGameName<Game>);
 
 std::string balancePage(const std::string& bits, const std::string& beans) {
     return utf8ToGbk("<p>比特币：<span class=\"lightorange\">" + bits +
@@ -217,7 +217,7 @@ TEST(MoDouPiHistory, GarbledRowsCannotSplitTheHandOver) {
 TEST(MoDouPiRecord, TheBitGameReadsDecimalsAsUnits) {
     RecordedHttp http;
     http.answer("http://h/btc28/mylist.php?g28=btc",
-                utf8ToGbk("<div class=\"mylist\"><ul id=\"ul_777\"><li class=\"luck_06\">0.0000105</li>"
+                utf8ToGbk("<div><ul id=\"ul_777\"><li class=\"luck_06\">0.0000105</li>"
                           "<li class=\"luck_06\">0.00002000</li></ul></div>"));
     RecordResult result =
         siteAdapterFor("mdpbt28")->betRecord(http, contextFor("mdpbt28", "btc", "h"));

@@ -10,9 +10,9 @@ namespace {
 
 constexpr const char* kPassword = "p%26ss%3D1%2B2%25+%D7%D6";  // "p&ss=1+2% 字" in GBK
 
-class PcDanDanSiteTest : public LiveSiteTest<PcDanDanFake> {
+class PcDanDanSiteTest : public LiveLayoutTest<PcDanDanFake> {
   protected:
-    PcDanDanSiteTest() : LiveSiteTest("pc28", "") { site.pageState = PcDanDanFake::kPageState; }
+    PcDanDanSiteTest() : LiveLayoutTest("pc28", "") { site.pageState = PcDanDanFake::kPageState; }
 
     // Logs in and polls once, keeping the round values as the engine does.
     PollResult logInAndPoll() {
@@ -24,7 +24,7 @@ class PcDanDanSiteTest : public LiveSiteTest<PcDanDanFake> {
     }
 };
 
-TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
+TEST_P(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
     LoginResult result = logIn();
     ASSERT_EQ(result.outcome, LoginResult::Outcome::Success);
     EXPECT_EQ(result.userId, "52088");
@@ -52,7 +52,7 @@ TEST_F(PcDanDanSiteTest, LoginPostsThePageValuesAndTheTypedFieldsEncoded) {
     expectDefaultHeaders(sent[2], fake.site().url("/play/pgl.aspx"));
 }
 
-TEST_F(PcDanDanSiteTest, LoginFailsWithAWrongPasswordOrCaptcha) {
+TEST_P(PcDanDanSiteTest, LoginFailsWithAWrongPasswordOrCaptcha) {
     for (auto change : {&LoginInput::password, &LoginInput::captcha, &LoginInput::account}) {
         auto fresh = makeHttp();
         LoginInput input = goodLogin(*fresh);
@@ -63,7 +63,7 @@ TEST_F(PcDanDanSiteTest, LoginFailsWithAWrongPasswordOrCaptcha) {
     }
 }
 
-TEST_F(PcDanDanSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
+TEST_P(PcDanDanSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
     logInAndClear();
     auto draws = readHistory(adapter, http, site, 3);
     EXPECT_EQ(handOverOf(draws), handOverOf(fake.game().draws(), 60));
@@ -81,7 +81,7 @@ TEST_F(PcDanDanSiteTest, HistoryOfThreePagesEqualsTheFakeDraws) {
 
 // The result pages answer only the site's own page state, sent encoded; another one (a
 // stale setting) or none gets the site's error page, which the adapter reports, and no draws.
-TEST_F(PcDanDanSiteTest, HistoryPagesNeedTheSitesPageState) {
+TEST_P(PcDanDanSiteTest, HistoryPagesNeedTheSitesPageState) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     struct Case {
         std::string state, sent;
@@ -103,7 +103,7 @@ TEST_F(PcDanDanSiteTest, HistoryPagesNeedTheSitesPageState) {
 // The login form counts only with the point clicked on the image button: without
 // Login_Submit.x and .y, with one of them or with a point off the button the user stays
 // logged out.
-TEST_F(PcDanDanSiteTest, LoginNeedsTheImageButtonsClickPoint) {
+TEST_P(PcDanDanSiteTest, LoginNeedsTheImageButtonsClickPoint) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const std::string taken = fake.site().requestsTo("/nologin.aspx").at(1).body;
     const std::string typed = "&txt_VerifyCode=" + fake.sessions().shownCaptcha() + "&";
@@ -127,14 +127,14 @@ TEST_F(PcDanDanSiteTest, LoginNeedsTheImageButtonsClickPoint) {
     }
 }
 
-TEST_F(PcDanDanSiteTest, HistoryStopsOnTheLoginPage) {
+TEST_P(PcDanDanSiteTest, HistoryStopsOnTheLoginPage) {
     HistoryPage page = adapter.historyPage(http, site, 1);  // never logged in
     EXPECT_TRUE(page.stop);
     EXPECT_EQ(page.stopMessage, "不具备双IP登录条件,请登录");
     EXPECT_TRUE(page.draws.empty());
 }
 
-TEST_F(PcDanDanSiteTest, PollGivesBalanceNewestDrawAndTheOpenRound) {
+TEST_P(PcDanDanSiteTest, PollGivesBalanceNewestDrawAndTheOpenRound) {
     site.networkYear = 2016;
     fake.game().setBalance(1234567);
     PollResult poll = logInAndPoll();
@@ -147,7 +147,7 @@ TEST_F(PcDanDanSiteTest, PollGivesBalanceNewestDrawAndTheOpenRound) {
     EXPECT_EQ(poll.pcRoundTime, "2017-01-01+00%3A03");
 }
 
-TEST_F(PcDanDanSiteTest, PollMovesTheFakeClockAndSeesTheNextDraw) {
+TEST_P(PcDanDanSiteTest, PollMovesTheFakeClockAndSeesTheNextDraw) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     const long long first = fake.game().newest().issue;
     for (int i = 0; i < 8; ++i) adapter.poll(http, site);  // 8 polls of 8 s pass one draw
@@ -157,7 +157,7 @@ TEST_F(PcDanDanSiteTest, PollMovesTheFakeClockAndSeesTheNextDraw) {
     EXPECT_EQ(poll.newest->handOver(), handOverOf(fake.game().newest()));
 }
 
-TEST_F(PcDanDanSiteTest, PollOfAnEndedSessionEndsAtTheBalanceCheck) {
+TEST_P(PcDanDanSiteTest, PollOfAnEndedSessionEndsAtTheBalanceCheck) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.endSession();
     PollResult poll = adapter.poll(http, site);
@@ -165,7 +165,7 @@ TEST_F(PcDanDanSiteTest, PollOfAnEndedSessionEndsAtTheBalanceCheck) {
     EXPECT_FALSE(poll.newest);
 }
 
-TEST_F(PcDanDanSiteTest, CountdownIsTheNumberAfterTheTimer) {
+TEST_P(PcDanDanSiteTest, CountdownIsTheNumberAfterTheTimer) {
     ASSERT_EQ(logIn().outcome, LoginResult::Outcome::Success);
     fake.setTickOnPoll(false);
     CountdownResult countdown = adapter.countdown(http, site);
@@ -173,7 +173,7 @@ TEST_F(PcDanDanSiteTest, CountdownIsTheNumberAfterTheTimer) {
     EXPECT_NE(countdown.seconds, "0");  // not the GetRTime(0) before the timer
 }
 
-TEST_F(PcDanDanSiteTest, SubmitSendsTheBetFormAndTheSiteTakesExactlyTheStakes) {
+TEST_P(PcDanDanSiteTest, SubmitSendsTheBetFormAndTheSiteTakesExactlyTheStakes) {
     PollResult poll = logInAndPoll();
     fake.site().clearRequests();
     const long long newest = fake.game().newest().issue;
@@ -202,7 +202,7 @@ TEST_F(PcDanDanSiteTest, SubmitSendsTheBetFormAndTheSiteTakesExactlyTheStakes) {
     EXPECT_EQ(fake.game().balance(), before - 1500);
 }
 
-TEST_F(PcDanDanSiteTest, OnlyTwentySevenAndNoTwentySevenAmounts) {
+TEST_P(PcDanDanSiteTest, OnlyTwentySevenAndNoTwentySevenAmounts) {
     logInAndPoll();
     const long long newest = fake.game().newest().issue;
     std::string separators;
@@ -224,7 +224,7 @@ TEST_F(PcDanDanSiteTest, OnlyTwentySevenAndNoTwentySevenAmounts) {
 // The bet carries the poll's round id and round time: with the issue as the round id the
 // bet page has no withdraw count and nothing is posted; with the time of the round just
 // drawn, or none, the site answers a refusal. Nothing is taken either way.
-TEST_F(PcDanDanSiteTest, ABetWithTheIssueAsRoundIdOrAnotherRoundsTimeIsRefused) {
+TEST_P(PcDanDanSiteTest, ABetWithTheIssueAsRoundIdOrAnotherRoundsTimeIsRefused) {
     const PollResult poll = logInAndPoll();
     fake.setTickOnPoll(false);
     const long long newest = fake.game().newest().issue;
@@ -253,7 +253,7 @@ TEST_F(PcDanDanSiteTest, ABetWithTheIssueAsRoundIdOrAnotherRoundsTimeIsRefused) 
 
 // A bet form must carry the withdraw count the pages show now: the same form with an older
 // page's count (an adapter that kept the login page's) is refused, with the new one taken.
-TEST_F(PcDanDanSiteTest, ABetFormWithAnOlderPagesWithdrawCountIsRefused) {
+TEST_P(PcDanDanSiteTest, ABetFormWithAnOlderPagesWithdrawCountIsRefused) {
     logInAndPoll();
     fake.setTickOnPoll(false);
     const SubmitResult first =
@@ -274,7 +274,7 @@ TEST_F(PcDanDanSiteTest, ABetFormWithAnOlderPagesWithdrawCountIsRefused) {
 }
 
 // The odds page knows a round by its id: asked with the issue it shows no odds.
-TEST_F(PcDanDanSiteTest, TheOddsPageKnowsRoundsByTheirId) {
+TEST_P(PcDanDanSiteTest, TheOddsPageKnowsRoundsByTheirId) {
     logInAndPoll();
     const long long next = fake.game().nextIssue();
     auto odds = [&](const std::string& lid) {
@@ -286,7 +286,7 @@ TEST_F(PcDanDanSiteTest, TheOddsPageKnowsRoundsByTheirId) {
     EXPECT_NE(odds(PcDanDanFake::roundIdOf(next)).find("number_0.gif"), std::string::npos);
 }
 
-TEST_F(PcDanDanSiteTest, ABetPageWithoutTheWithdrawCountPostsNothing) {
+TEST_P(PcDanDanSiteTest, ABetPageWithoutTheWithdrawCountPostsNothing) {
     logInAndPoll();
     fake.setWithdrawCountShown(false);
     const std::size_t before = fake.game().bets().size();
@@ -297,7 +297,7 @@ TEST_F(PcDanDanSiteTest, ABetPageWithoutTheWithdrawCountPostsNothing) {
     EXPECT_EQ(fake.game().bets().size(), before);
 }
 
-TEST_F(PcDanDanSiteTest, RecordValuesReadRightInBothCellShapes) {
+TEST_P(PcDanDanSiteTest, RecordValuesReadRightInBothCellShapes) {
     logInAndPoll();
     const long long issue = fake.game().newest().issue + 1;
     adapter.submit(http, site, slipOf({{5, 991}, {6, 983}}, fake.game().newest().issue));
@@ -318,7 +318,7 @@ TEST_F(PcDanDanSiteTest, RecordValuesReadRightInBothCellShapes) {
     }
 }
 
-TEST_F(PcDanDanSiteTest, SubmitToADeadSiteSaysTheBetWasNotSent) {
+TEST_P(PcDanDanSiteTest, SubmitToADeadSiteSaysTheBetWasNotSent) {
     site.host = "127.0.0.1:1";
     SubmitResult result = adapter.submit(http, site, slipOf({{5, 10}}, 100));
     EXPECT_FALSE(result.requestMade);
@@ -326,7 +326,7 @@ TEST_F(PcDanDanSiteTest, SubmitToADeadSiteSaysTheBetWasNotSent) {
     EXPECT_EQ(result.message, "");
 }
 
-TEST_F(PcDanDanSiteTest, RecordIsPendingBeforeTheDrawAndSettledAfter) {
+TEST_P(PcDanDanSiteTest, RecordIsPendingBeforeTheDrawAndSettledAfter) {
     logInAndPoll();
     fake.setTickOnPoll(false);
     const long long newest = fake.game().newest().issue;
@@ -346,6 +346,8 @@ TEST_F(PcDanDanSiteTest, RecordIsPendingBeforeTheDrawAndSettledAfter) {
     EXPECT_EQ(after.record.won, std::to_string(bet.won));
     EXPECT_EQ(after.record.status, "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PcDanDanSiteTest, ::testing::ValuesIn(kLayouts), layoutTestName);
 
 // The poll page as recorded, with a draw time to turn into the open round's time.
 std::string pollPage(const std::string& drawTime) {

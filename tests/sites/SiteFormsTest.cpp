@@ -57,33 +57,6 @@ TEST(SiteForms, FormattedTotalGroupsTheWholePart) {
         EXPECT_EQ(formattedTotal(c.total), c.sent) << c.total;
 }
 
-TEST(SiteForms, GbkCharAtCountsGbkBytes) {
-    // "：" is two GBK bytes, so the digits sit at bytes 3, 5 and 7.
-    const std::string text = "：3+5+8";
-    EXPECT_EQ(gbkCharAt(text, 3), "3");
-    EXPECT_EQ(gbkCharAt(text, 5), "5");
-    EXPECT_EQ(gbkCharAt(text, -1), "8");
-    EXPECT_EQ(gbkCharAt(text, 1), "：");
-    EXPECT_EQ(gbkCharAt(text, 2), "：");
-    EXPECT_EQ(gbkCharAt(text, 8), "");
-    EXPECT_EQ(gbkCharAt(text, 0), "");
-    EXPECT_EQ(gbkCharAt(text, -8), "");
-    EXPECT_EQ(gbkCharAt("", -1), "");
-}
-
-TEST(SiteForms, SkipGbkBytesCountsTwoForAChineseCharacter) {
-    std::string text = "\"> 100";
-    skipGbkBytes(text, 3);
-    EXPECT_EQ(text, "100");
-    text = "金蛋x";
-    skipGbkBytes(text, 2);
-    EXPECT_EQ(text, "蛋x");
-    skipGbkBytes(text, 1);  // half a character goes whole
-    EXPECT_EQ(text, "x");
-    skipGbkBytes(text, 10);
-    EXPECT_EQ(text, "");
-}
-
 TEST(SiteForms, MakeDrawSumsTheDigitsAndReadsJunkAsZero) {
     SiteDraw draw = makeDraw("100", "3", "8", "5");
     EXPECT_EQ(draw.sum, "16");
@@ -133,16 +106,6 @@ TEST(SiteForms, ReadRowsStopsAtTheRowCap) {
     });
     ASSERT_EQ(draws.size(), kMaxRowsPerPage);
     EXPECT_EQ(draws.back().issue, std::to_string(kMaxRowsPerPage - 1));
-}
-
-TEST(SiteForms, KeptEndsDropsCharactersAndKeepsTheEndsOfALongText) {
-    EXPECT_EQ(keptEnds("3 + 5 + 8 ", "+ ", 2, 1), "358");
-    EXPECT_EQ(keptEnds("1+2", "+ ", 2, 1), "12");
-    EXPECT_EQ(keptEnds("", "+ ", 2, 1), "");
-    EXPECT_EQ(keptEnds("+ + ", "+ ", 2, 1), "");
-    EXPECT_EQ(keptEnds("9" + std::string(1000, '4') + "+7 ", "+ ", 2, 1), "947");
-    EXPECT_EQ(keptEnds("乐 1 2 乐", " ", 1, 1), "乐乐");
-    EXPECT_EQ(keptEnds("ab乐", "", 5, 1), "ab乐");
 }
 
 TEST(SiteForms, BalanceCheck) {

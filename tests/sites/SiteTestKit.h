@@ -6,12 +6,14 @@
 #include "core/Text.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
+#include "fakesites/FakeLayout.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/FakeSites.h"
 #include "sites/HttpSession.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -267,18 +270,52 @@ class LiveSiteTest : public ::testing::Test {
     const LoginInput good = goodLoginOf(fake);
 };
 
-// A LiveSiteTest of each game of a list (INSTANTIATE_TEST_SUITE_P): the fake is made from
-// the game's code and `moreFakeArgs`.
-template <class Fake, class Game = SiteGame>
-class LiveGameTest : public LiveSiteTest<Fake>, public ::testing::WithParamInterface<Game> {
+// A LiveSiteTest of one game in each layout of its fake (INSTANTIATE_TEST_SUITE_P over
+// kLayouts): the fake is made from `fakeArgs` and the layout.
+template <class Fake>
+class LiveLayoutTest : public LiveSiteTest<Fake>, public ::testing::WithParamInterface<Layout> {
   protected:
-    using Param = ::testing::WithParamInterface<Game>;
+    template <class... FakeArgs>
+    LiveLayoutTest(const std::string& gameId, const std::string& code, FakeArgs&&... fakeArgs)
+        : LiveSiteTest<Fake>(gameId, code, std::forward<FakeArgs>(fakeArgs)..., GetParam()) {}
+};
+
+inline std::string layoutTestName(const ::testing::TestParamInfo<Layout>& info) {
+    return layoutName(info.param);
+}
+
+// A LiveSiteTest of each game of a list in each layout of its fake
+// (INSTANTIATE_TEST_SUITE_P over ::testing::Combine(games, ::testing::ValuesIn(kLayouts))):
+// the fake is made from the game's code, `moreFakeArgs` and the layout.
+template <class Fake, class Game = SiteGame>
+class LiveGameTest : public LiveSiteTest<Fake>,
+                     public ::testing::WithParamInterface<std::tuple<Game, Layout>> {
+  protected:
+    using Param = ::testing::WithParamInterface<std::tuple<Game, Layout>>;
     template <class... More>
     explicit LiveGameTest(More&&... moreFakeArgs)
-        : LiveSiteTest<Fake>(Param::GetParam().gameId, Param::GetParam().code,
-                             std::string(Param::GetParam().code),
-                             std::forward<More>(moreFakeArgs)...) {}
+        : LiveSiteTest<Fake>(game().gameId, game().code, std::string(game().code),
+                             std::forward<More>(moreFakeArgs)..., layout()) {}
+    static const Game& game() { return std::get<0>(Param::GetParam()); }
+    static Layout layout() { return std::get<1>(Param::GetParam()); }
 };
+
+// The name of a LiveGameTest case: game id, code and layout.
+template <class Game>
+std::string liveGameName(const ::testing::TestParamInfo<std::tuple<Game, Layout>>& info) {
+    const Game& game = std::get<0>(info.param);
+    std::string name =
+        std::string(game.gameId) + "_" + game.code + "_" + layoutName(std::get<1>(info.param));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// Each game of a list in both layouts.
+template <class Game, class... Games>
+auto inBothLayouts(Game first, Games... more) {
+    return ::testing::Combine(::testing::Values(first, more...), ::testing::ValuesIn(kLayouts));
+}
 
 // The fixture of the tests on recorded pages: the pages by address (none until a test
 // records them), one game's context and its adapter.

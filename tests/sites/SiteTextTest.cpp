@@ -29,90 +29,92 @@ TEST(SiteText, TextBetweenTakesTheFirstPair) {
     }
 }
 
-TEST(SiteText, CutBetweenWalksForwardThroughAPage) {
-    std::string page = "<tr><td>101</td><td>5</td></tr><tr><td>100</td><td>9</td></tr>";
+TEST(SiteText, PageCursorWalksForwardThroughAPage) {
+    const std::string text = "<tr><td>101</td><td>5</td></tr><tr><td>100</td><td>9</td></tr>";
+    PageCursor page(text);
     std::vector<std::string> cells;
-    for (std::string cell; !(cell = cutBetween(page, "<td>", "</td>")).empty();)
-        cells.push_back(cell);
+    for (std::string_view cell; !(cell = page.between("<td>", "</td>")).empty();)
+        cells.emplace_back(cell);
     EXPECT_EQ(cells, (std::vector<std::string>{"101", "5", "100", "9"}));
-    EXPECT_EQ(page, "9</td></tr>");
+    EXPECT_EQ(page.rest(), "9</td></tr>");  // the value read stays: the next cut starts there
 }
 
-TEST(SiteText, CutBetweenWithoutTheEndStillCutsAfterTheStart) {
-    std::string source = "a]b[c";
-    EXPECT_EQ(cutBetween(source, "[", "]"), "");
-    EXPECT_EQ(source, "c");
-    std::string untouched = "abc";
-    EXPECT_EQ(cutBetween(untouched, "[", "]"), "");
-    EXPECT_EQ(untouched, "abc");
+TEST(SiteText, PageCursorWithoutTheEndStillMovesPastTheStart) {
+    const std::string text = "a]b[c";
+    PageCursor page(text);
+    EXPECT_EQ(page.between("[", "]"), "");
+    EXPECT_EQ(page.rest(), "c");
+    EXPECT_EQ(page.between("(", ")"), "");  // no start: the cursor stays
+    EXPECT_EQ(page.rest(), "c");
+    EXPECT_EQ(page.upTo("]"), "");
+    EXPECT_EQ(page.rest(), "c");
 }
 
-TEST(SiteText, CutAfterAndCutBytesBefore) {
-    std::string source = "head<!--m-->tail";
-    cutAfter(source, "<!--m-->");
-    EXPECT_EQ(source, "tail");
-    cutAfter(source, "absent");
-    EXPECT_EQ(source, "tail");
-
-    // Chinese characters count two bytes each, as the GBK page has them.
-    std::string page = "0123开奖ab#MARK";
-    std::string cut = page;
-    cutBytesBefore(cut, "#MARK", 6);
-    EXPECT_EQ(cut, "开奖ab#MARK");
-    cut = page;
-    cutBytesBefore(cut, "#MARK", 3);  // half a character: the whole character stays
-    EXPECT_EQ(cut, "奖ab#MARK");
-    cut = page;
-    cutBytesBefore(cut, "#MARK", 100);
-    EXPECT_EQ(cut, page);
-    cut = page;
-    cutBytesBefore(cut, "absent", 2);
-    EXPECT_EQ(cut, page);
-}
-
-// The cursor cuts as the erasing cuts do, step by step, on the same pages.
-TEST(SiteText, PageCursorCutsAsTheErasingCutsDo) {
-    const std::string pages[] = {
-        "<td>1</td><td>22</td><td>3",
-        "a@b@@c@-@d@-@-@e",
-        "乐豆：1,234<x>乐豆：<",
-        "",
-        "no markers at all",
+TEST(SiteText, PageCursorCutsStepByStep) {
+    struct Step {
+        const char *start, *end, *value, *rest;
     };
-    for (const std::string& text : pages) {
-        SCOPED_TRACE(text);
-        std::string erased = text;
-        PageCursor cursor(text);
-        for (const auto& [start, end] : {std::pair<const char*, const char*>{"<td>", "</td>"},
-                                         {"@", "@"},
-                                         {"乐豆：", "<"},
-                                         {"@-@", "x"},
-                                         {"<td>", "<"},
-                                         {"", "@"},
-                                         {"<td>", "</td>"}}) {
-            EXPECT_EQ(cursor.between(start, end), cutBetween(erased, start, end));
-            EXPECT_EQ(cursor.rest(), erased);
-        }
-        std::string after = text;
-        PageCursor skipping(text);
-        for (const char* marker : {"@", "@-@", "absent", "<"}) {
-            cutAfter(after, marker);
-            skipping.skipPast(marker);
-            EXPECT_EQ(skipping.rest(), after);
-        }
+    const std::string text = "a@b@@c@-@d@-@-@e";
+    PageCursor page(text);
+    for (const Step& step : {Step{"@", "@", "b", "b@@c@-@d@-@-@e"},
+                             Step{"@-@", "x", "", "d@-@-@e"},
+                             Step{"@", "@", "-", "-@-@e"},
+                             Step{"absent", "@", "", "-@-@e"},
+                             Step{"", "@", "-", "-@-@e"},
+                             Step{"-@-@", "", "", "e"}}) {
+        SCOPED_TRACE(step.start);
+        EXPECT_EQ(page.between(step.start, step.end), step.value);
+        EXPECT_EQ(page.rest(), step.rest);
     }
-    // Back before a marker, never behind what was read; GBK counts two bytes a character.
+    const std::string coins = "乐豆：1,234<x>乐豆：<";
+    PageCursor balance(coins);
+    EXPECT_EQ(balance.between("乐豆：", "<"), "1,234");
+    EXPECT_EQ(balance.upTo(">"), "1,234<x");
+    EXPECT_TRUE(balance.skipPast("乐豆："));
+    EXPECT_FALSE(balance.skipPast("乐豆："));
+    EXPECT_EQ(balance.rest(), "<");
+}
+
+// Positions counted as the GBK page has them: two bytes a Chinese character.
+TEST(SiteText, PageCursorCountsGbkBytes) {
     const std::string text = "前后ab#MARK";
     PageCursor back(text);
-    back.backBytesBefore("#MARK", 3);
+    back.backBytesBefore("#MARK", 3);  // half a character: the whole character is taken
     EXPECT_EQ(back.rest(), "后ab#MARK");
     back.skipPast("a");
-    back.backBytesBefore("#MARK", 100);
+    back.backBytesBefore("#MARK", 100);  // never behind what was read
+    EXPECT_EQ(back.rest(), "b#MARK");
+    back.backBytesBefore("absent", 1);
     EXPECT_EQ(back.rest(), "b#MARK");
     EXPECT_TRUE(back.holds("#MARK"));
     back.endAt("MARK");
     EXPECT_EQ(back.rest(), "b#");
     EXPECT_FALSE(back.holds("#MARK"));
+
+    const std::string cell = "\"> 100金蛋x";
+    PageCursor skip(cell);
+    skip.skipGbkBytes(3);
+    EXPECT_EQ(skip.rest(), "100金蛋x");
+    skip.skipGbkBytes(4);
+    EXPECT_EQ(skip.rest(), "蛋x");
+    skip.skipGbkBytes(1);  // half a character goes whole
+    EXPECT_EQ(skip.rest(), "x");
+    skip.skipGbkBytes(10);
+    EXPECT_EQ(skip.rest(), "");
+}
+
+TEST(SiteText, GbkCharAtCountsGbkBytes) {
+    // "：" is two GBK bytes, so the digits sit at bytes 3, 5 and 7.
+    const std::string text = "：3+5+8";
+    EXPECT_EQ(gbkCharAt(text, 3), "3");
+    EXPECT_EQ(gbkCharAt(text, 5), "5");
+    EXPECT_EQ(gbkCharAt(text, -1), "8");
+    EXPECT_EQ(gbkCharAt(text, 1), "：");
+    EXPECT_EQ(gbkCharAt(text, 2), "：");
+    EXPECT_EQ(gbkCharAt(text, 8), "");
+    EXPECT_EQ(gbkCharAt(text, 0), "");
+    EXPECT_EQ(gbkCharAt(text, -8), "");
+    EXPECT_EQ(gbkCharAt("", -1), "");
 }
 
 TEST(SiteText, PageTextStopsAtTheFirstZeroByte) {
@@ -173,15 +175,14 @@ TEST(SiteText, Base64Decode) {
     EXPECT_EQ(base64Decode(utf8ToGbk("5byA5aWW"), false), "开奖");
 }
 
-TEST(SiteText, CharAtCountsCharacters) {
-    EXPECT_EQ(charAt("a中c", 1), "a");
-    EXPECT_EQ(charAt("a中c", 2), "中");
-    EXPECT_EQ(charAt("a中c", -1), "c");
-    EXPECT_EQ(charAt("a中c", -3), "a");
-    EXPECT_EQ(charAt("a中c", 0), "");
-    EXPECT_EQ(charAt("a中c", 4), "");
-    EXPECT_EQ(charAt("a中c", -4), "");
-    EXPECT_EQ(charAt("", 1), "");
+TEST(SiteText, KeptEndsDropsCharactersAndKeepsTheEndsOfALongText) {
+    EXPECT_EQ(keptEnds("3 + 5 + 8 ", "+ ", 2, 1), "358");
+    EXPECT_EQ(keptEnds("1+2", "+ ", 2, 1), "12");
+    EXPECT_EQ(keptEnds("", "+ ", 2, 1), "");
+    EXPECT_EQ(keptEnds("+ + ", "+ ", 2, 1), "");
+    EXPECT_EQ(keptEnds("9" + std::string(1000, '4') + "+7 ", "+ ", 2, 1), "947");
+    EXPECT_EQ(keptEnds("乐 1 2 乐", " ", 1, 1), "乐乐");
+    EXPECT_EQ(keptEnds("ab乐", "", 5, 1), "ab乐");
 }
 
 TEST(SiteText, RemoveAndReplace) {

@@ -153,8 +153,8 @@ TEST_P(TianTianZuanTest, AnEndedSessionGivesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, TianTianZuanTest,
-                         ::testing::Values(Game{"ttzpc28", "bj"}, Game{"ttzjs28", "luck"}),
-                         [](const auto& info) { return std::string(info.param.code); });
+                         test::inBothLayouts(Game{"ttzpc28", "bj"}, Game{"ttzjs28", "luck"}),
+                         test::liveGameName<Game>);
 
 // Recorded pages.
 
