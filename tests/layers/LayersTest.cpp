@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,6 +146,8 @@ TEST(Layers, SourceTreeKeepsTheOrderOfTheArchitecturePage) {
                          readFile(entry.path())});
     }
     ASSERT_GT(files.size(), 100u) << "the source tree was not found under " << root;
+    std::sort(files.begin(), files.end(),
+              [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
     for (const std::string& violation : layerViolations(table, files)) ADD_FAILURE() << violation;
 }
 
