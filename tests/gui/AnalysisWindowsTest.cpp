@@ -1,6 +1,6 @@
 // The analysis windows over a real engine on the offscreen platform: a search run to the
 // end, the close refusal while one runs, the live follow-up, the chart and the calculators.
-// With BRENNIX_SCREENSHOT_DIR set, each window is also saved there as a PNG.
+// With BRENNIX_SCREENSHOTS set, each window is also saved there as a PNG.
 
 #include "DoublingCalculator.h"
 #include "HotTailChart.h"
@@ -41,7 +41,7 @@ std::string historyText(int count, int zeroDigitsFrom = -1) {
 }
 
 void saveScreenshot(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("BRENNIX_SCREENSHOT_DIR");
+    const QString dir = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
     if (dir.isEmpty()) return;
     widget.show();
     QCoreApplication::processEvents();

@@ -1,6 +1,6 @@
 // The backtest window over a real engine on the offscreen platform: a run to the end gives
 // the same rounds and summary as the core backtest with the same settings, "停止" ends a
-// long run early, and the CSV export starts with the BOM. With BRENNIX_SCREENSHOT_DIR set the
+// long run early, and the CSV export starts with the BOM. With BRENNIX_SCREENSHOTS set the
 // window is also saved there as a PNG.
 
 #include "BacktestHistory.h"
@@ -80,7 +80,7 @@ class BacktestWindowTest : public QObject {
         QVERIFY(bytes.startsWith(QByteArray(kUtf8Bom)));
         QCOMPARE(bytes.mid(3).toStdString(), backtestCsv(core.rounds()));
 
-        const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOT_DIR");
+        const QString shots = qEnvironmentVariable("BRENNIX_SCREENSHOTS");
         if (!shots.isEmpty()) {
             window.show();
             QCoreApplication::processEvents();
