@@ -149,7 +149,7 @@ class Engine {
     std::vector<std::string> summaryCaptions() const;
     Signal<> summaryChanged;
     // What the user must hear about even with the window hidden (see EngineEvent).
-    Signal<const EngineEvent&> events;
+    EngineEventSignal events;
 
   private:
     void onDrawLoaded();

@@ -77,5 +77,14 @@ TEST(Status, CaptionsValuesAndSumIcon) {
     EXPECT_EQ(bar.field(9), "45");
 }
 
+// The account and the balance are a site's words: they are shown printable.
+TEST(Status, SiteTextsArePrintable) {
+    StatusBar bar;
+    bar.setBalance("5000\x1b]0;owned\x07\r\n");
+    EXPECT_EQ(bar.field(3), "5000\xEF\xBF\xBD ");
+    bar.setAccount("player\x1b[2J");
+    EXPECT_EQ(bar.field(1), "player\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace brennix
