@@ -17,6 +17,7 @@
 #include <regex>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -166,6 +167,75 @@ TEST_F(JournalCommand, FiguresOfAJournalEqualTheHandComputedTable) {
     EXPECT_EQ(journalCommand("--since 2026-12-15").out,
               "bets=1\nwins=0\nlosses=1\nprofit=-100\nmax_drawdown=100\n"
               "longest_losing_streak=1\nmax_multiplier=1\nev=-0.10\n");
+}
+
+// Runs `brennix-cli journal --dir ROOT` itself (no shell between) and gives its output,
+// its errors and the most memory it held, in KiB.
+struct JournalRun {
+    std::string out, err;
+    long maxResidentKiB = -1;
+};
+JournalRun journalRunMeasured(const fs::path& root) {
+    const std::string cli = std::string(BRENNIX_BIN_DIR) + "/brennix-cli";
+    const std::string dir = root.string();
+    std::vector<std::string> words = {cli, "journal", "--dir", dir};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string outFile = (root / "out.txt").string(), errFile = (root / "err.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    JournalRun run;
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return run;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        run.maxResidentKiB = usage.ru_maxrss;
+    run.out = fileText(outFile);
+    run.err = fileText(errFile);
+    return run;
+}
+
+// A journal of some 70 MB, old and quoted rows mixed, with a torn row and a line of 8 MB
+// among them: summed up in one pass as computed by hand, by a program that holds far less
+// than the journal.
+TEST_F(JournalCommand, ALargeJournalIsSummedInOnePassWithoutBeingHeld) {
+    // Cycles of +400, -100, -100, -100 at multipliers 1, 2, 4, 8: a profit of 100 a cycle,
+    // a drawdown of 300 and three losses in a row in every cycle.
+    const int cycles = 200000;
+    const char* won[] = {"1400", "900", "900", "900"};
+    const char* profit[] = {"400", "-100", "-100", "-100"};
+    const char* multiplier[] = {"1", "2", "4", "8"};
+    {
+        std::ofstream out(journal(), std::ios::binary);
+        out << brennix::kUtf8Bom << brennix::kJournalHeader << "\n";
+        for (int i = 0; i < cycles * 4; ++i) {
+            const std::string q = i % 2 ? "" : "\"";  // this writer quotes, older ones did not
+            out << q << "2026-12-14T10:00:00" << q << ',' << q << "www.a.cn" << q << ',' << q
+                << "pc28" << q << ',' << q << 1000000 + i << q << ",1000," << multiplier[i % 4]
+                << ',' << won[i % 4] << ',' << profit[i % 4] << ",5000,-0.25\n";
+            if (i == 12345) out << "\"2026-12-14T10:00:00\",\"torn\n";
+            if (i == 400000) out << std::string(8u << 20, 'x') << "\n";
+        }
+    }
+    const auto journalBytes = fs::file_size(journal());
+    ASSERT_GT(journalBytes, 64u << 20);
+    const JournalRun run = journalRunMeasured(m_root);
+    EXPECT_EQ(run.out,
+              "bets=800000\nwins=200000\nlosses=600000\nprofit=20000000\nmax_drawdown=300\n"
+              "longest_losing_streak=3\nmax_multiplier=8\nev=-200000.00\n");
+    EXPECT_EQ(run.err, "brennix-cli: " + journal().string() +
+                           " line 12348: not a whole bet row, skipped\nbrennix-cli: " +
+                           journal().string() + " line 400004: not a whole bet row, skipped\n");
+    ASSERT_GT(run.maxResidentKiB, 0);
+    EXPECT_LT(run.maxResidentKiB, 32 * 1024) << "for a journal of " << journalBytes << " bytes";
 }
 
 TEST_F(JournalCommand, AJournalItCannotReadEndsWithASentence) {

@@ -78,10 +78,13 @@ void ProfitStatsPageTest::theChartFollowsTheJournalOfAScriptedRun() {
     for (int tick = 0; tick < 400 && chart->points(ProfitStatsPage::kProfitLine).size() < 8; ++tick)
         window.countdownTick();
 
-    JournalContents contents;
+    std::vector<SettledBet> rows;
     std::string error;
-    QVERIFY2(readJournal(folder.path() / "journal.csv", contents, error), error.c_str());
-    const std::vector<SettledBet> session(contents.rows.begin() + 2, contents.rows.end());
+    QVERIFY2(readJournal(
+                 folder.path() / "journal.csv",
+                 [&rows](const SettledBet& row) { rows.push_back(row); }, {}, error),
+             error.c_str());
+    const std::vector<SettledBet> session(rows.begin() + 2, rows.end());
     QVERIFY(session.size() >= 8);
     const RunningTotals totals = runningTotals(session);
     const QList<QPointF> profit = chart->points(ProfitStatsPage::kProfitLine);
