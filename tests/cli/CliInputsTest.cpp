@@ -151,7 +151,8 @@ TEST_F(CliInputs, ARefusedScriptNameSaysWhyAndExitsWithTwo) {
 
 TEST_F(CliInputs, PrintedCellsCarryNoControlCharactersOrInvalidUtf8) {
     // Digits fields with a TAB, a line break that would start a "# " line, a NUL and bytes
-    // that are no UTF-8; the history keeps them, the printed cells do not.
+    // that are no UTF-8; the history keeps them, the printed cells do not (a line break is
+    // a space there, anything else a replacement character).
     std::string bad = "1000|1\t2|3/1001|4\n# injected|5/1002|7";
     bad += '\0';
     bad += "8|9/1003|\xFF\xC3|6/";
@@ -168,7 +169,7 @@ TEST_F(CliInputs, PrintedCellsCarryNoControlCharactersOrInvalidUtf8) {
     const std::vector<std::string> digits = {
         "\xEF\xBF\xBD"
         "\xEF\xBF\xBD",
-        "7" + replacement + "8", "4" + replacement + "#" /* three digits kept */,
+        "7" + replacement + "8", "4 #" /* three characters kept, the line break a space */,
         "1" + replacement + "2"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto cells = brennix::splitText(rows[i], "\t");

@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -169,43 +170,41 @@ TEST_F(JournalCommand, FiguresOfAJournalEqualTheHandComputedTable) {
               "longest_losing_streak=1\nmax_multiplier=1\nev=-0.10\n");
 }
 
-// Runs `brennix-cli journal --dir ROOT` itself (no shell between) and gives its output,
-// its errors and the most memory it held, in KiB.
+// Runs `brennix-cli journal --dir ROOT` itself (no shell between) with its data memory
+// (heap and every private writable mapping) limited to `dataLimit` bytes: a program that
+// needed more fails. Gives its output, its errors and its exit code.
 struct JournalRun {
     std::string out, err;
-    long maxResidentKiB = -1;
+    int exitCode = -1;
 };
-JournalRun journalRunMeasured(const fs::path& root) {
+JournalRun journalRunLimited(const fs::path& root, rlim_t dataLimit) {
     const std::string cli = std::string(BRENNIX_BIN_DIR) + "/brennix-cli";
     const std::string dir = root.string();
-    std::vector<std::string> words = {cli, "journal", "--dir", dir};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
     const std::string outFile = (root / "out.txt").string(), errFile = (root / "err.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    char* const argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("journal"),
+                          const_cast<char*>("--dir"), const_cast<char*>(dir.c_str()), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {  // only async-signal-safe calls until exec
+        const rlimit limit{dataLimit, dataLimit};
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::setrlimit(RLIMIT_DATA, &limit) == 0 && out >= 0 && err >= 0 &&
+            ::dup2(out, 1) >= 0 && ::dup2(err, 2) >= 0)
+            ::execv(cli.c_str(), argv);
+        ::_exit(127);
+    }
     JournalRun run;
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!spawned) return run;
     int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        run.maxResidentKiB = usage.ru_maxrss;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
     run.out = fileText(outFile);
     run.err = fileText(errFile);
     return run;
 }
 
-// A journal of some 70 MB, old and quoted rows mixed, with a torn row and a line of 8 MB
-// among them: summed up in one pass as computed by hand, by a program that holds far less
-// than the journal.
+// A journal of some 65 MB, old and quoted rows mixed, with a torn row and a line of 8 MB
+// among them: summed up in one pass as computed by hand, by a program that may not hold
+// even half of the journal.
 TEST_F(JournalCommand, ALargeJournalIsSummedInOnePassWithoutBeingHeld) {
     // Cycles of +400, -100, -100, -100 at multipliers 1, 2, 4, 8: a profit of 100 a cycle,
     // a drawdown of 300 and three losses in a row in every cycle.
@@ -225,17 +224,16 @@ TEST_F(JournalCommand, ALargeJournalIsSummedInOnePassWithoutBeingHeld) {
             if (i == 400000) out << std::string(8u << 20, 'x') << "\n";
         }
     }
-    const auto journalBytes = fs::file_size(journal());
-    ASSERT_GT(journalBytes, 64u << 20);
-    const JournalRun run = journalRunMeasured(m_root);
+    ASSERT_GT(fs::file_size(journal()), 60u << 20);
+    // Half the journal's size is far more than one pass needs, and far less than the journal.
+    const JournalRun run = journalRunLimited(m_root, 32u << 20);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "bets=800000\nwins=200000\nlosses=600000\nprofit=20000000\nmax_drawdown=300\n"
               "longest_losing_streak=3\nmax_multiplier=8\nev=-200000.00\n");
     EXPECT_EQ(run.err, "brennix-cli: " + journal().string() +
                            " line 12348: not a whole bet row, skipped\nbrennix-cli: " +
                            journal().string() + " line 400004: not a whole bet row, skipped\n");
-    ASSERT_GT(run.maxResidentKiB, 0);
-    EXPECT_LT(run.maxResidentKiB, 32 * 1024) << "for a journal of " << journalBytes << " bytes";
 }
 
 TEST_F(JournalCommand, AJournalItCannotReadEndsWithASentence) {

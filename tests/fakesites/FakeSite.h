@@ -178,7 +178,10 @@ class FakeSite {
             });
         m_server->set_post_routing_handler([this](const httplib::Request& req,
                                                   httplib::Response& res) {
-            if (const AnswerFilter filter = answerFilter()) filter(req, res);
+            if (const AnswerFilter filter = answerFilter()) {
+                filter(req, res);
+                fitLength(res);
+            }
             holdBack(t_stall);  // nothing goes out meanwhile
             if (t_drop || t_stall.count() > 0) breakOff(res);
             SentRequest sent{req.method, req.target, req.path, {}, req.body};
@@ -225,6 +228,14 @@ class FakeSite {
             ++m_faults;
         }
         return answer;
+    }
+
+    // The length the server worked out before a filter changed the body (an answer is not
+    // compressed for these clients, so the body is what goes out).
+    static void fitLength(httplib::Response& res) {
+        if (!res.has_header("Content-Length")) return;
+        res.headers.erase("Content-Length");
+        res.set_header("Content-Length", std::to_string(res.body.size()));
     }
 
     // The answer breaks off before it is whole: a chunked answer whose first chunk has no
