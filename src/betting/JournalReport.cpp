@@ -141,21 +141,20 @@ bool parseJournal(std::string_view text, JournalContents& contents) {
     return parser.feed(text) && parser.finish();
 }
 
-bool readJournal(const std::filesystem::path& file, const JournalParser::RowSink& rows,
-                 const JournalParser::SkipSink& skipped, std::string& error) {
+JournalRead readJournal(const std::filesystem::path& file, const JournalParser::RowSink& rows,
+                        const JournalParser::SkipSink& skipped, FileProblem* problem) {
     JournalParser parser(rows, skipped);
-    FileProblem problem = FileProblem::None;
-    const bool read = readFilePieces(
-        file, [&](std::string_view piece) { return parser.feed(piece); }, &problem);
-    if (!read) {
-        error = "投注日志 " + file.string() + " 无法读取: " + fileProblemText(problem);
-        return false;
-    }
-    if (!parser.finish()) {
-        error = "投注日志 " + file.string() + " 无法读取: 第1行不是投注日志的表头";
-        return false;
-    }
-    return true;
+    if (!readFilePieces(
+            file, [&](std::string_view piece) { return parser.feed(piece); }, problem))
+        return JournalRead::Unreadable;
+    return parser.finish() ? JournalRead::Read : JournalRead::Foreign;
+}
+
+std::string journalReadError(const std::filesystem::path& file, JournalRead result,
+                             FileProblem problem) {
+    const std::string why =
+        result == JournalRead::Foreign ? "第1行不是投注日志的表头" : fileProblemText(problem);
+    return "投注日志 " + file.string() + " 无法读取: " + why;
 }
 
 void FiguresTally::add(const SettledBet& row) {

@@ -4,6 +4,7 @@
 // and row by row, so a reader's memory does not grow with the journal.
 
 #include "betting/BetJournal.h"
+#include "core/FileIo.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -56,10 +57,14 @@ struct JournalContents {
 
 // The journal's whole text at once (tests, small texts). False when it is no journal.
 bool parseJournal(std::string_view text, JournalContents& contents);
-// Streams the journal file through the two sinks; false with a sentence in `error` when it
-// cannot be read or is no journal.
-bool readJournal(const std::filesystem::path& file, const JournalParser::RowSink& rows,
-                 const JournalParser::SkipSink& skipped, std::string& error);
+enum class JournalRead { Read, Unreadable, Foreign };
+// Streams the journal file through the two sinks; `problem` says why an unreadable one
+// could not be read. A foreign file is one whose first line is not the journal's header.
+JournalRead readJournal(const std::filesystem::path& file, const JournalParser::RowSink& rows,
+                        const JournalParser::SkipSink& skipped, FileProblem* problem = nullptr);
+// The sentence for a journal that was not read ("投注日志 PATH 无法读取: ...").
+std::string journalReadError(const std::filesystem::path& file, JournalRead result,
+                             FileProblem problem);
 
 struct JournalFigures {
     long long bets = 0;

@@ -21,19 +21,18 @@ int runJournal(const Arguments& args) {
     const std::filesystem::path file = dir / kJournalFileName;
     // One pass, row by row: the memory is that of one row, whatever the journal's length.
     FiguresTally tally;
-    JournalParser parser(
-        [&](const SettledBet& row) {
-            if (rowSelected(row, game, since)) tally.add(row);
-        },
-        [&](long long line) {
-            std::cerr << "brennix-cli: " << file.string() << " line " << line
-                      << ": not a whole bet row, skipped\n";
-        });
+    const auto rows = [&](const SettledBet& row) {
+        if (rowSelected(row, game, since)) tally.add(row);
+    };
+    const auto skipped = [&](long long line) {
+        std::cerr << "brennix-cli: " << file.string() << " line " << line
+                  << ": not a whole bet row, skipped\n";
+    };
     FileProblem problem = FileProblem::None;
-    if (!readFilePieces(file, [&](std::string_view piece) { return parser.feed(piece); },
-                        &problem))
+    const JournalRead read = readJournal(file, rows, skipped, &problem);
+    if (read == JournalRead::Unreadable)
         return usageError(cannotRead("the bet journal", file.string(), problem));
-    if (!parser.finish())
+    if (read == JournalRead::Foreign)
         return usageError(file.string() + " is not a bet journal: its first line is not \"" +
                           kJournalHeader + "\"");
     std::cout << figuresText(tally.figures());

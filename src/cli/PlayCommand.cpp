@@ -230,6 +230,11 @@ int runPlay(const Arguments& args) {
     std::vector<Subscription> subscriptions;
     subscriptions.push_back(engine.log().lineAdded.connect(printLine));
     subscriptions.push_back(engine.log().reset.connect(printLine));
+    long long simulated = 0;
+    if (options.fast) {
+        engine.log().setClock([&simulated] { return clockText(simulated); });
+        engine.siteSession().setClock([&simulated] { return simulated * 1000; });
+    }
     std::unique_ptr<SitePlay> site;
     if (!engine.isTestGame()) {
         site = std::make_unique<SitePlay>(engine);
@@ -238,11 +243,6 @@ int runPlay(const Arguments& args) {
     if (options.tables) session.recordLog();
     if (auto seed = args.value("seed"))
         engine.random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));
-    long long simulated = 0;
-    if (options.fast) {
-        engine.log().setClock([&simulated] { return clockText(simulated); });
-        engine.siteSession().setClock([&simulated] { return simulated * 1000; });
-    }
     if (!applySettings(engine, args, error) || !applyBettingOptions(engine, args, error))
         return usageError(error);
 

@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr char kEsc = '\x1B';
 
-bool within(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
+bool within(unsigned char c, unsigned char low, unsigned char high) {
+    return c >= low && c <= high;
+}
 
 // The length of the valid UTF-8 sequence at `i` (shortest form, no surrogates, at most
 // U+10FFFF) with its code point, or 0 when the bytes there are not one.

@@ -113,11 +113,12 @@ void ProfitStatsPage::reloadJournal() {
     };
     forget();
     long long skipped = 0;
-    std::string error;
+    FileProblem problem = FileProblem::None;
     const std::filesystem::path file = m_engine.journal().file();
-    if (readJournal(
-            file, [this](const SettledBet& row) { addJournalRow(row); },
-            [&skipped](long long) { ++skipped; }, error)) {
+    const JournalRead read = readJournal(
+        file, [this](const SettledBet& row) { addJournalRow(row); },
+        [&skipped](long long) { ++skipped; }, &problem);
+    if (read == JournalRead::Read) {
         QString note = QStringLiteral("投注日志: %1").arg(text(file.string()));
         if (skipped > 0)
             note += QStringLiteral("（%1行不完整或不是投注记录，已跳过）").arg(skipped);
@@ -125,9 +126,9 @@ void ProfitStatsPage::reloadJournal() {
     } else {
         forget();  // what a read that failed half-way gave
         m_journalNote->setText(
-            std::filesystem::exists(file)
-                ? text(error)
-                : QStringLiteral("还没有投注日志，第一注结算后写入 %1").arg(text(file.string())));
+            problem == FileProblem::Missing
+                ? QStringLiteral("还没有投注日志，第一注结算后写入 %1").arg(text(file.string()))
+                : text(journalReadError(file, read, problem)));
     }
     showFigures();
     showLastBets();

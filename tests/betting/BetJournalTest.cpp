@@ -49,10 +49,10 @@ TEST_F(BetJournalTest, AFreshJournalGetsTheBomTheHeaderAndOneRowPerBet) {
     journal.onBetSettled(bet("1002", -1000));
     EXPECT_EQ(fileText(m_file),
               kHead +
-                  "\"2026-12-14T10:00:00\",\"www.example.cn\",\"pc28\",\"1001\",1000,2,1750,750,5750,"
-                  "-1.23\n"
-                  "\"2026-12-14T10:00:00\",\"www.example.cn\",\"pc28\",\"1002\",1000,2,0,-1000,4000,"
-                  "-1.23\n");
+                  "\"2026-12-14T10:00:00\",\"www.example.cn\",\"pc28\",\"1001\","
+                  "1000,2,1750,750,5750,-1.23\n"
+                  "\"2026-12-14T10:00:00\",\"www.example.cn\",\"pc28\",\"1002\","
+                  "1000,2,0,-1000,4000,-1.23\n");
 }
 
 // A record page's issue cell holding a terminal command and a whole forged row: no valid
@@ -64,7 +64,8 @@ TEST_F(BetJournalTest, AnIssueThatIsNoIssueNeverReachesTheJournal) {
     int recorded = 0;
     Subscription counting = journal.betRecorded.connect([&](const SettledBet&) { ++recorded; });
     const std::string forged =
-        "1001\x1b[2J\n2026-12-14T10:00:00,www.example.cn,pc28,1002,0,1,1000000000,1000000000,0,0.00";
+        "1001\x1b[2J\n2026-12-14T10:00:00,www.example.cn,pc28,1002,0,1,1000000000,1000000000,0,"
+        "0.00";
     for (const std::string& issue : {forged, std::string(), std::string("0"),
                                      std::string("1234567890123456789"), std::string("12a")})
         journal.onBetSettled(bet(issue, 194));

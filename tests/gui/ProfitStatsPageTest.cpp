@@ -79,11 +79,9 @@ void ProfitStatsPageTest::theChartFollowsTheJournalOfAScriptedRun() {
         window.countdownTick();
 
     std::vector<SettledBet> rows;
-    std::string error;
-    QVERIFY2(readJournal(
-                 folder.path() / "journal.csv",
-                 [&rows](const SettledBet& row) { rows.push_back(row); }, {}, error),
-             error.c_str());
+    QCOMPARE(readJournal(folder.path() / "journal.csv",
+                         [&rows](const SettledBet& row) { rows.push_back(row); }, {}),
+             JournalRead::Read);
     const std::vector<SettledBet> session(rows.begin() + 2, rows.end());
     QVERIFY(session.size() >= 8);
     const RunningTotals totals = runningTotals(session);
