@@ -1,5 +1,6 @@
 // Fuzzes the text conventions with arbitrary bytes, as they come from a site page or a
-// file: GBK decoding, the reading rule, number lists and the history hand-over text.
+// file: GBK decoding, the reading rule, number lists, printable text and the history
+// hand-over text.
 
 #include "../tests/Utf8Check.h"
 #include "core/DrawHistory.h"
@@ -25,6 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string written = brennix::formatNumber(value);
     if (std::isfinite(value) && brennix::formatNumber(brennix::readNumber(written)) != written)
         std::abort();
+
+    // Printable text is valid UTF-8 with no control character but TAB, no C1 control and
+    // no line break, and making it printable again changes nothing.
+    const std::string printable = brennix::printableText(bytes);
+    if (!brennix::test::isValidUtf8(printable) || brennix::printableText(printable) != printable)
+        std::abort();
+    for (std::size_t i = 0; i < printable.size(); ++i) {
+        const auto c = static_cast<unsigned char>(printable[i]);
+        const bool c1 = c == 0xC2 && i + 1 < printable.size() &&
+                        static_cast<unsigned char>(printable[i + 1]) <= 0x9F;
+        if ((c < 0x20 && c != '\t') || c == 0x7F || c1) std::abort();
+    }
 
     // Number lists: normalizing is idempotent and the complement is disjoint.
     const std::string list = brennix::normalize(bytes);

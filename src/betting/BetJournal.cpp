@@ -25,6 +25,17 @@ constexpr off_t kRecentBytes = 256 * 1024;
 
 std::string betKey(const SettledBet& bet) { return bet.site + '\n' + bet.game + '\n' + bet.issue; }
 
+// A text field, always quoted (a quote inside doubled) and printable: whatever a site's
+// words hold, they can neither end the row nor start another.
+std::string quotedField(std::string_view text) {
+    std::string field = "\"";
+    for (char c : printableText(text)) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    return field + '"';
+}
+
 // Closes the descriptor on every way out.
 struct FileDescriptor {
     int fd = -1;
@@ -53,8 +64,8 @@ std::string localTimeNow() {
 }
 
 std::string journalRow(const SettledBet& bet) {
-    return csvField(bet.time) + ',' + csvField(bet.site) + ',' + csvField(bet.game) + ',' +
-           csvField(bet.issue) + ',' + formatNumber(bet.total) + ',' +
+    return quotedField(bet.time) + ',' + quotedField(bet.site) + ',' + quotedField(bet.game) +
+           ',' + quotedField(bet.issue) + ',' + formatNumber(bet.total) + ',' +
            formatNumber(readNumber(bet.multiplier)) + ',' + formatNumber(bet.won) + ',' +
            formatNumber(bet.profit) + ',' + formatNumber(bet.balance) + ',' + evText(bet.ev) + '\n';
 }
@@ -63,6 +74,12 @@ BetJournal::BetJournal(std::filesystem::path file) : m_file(std::move(file)) {}
 
 void BetJournal::onBetSettled(SettledBet bet) {
     if (!m_enabled) return;
+    if (!isIssueText(bet.issue)) {  // a record page's cell, whatever it held
+        if (m_report)
+            m_report("结算记录的期号“" + firstChars(printableText(bet.issue), 20) +
+                     "”不是期号，未记入投注日志");
+        return;
+    }
     if (bet.time.empty()) bet.time = m_clock();
     bet.ev = readNumber(evText(bet.ev));  // everyone sees the value as the journal holds it
     if (isRecorded(betKey(bet))) return;

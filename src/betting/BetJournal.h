@@ -3,6 +3,11 @@
 // the user to read (a spreadsheet, `brennix-cli journal`, the page "盈亏统计"). Rows are only
 // ever appended, each whole with one write and flushed to the disk, so a crash leaves no
 // half row. The journal is for reading only: the progression never reads it back.
+//
+// CSV with RFC 4180 quoting: the text fields (time, site, game, issue) always quoted, a
+// quote inside doubled, the numbers plain. Every field is one printable line (no line
+// break inside quotes), so a line of the file is a row; readers still take the unquoted
+// rows of older journals.
 
 #include "core/Signal.h"
 
@@ -32,8 +37,8 @@ struct SettledBet {
     double ev = 0;
 };
 
-// The row as it is written, ending in a line feed: numbers as plain decimals, ev with two
-// decimals.
+// The row as it is written, ending in a line feed: text fields quoted and printable,
+// numbers as plain decimals, ev with two decimals.
 std::string journalRow(const SettledBet& bet);
 // The expected value's text: two decimals ("-12.35", "0.00").
 std::string evText(double ev);
@@ -56,7 +61,8 @@ class BetJournal {
 
     // A bet whose settlement is final. Each bet (site, game, issue) is recorded once, even
     // when a record is settled again after an outage or a restart; a row that cannot be
-    // written is reported and the betting goes on.
+    // written is reported and the betting goes on. A bet whose issue is no issue (1 to 18
+    // digits, above 0) is reported and never recorded.
     void onBetSettled(SettledBet bet);
 
     // The test game logged in again: its issues start afresh, so its earlier bets of this

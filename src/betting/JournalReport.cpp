@@ -76,13 +76,13 @@ std::optional<SettledBet> parseJournalRow(std::string_view line) {
     auto fields = csvFields(line);
     if (!fields || fields->size() != kJournalFields) return std::nullopt;
     const auto& f = *fields;
-    if (!isTimeText(f[0]) || f[3].empty()) return std::nullopt;
+    if (!isTimeText(f[0]) || !isIssueText(f[3])) return std::nullopt;
     for (std::size_t i = 4; i < kJournalFields; ++i)
         if (!isPlainDecimal(f[i])) return std::nullopt;
     SettledBet bet;
     bet.time = f[0];
-    bet.site = f[1];
-    bet.game = f[2];
+    bet.site = printableText(f[1]);
+    bet.game = printableText(f[2]);
     bet.issue = f[3];
     bet.total = readNumber(f[4]);
     bet.multiplier = f[5];
@@ -93,65 +93,91 @@ std::optional<SettledBet> parseJournalRow(std::string_view line) {
     return bet;
 }
 
-bool parseJournal(std::string_view text, JournalContents& contents) {
-    if (text.substr(0, 3) == kUtf8Bom) text.remove_prefix(3);
-    long long lineNumber = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        const bool torn = end == std::string_view::npos;  // the last write never finished
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        text.remove_prefix(torn ? text.size() : end + 1);
-        if (++lineNumber == 1) {
-            if (line != kJournalHeader) return false;
-            continue;
-        }
-        if (line.empty() && !torn) continue;
-        auto row = torn ? std::nullopt : parseJournalRow(line);
-        if (row)
-            contents.rows.push_back(std::move(*row));
+JournalParser::JournalParser(RowSink rows, SkipSink skipped)
+    : m_rows(std::move(rows)), m_skipped(std::move(skipped)) {}
+
+bool JournalParser::feed(std::string_view bytes) {
+    while (!bytes.empty() && !m_foreign) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, end);
+        if (m_line.size() + piece.size() > kMaxJournalLine + 1)  // the CR of CR LF is allowed
+            m_overlong = true;
         else
-            contents.skippedLines.push_back(lineNumber);
+            m_line.append(piece);
+        if (end == std::string_view::npos) break;
+        bytes.remove_prefix(end + 1);
+        takeLine(false);
     }
-    return true;
+    return !m_foreign;
 }
 
-bool readJournal(const std::filesystem::path& file, JournalContents& contents, std::string& error) {
-    FileProblem problem = FileProblem::None;
-    const auto bytes = readFileBytes(file, &problem, kJournalSizeLimit);
-    if (!bytes) {
-        error = "投注日志 " + file.string() + " 无法读取: " + fileProblemText(problem);
-        return false;
+bool JournalParser::finish() {
+    if (!m_foreign && (!m_line.empty() || m_overlong)) takeLine(true);
+    return !m_foreign;
+}
+
+// The line gathered so far is whole (or torn: the last write never finished).
+void JournalParser::takeLine(bool torn) {
+    std::string_view line = m_line;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (++m_lineNumber == 1) {
+        if (line.substr(0, 3) == kUtf8Bom) line.remove_prefix(3);
+        m_foreign = m_overlong || line != kJournalHeader;
+    } else if (!line.empty() || torn || m_overlong) {
+        auto row = torn || m_overlong ? std::nullopt : parseJournalRow(line);
+        if (row) {
+            if (m_rows) m_rows(*row);
+        } else if (m_skipped) {
+            m_skipped(m_lineNumber);
+        }
     }
-    if (!parseJournal(*bytes, contents)) {
-        error = "投注日志 " + file.string() + " 无法读取: 第1行不是投注日志的表头";
-        return false;
+    m_line.clear();
+    m_overlong = false;
+}
+
+bool parseJournal(std::string_view text, JournalContents& contents) {
+    JournalParser parser([&](const SettledBet& row) { contents.rows.push_back(row); },
+                         [&](long long line) { contents.skippedLines.push_back(line); });
+    return parser.feed(text) && parser.finish();
+}
+
+JournalRead readJournal(const std::filesystem::path& file, const JournalParser::RowSink& rows,
+                        const JournalParser::SkipSink& skipped, FileProblem* problem) {
+    JournalParser parser(rows, skipped);
+    if (!readFilePieces(
+            file, [&](std::string_view piece) { return parser.feed(piece); }, problem))
+        return JournalRead::Unreadable;
+    return parser.finish() ? JournalRead::Read : JournalRead::Foreign;
+}
+
+std::string journalReadError(const std::filesystem::path& file, JournalRead result,
+                             FileProblem problem) {
+    const std::string why =
+        result == JournalRead::Foreign ? "第1行不是投注日志的表头" : fileProblemText(problem);
+    return "投注日志 " + file.string() + " 无法读取: " + why;
+}
+
+void FiguresTally::add(const SettledBet& row) {
+    JournalFigures& f = m_figures;
+    ++f.bets;
+    if (row.profit > 0) {
+        ++f.wins;
+        m_streak = 0;
+    } else {
+        ++f.losses;
+        f.longestLosingStreak = std::max(f.longestLosingStreak, ++m_streak);
     }
-    return true;
+    f.profit += row.profit;
+    m_peak = std::max(m_peak, f.profit);
+    f.maxDrawdown = std::max(f.maxDrawdown, m_peak - f.profit);
+    f.maxMultiplier = std::max(f.maxMultiplier, readNumber(row.multiplier));
+    f.ev += row.ev;
 }
 
 JournalFigures journalFigures(const std::vector<SettledBet>& rows) {
-    JournalFigures f;
-    double running = 0;
-    double peak = 0;
-    long long streak = 0;
-    for (const SettledBet& row : rows) {
-        ++f.bets;
-        if (row.profit > 0) {
-            ++f.wins;
-            streak = 0;
-        } else {
-            ++f.losses;
-            f.longestLosingStreak = std::max(f.longestLosingStreak, ++streak);
-        }
-        running += row.profit;
-        peak = std::max(peak, running);
-        f.maxDrawdown = std::max(f.maxDrawdown, peak - running);
-        f.maxMultiplier = std::max(f.maxMultiplier, readNumber(row.multiplier));
-        f.ev += row.ev;
-    }
-    f.profit = running;
-    return f;
+    FiguresTally tally;
+    for (const SettledBet& row : rows) tally.add(row);
+    return tally.figures();
 }
 
 std::string figuresText(const JournalFigures& f) {
@@ -173,13 +199,16 @@ RunningTotals runningTotals(const std::vector<SettledBet>& rows) {
     return totals;
 }
 
+bool rowSelected(const SettledBet& row, const std::string& game, const std::string& sinceDay) {
+    return (game.empty() || row.game == game) &&
+           (sinceDay.empty() || row.time.substr(0, 10) >= sinceDay);
+}
+
 std::vector<SettledBet> selectRows(const std::vector<SettledBet>& rows, const std::string& game,
                                    const std::string& sinceDay) {
     std::vector<SettledBet> selected;
     for (const SettledBet& row : rows)
-        if ((game.empty() || row.game == game) &&
-            (sinceDay.empty() || row.time.substr(0, 10) >= sinceDay))
-            selected.push_back(row);
+        if (rowSelected(row, game, sinceDay)) selected.push_back(row);
     return selected;
 }
 

@@ -17,7 +17,7 @@ int runCheck(const Arguments& args) {
     FileProblem problem = FileProblem::None;
     const auto bytes = readFileBytes(std::filesystem::u8path(file), &problem);
     if (!bytes) return usageError(cannotRead("script file", file, problem));
-    std::cout << printableCell(checkScript(gbkToUtf8(*bytes)).message) << '\n';
+    std::cout << printableCell(checkScript(gbkToUtf8(*bytes), file).message) << '\n';
     return 0;
 }
 

@@ -19,17 +19,23 @@ int runJournal(const Arguments& args) {
     if (!since.empty() && !isDayText(since))
         return usageError("--since needs a day as YYYY-MM-DD, not \"" + since + "\"");
     const std::filesystem::path file = dir / kJournalFileName;
-    FileProblem problem = FileProblem::None;
-    const auto bytes = readFileBytes(file, &problem, kJournalSizeLimit);
-    if (!bytes) return usageError(cannotRead("the bet journal", file.string(), problem));
-    JournalContents contents;
-    if (!parseJournal(*bytes, contents))
-        return usageError(file.string() + " is not a bet journal: its first line is not \"" +
-                          kJournalHeader + "\"");
-    for (long long line : contents.skippedLines)
+    // One pass, row by row: the memory is that of one row, whatever the journal's length.
+    FiguresTally tally;
+    const auto rows = [&](const SettledBet& row) {
+        if (rowSelected(row, game, since)) tally.add(row);
+    };
+    const auto skipped = [&](long long line) {
         std::cerr << "brennix-cli: " << file.string() << " line " << line
                   << ": not a whole bet row, skipped\n";
-    std::cout << figuresText(journalFigures(selectRows(contents.rows, game, since)));
+    };
+    FileProblem problem = FileProblem::None;
+    const JournalRead read = readJournal(file, rows, skipped, &problem);
+    if (read == JournalRead::Unreadable)
+        return usageError(cannotRead("the bet journal", file.string(), problem));
+    if (read == JournalRead::Foreign)
+        return usageError(file.string() + " is not a bet journal: its first line is not \"" +
+                          kJournalHeader + "\"");
+    std::cout << figuresText(tally.figures());
     return 0;
 }
 

@@ -157,12 +157,15 @@ std::vector<Subscription> traceBetting(Engine& engine) {
             *multiplier = now;
         }));
     subscriptions.push_back(engine.autoBetting().betSubmitted.connect([&engine](const BetSlip& s) {
-        std::cout << "# bet " << s.issue << " total=" << s.total
+        std::cout << "# bet " << printableText(s.issue) << " total=" << s.total
                   << " multiplier=" << engine.roundParameters().value(param::Multiplier)
                   << " numbers=" << engine.board().lastBet() << " stakes=" << stakesText(s)
                   << " ev=" << evText(s.ev) << '\n';
     }));
-    auto box = [](const std::string& text) { std::cout << "# 提示: " << text << '\n'; };
+    // A box may hold a site's words (its login alert).
+    auto box = [](const std::string& text) {
+        std::cout << "# 提示: " << printableText(text) << '\n';
+    };
     subscriptions.push_back(engine.autoBetting().messageBox.connect(box));
     subscriptions.push_back(engine.siteSession().messageBox.connect(box));
     return subscriptions;
@@ -205,7 +208,8 @@ void printTables(Engine& engine, const std::vector<LogLine>& log) {
     printTable(std::cout, "advanced", engine.advancedCheck());
     printTable(std::cout, "history", engine.history());
     std::cout << "# log\n";
-    for (const auto& line : log) std::cout << line.colour << '\t' << line.text << '\n';
+    for (const auto& line : log)
+        std::cout << line.colour << '\t' << printableCell(line.text) << '\n';
     printOddsSection(std::cout, engine.outside().oddsGrid());
 }
 
@@ -218,6 +222,19 @@ int runPlay(const Arguments& args) {
     HeadlessSession session(options.dir, options.game);
     if (!session.problem().empty()) return usageError(session.problem());
     Engine& engine = session.engine();
+    // Every log line is printed, from the choice of the game on (a sever.ini address that
+    // is no address is said there).
+    auto printLine = [](const LogLine& line) {
+        std::cout << '[' << line.time << "] " << line.text << '\n';
+    };
+    std::vector<Subscription> subscriptions;
+    subscriptions.push_back(engine.log().lineAdded.connect(printLine));
+    subscriptions.push_back(engine.log().reset.connect(printLine));
+    long long simulated = 0;
+    if (options.fast) {
+        engine.log().setClock([&simulated] { return clockText(simulated); });
+        engine.siteSession().setClock([&simulated] { return simulated * 1000; });
+    }
     std::unique_ptr<SitePlay> site;
     if (!engine.isTestGame()) {
         site = std::make_unique<SitePlay>(engine);
@@ -226,20 +243,10 @@ int runPlay(const Arguments& args) {
     if (options.tables) session.recordLog();
     if (auto seed = args.value("seed"))
         engine.random().setFixedSeed(static_cast<uint64_t>(readWhole(*seed)));
-    long long simulated = 0;
-    if (options.fast) {
-        engine.log().setClock([&simulated] { return clockText(simulated); });
-        engine.siteSession().setClock([&simulated] { return simulated * 1000; });
-    }
     if (!applySettings(engine, args, error) || !applyBettingOptions(engine, args, error))
         return usageError(error);
 
-    auto printLine = [](const LogLine& line) {
-        std::cout << '[' << line.time << "] " << line.text << '\n';
-    };
-    std::vector<Subscription> subscriptions = traceBetting(engine);
-    subscriptions.push_back(engine.log().lineAdded.connect(printLine));
-    subscriptions.push_back(engine.log().reset.connect(printLine));
+    for (Subscription& traced : traceBetting(engine)) subscriptions.push_back(std::move(traced));
     long long draws = 0;
     subscriptions.push_back(engine.history().drawAppended.connect([&draws] { ++draws; }));
 

@@ -1,6 +1,7 @@
 #include "cli/SitePlay.h"
 
 #include "core/FileIo.h"
+#include "core/Text.h"
 #include "engine/GameSelection.h"
 #include "sites/GameCatalogue.h"
 #include "sites/HttpSession.h"
@@ -167,7 +168,8 @@ std::string SitePlay::captchaText(const SiteLogin& options) {
             return "无码";
     if (!fetched) return {};
     if (!picture || picture->empty()) {
-        std::cerr << "the captcha picture could not be fetched from " << session.captchaUrl()
+        std::cerr << "the captcha picture could not be fetched from "
+                  << printableText(session.captchaUrl())
                   << "; captcha: " << std::flush;
         return readLine();
     }

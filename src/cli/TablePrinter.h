@@ -10,9 +10,8 @@
 
 namespace brennix::cli {
 
-// The text as one printable cell: every control character (TAB and line breaks among them,
-// which would shift columns or start a line of their own) and every byte that is not part
-// of valid UTF-8 becomes U+FFFD. The tables themselves keep what they hold.
+// The text as one printable cell: printableText, and a TAB (which would shift the columns)
+// becomes U+FFFD too. The tables themselves keep what they hold.
 std::string printableCell(std::string_view text);
 
 void printTable(std::ostream& out, const std::string& name, const TextTable& table);

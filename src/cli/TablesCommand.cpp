@@ -11,7 +11,7 @@
 namespace brennix::cli {
 
 int usageError(const std::string& message) {
-    std::cerr << "brennix-cli: " << message << "\n";
+    std::cerr << "brennix-cli: " << printableText(message) << "\n";  // may quote a file
     return kUsageError;
 }
 

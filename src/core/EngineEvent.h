@@ -4,6 +4,9 @@
 // or its result is unknown. The engine raises each once, with the log line's words; a
 // host turns them into desktop notifications.
 
+#include "core/Signal.h"
+#include "core/Text.h"
+
 #include <string>
 
 namespace brennix {
@@ -21,6 +24,16 @@ enum class EngineEventKind {
 struct EngineEvent {
     EngineEventKind kind;
     std::string text;  // what happened and what to do, in the user's words
+};
+
+// The engine's events as the hosts hear them: a text may quote a site's answer, so it is
+// made printable on the way to a notification.
+class EngineEventSignal : public Signal<const EngineEvent&> {
+  public:
+    void emit(EngineEvent event) const {
+        makePrintable(event.text);
+        Signal::emit(event);
+    }
 };
 
 }  // namespace brennix

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -41,41 +42,81 @@ mode_t modeFor(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> readFileBytes(const std::filesystem::path& path, FileProblem* problem,
-                                         std::uintmax_t limit) {
-    auto fail = [problem](FileProblem why) -> std::optional<std::string> {
-        if (problem) *problem = why;
-        return std::nullopt;
-    };
-    if (problem) *problem = FileProblem::None;
-    // Non-blocking, so that opening a pipe without a writer returns at once.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return fail(FileProblem::Missing);
-        return fail(errno == EISDIR ? FileProblem::Folder : FileProblem::Unreadable);
+namespace {
+
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return fail(FileProblem::Unreadable);
-    if (S_ISDIR(info.st_mode)) return fail(FileProblem::Folder);
-    // Only regular files: a device or a pipe may never end, or block until a writer comes.
-    if (!S_ISREG(info.st_mode)) return fail(FileProblem::Unreadable);
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) return fail(FileProblem::TooLarge);
-    // The file may grow while it is read: read at most one byte more than the limit.
-    std::string bytes;
+};
+
+// Opens a regular file for reading, or sets `why`. Non-blocking, so that opening a pipe
+// without a writer returns at once; only regular files, as a device or a pipe may never
+// end, or block until a writer comes.
+bool openRegular(const std::filesystem::path& path, Descriptor& file, struct stat& info,
+                 FileProblem& why) {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0) {
+        why = errno == ENOENT || errno == ENOTDIR ? FileProblem::Missing
+              : errno == EISDIR                   ? FileProblem::Folder
+                                                  : FileProblem::Unreadable;
+        return false;
+    }
+    if (::fstat(file.fd, &info) != 0) {
+        why = FileProblem::Unreadable;
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) why = FileProblem::Folder;
+    else if (!S_ISREG(info.st_mode)) why = FileProblem::Unreadable;
+    return why == FileProblem::None;
+}
+
+// Reads the descriptor to its end (or until `piece` says stop) in pieces of 64 KiB.
+bool readPieces(int fd, const std::function<bool(std::string_view)>& piece, FileProblem& why) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(errno == EISDIR ? FileProblem::Folder : FileProblem::Unreadable);
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > limit) return fail(FileProblem::TooLarge);
+        if (n < 0) {
+            why = errno == EISDIR ? FileProblem::Folder : FileProblem::Unreadable;
+            return false;
+        }
+        if (n == 0 || !piece(std::string_view(buffer, static_cast<std::size_t>(n)))) return true;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> readFileBytes(const std::filesystem::path& path, FileProblem* problem,
+                                         std::uintmax_t limit) {
+    FileProblem why = FileProblem::None;
+    Descriptor file;
+    struct stat info {};
+    std::string bytes;
+    if (openRegular(path, file, info, why) && static_cast<std::uintmax_t>(info.st_size) > limit)
+        why = FileProblem::TooLarge;
+    // The file may grow while it is read: read at most one piece beyond the limit.
+    if (why == FileProblem::None)
+        readPieces(file.fd, [&](std::string_view piece) {
+            bytes.append(piece);
+            if (bytes.size() > limit) why = FileProblem::TooLarge;
+            return why == FileProblem::None;
+        }, why);
+    if (problem) *problem = why;
+    if (why != FileProblem::None) return std::nullopt;
     return bytes;
+}
+
+bool readFilePieces(const std::filesystem::path& path,
+                    const std::function<bool(std::string_view)>& piece, FileProblem* problem) {
+    FileProblem why = FileProblem::None;
+    Descriptor file;
+    struct stat info {};
+    if (openRegular(path, file, info, why)) readPieces(file.fd, piece, why);
+    if (problem) *problem = why;
+    return why == FileProblem::None;
 }
 
 std::string fileProblemText(FileProblem problem) {

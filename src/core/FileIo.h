@@ -1,10 +1,12 @@
 #pragma once
-// Whole-file reads and crash-safe writes.
+// Whole-file and piecewise reads, and crash-safe writes.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace brennix {
 
@@ -20,6 +22,13 @@ inline constexpr std::uintmax_t kFileSizeLimit = 16u * 1024 * 1024;
 std::optional<std::string> readFileBytes(const std::filesystem::path& path,
                                          FileProblem* problem = nullptr,
                                          std::uintmax_t limit = kFileSizeLimit);
+
+// Hands the file's bytes to `piece` in order, a piece of at most 64 KiB at a time, without
+// holding more of the file than that: for a file of any length. `piece` returns false to
+// stop reading (no failure). False when the file cannot be read (`problem` says why).
+bool readFilePieces(const std::filesystem::path& path,
+                    const std::function<bool(std::string_view)>& piece,
+                    FileProblem* problem = nullptr);
 
 // The reason in words, for a message ("是一个文件夹" ...); empty for None.
 std::string fileProblemText(FileProblem problem);

@@ -1,5 +1,7 @@
 #include "core/MessageLog.h"
 
+#include "core/Text.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -21,30 +23,15 @@ void MessageLog::setClock(Clock clock) {
     m_clock = clock ? std::move(clock) : Clock(localTimeText);
 }
 
-namespace {
-
-// The lines a message takes in the pane: its own line ends split it further.
-std::size_t paneLinesOf(const std::string& text) {
-    std::size_t lines = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        if (text[i] == '\r' || text[i] == '\n') ++lines;
-    }
-    return lines;
-}
-
-}  // namespace
-
 void MessageLog::log(std::string&& text, int colour) {
-    m_paneLines += paneLinesOf(text);
+    makePrintable(text);  // a site's or a file's words among them
     m_lines.push_back({m_clock(), colour, std::move(text)});
     lineAdded.emit(m_lines.back());
-    if (m_paneLines <= kMaxLines) return;
+    if (m_lines.size() <= kMaxLines) return;
     // The pane is then replaced by the notice; the line was still told to whoever follows
     // the log as a stream (the CLI, a log file), so no message is lost there.
     LogLine notice{m_lines.back().time, colour, "消息日志超过500行自动清空"};
     m_lines.assign(1, std::move(notice));
-    m_paneLines = 1;
     reset.emit(m_lines.back());
 }
 

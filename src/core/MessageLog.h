@@ -39,9 +39,10 @@ class MessageLog {
     using Clock = std::function<std::string()>;
     explicit MessageLog(Clock clock = {});
 
-    // Appends one message. When the pane then holds more than kMaxLines lines (a message's
-    // own line ends count), it is replaced by the reset notice: lineAdded still tells the
-    // message, then reset tells the notice.
+    // Appends one message, made printable (printableText: a line break inside it becomes a
+    // space, so every message is one line). When the pane then holds more than kMaxLines
+    // lines, it is replaced by the reset notice: lineAdded still tells the message, then
+    // reset tells the notice.
     void log(const std::string& text, int colour) { log(std::string(text), colour); }
     void log(std::string&& text, int colour);
     const std::vector<LogLine>& lines() const { return m_lines; }
@@ -53,7 +54,6 @@ class MessageLog {
   private:
     Clock m_clock;
     std::vector<LogLine> m_lines;
-    std::size_t m_paneLines = 0;  // lines the pane shows; a message may hold line ends
 };
 
 std::string localTimeText();  // "HH:MM:SS" of now

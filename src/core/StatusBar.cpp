@@ -13,8 +13,10 @@ StatusBar::StatusBar() {
 }
 
 void StatusBar::set(int index, const std::string& text) {
-    if (sameText(m_fields[static_cast<std::size_t>(index)], text)) return;
-    m_fields[static_cast<std::size_t>(index)] = text;
+    std::string& field = m_fields[static_cast<std::size_t>(index)];
+    if (sameText(field, text)) return;
+    field = text;
+    makePrintable(field);  // the account and the balance are the site's words
     changed.emit(index);
 }
 

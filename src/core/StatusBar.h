@@ -1,5 +1,6 @@
 #pragma once
-// The ten status-bar fields as plain values; the even fields are fixed captions.
+// The ten status-bar fields as plain values; the even fields are fixed captions. Every
+// value is made printable as it is set.
 
 #include "core/Signal.h"
 

@@ -66,4 +66,16 @@ inline bool sameText(std::string_view a, std::string_view b) {
 // Replaces every occurrence of `from` with `to`.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// Outside text (from a site, a file, the update server) as it may be shown or written: a
+// line break (CR LF, CR, LF, U+2028, U+2029) becomes a space; every other control
+// character (C0 but TAB, DEL, C1), every whole escape sequence (ESC or a C1 introducer with
+// its parameters, or with its string up to BEL or ST) and every byte that is no valid UTF-8
+// becomes one U+FFFD. TAB stays. Linear in the text.
+std::string printableText(std::string_view text);
+// The same in place; a text that is already printable is left untouched (no copy).
+void makePrintable(std::string& text);
+
+// An issue number as a site may name one: 1 to 18 digits, above 0.
+bool isIssueText(std::string_view text);
+
 }  // namespace brennix

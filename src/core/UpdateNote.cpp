@@ -13,13 +13,8 @@ constexpr const char* kIncomplete = "incomplete";
 constexpr std::size_t kNoteBytes = 4096;
 constexpr std::size_t kNoteChars = 300;
 
-// The text on one line: control characters (a line break among them) become blanks.
-std::string oneLine(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return trimmed(out);
-}
+// The text on one line, printable.
+std::string oneLine(std::string_view text) { return trimmed(printableText(text)); }
 
 }  // namespace
 

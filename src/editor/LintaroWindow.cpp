@@ -191,7 +191,8 @@ bool LintaroWindow::writeScript(const QString& path) {
 }
 
 void LintaroWindow::checkSyntax() {
-    const CheckResult result = checkScript(checkerTextFromText(m_edit->toPlainText()));
+    const CheckResult result = checkScript(checkerTextFromText(m_edit->toPlainText()),
+                                           QFileInfo(m_currentFile).fileName().toStdString());
     if (result.foundProblem()) selectLine(result.line);
     m_dialogs->inform(this, QString::fromStdString(result.message));
 }

@@ -149,7 +149,7 @@ class Engine {
     std::vector<std::string> summaryCaptions() const;
     Signal<> summaryChanged;
     // What the user must hear about even with the window hidden (see EngineEvent).
-    Signal<const EngineEvent&> events;
+    EngineEventSignal events;
     // PC蛋蛋's live odds of an open issue, when its odds grid shows that issue on top.
     std::optional<std::array<double, 28>> issueOdds(const std::string& issue) const;
 

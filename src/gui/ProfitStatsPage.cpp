@@ -1,7 +1,6 @@
 #include "ProfitStatsPage.h"
 
 #include "ProfitChart.h"
-#include "betting/JournalReport.h"
 #include "core/Text.h"
 #include "engine/Engine.h"
 
@@ -13,7 +12,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace brennix::gui {
 namespace {
@@ -107,46 +105,64 @@ QWidget* ProfitStatsPage::buildContents() {
 }
 
 void ProfitStatsPage::reloadJournal() {
-    JournalContents contents;
-    std::string error;
+    m_day = localTimeNow().substr(0, 10);
+    auto forget = [this] {
+        m_today = {};
+        m_journal = {};
+        m_lastRows.clear();
+    };
+    forget();
+    long long skipped = 0;
+    FileProblem problem = FileProblem::None;
     const std::filesystem::path file = m_engine.journal().file();
-    if (readJournal(file, contents, error)) {
+    const JournalRead read = readJournal(
+        file, [this](const SettledBet& row) { addJournalRow(row); },
+        [&skipped](long long) { ++skipped; }, &problem);
+    if (read == JournalRead::Read) {
         QString note = QStringLiteral("投注日志: %1").arg(text(file.string()));
-        if (!contents.skippedLines.empty())
-            note += QStringLiteral("（%1行不完整或不是投注记录，已跳过）")
-                        .arg(contents.skippedLines.size());
+        if (skipped > 0)
+            note += QStringLiteral("（%1行不完整或不是投注记录，已跳过）").arg(skipped);
         m_journalNote->setText(note);
-    } else if (!std::filesystem::exists(file)) {
-        m_journalNote->setText(
-            QStringLiteral("还没有投注日志，第一注结算后写入 %1").arg(text(file.string())));
     } else {
-        m_journalNote->setText(text(error));
+        forget();  // what a read that failed half-way gave
+        m_journalNote->setText(
+            problem == FileProblem::Missing
+                ? QStringLiteral("还没有投注日志，第一注结算后写入 %1").arg(text(file.string()))
+                : text(journalReadError(file, read, problem)));
     }
-    m_journalRows = std::move(contents.rows);
     showFigures();
     showLastBets();
 }
 
+void ProfitStatsPage::addJournalRow(const SettledBet& row) {
+    m_journal.add(row);
+    if (rowSelected(row, "", m_day)) m_today.add(row);
+    m_lastRows.push_back(row);
+    if (m_lastRows.size() > static_cast<std::size_t>(kLastBets)) m_lastRows.pop_front();
+}
+
 void ProfitStatsPage::onBetRecorded(const SettledBet& bet) {
-    m_session.push_back(bet);
-    m_journalRows.push_back(bet);
-    m_sessionProfit += bet.profit;
-    m_sessionEv += bet.ev;
-    const double x = static_cast<double>(m_session.size());
-    m_chart->appendPoint(kProfitLine, {x, m_sessionProfit}, profitTip(bet, m_sessionProfit));
+    const std::string day = bet.time.substr(0, 10);
+    if (day > m_day) {  // past midnight: a new day's figures
+        m_day = day;
+        m_today = {};
+    }
+    m_session.add(bet);
+    addJournalRow(bet);
+    const JournalFigures& session = m_session.figures();
+    const double x = static_cast<double>(session.bets);
+    m_chart->appendPoint(kProfitLine, {x, session.profit}, profitTip(bet, session.profit));
     m_chart->appendPoint(
-        kEvLine, {x, m_sessionEv},
-        QStringLiteral("第%1期 累计期望盈亏 %2").arg(text(bet.issue), text(evText(m_sessionEv))));
+        kEvLine, {x, session.ev},
+        QStringLiteral("第%1期 累计期望盈亏 %2").arg(text(bet.issue), text(evText(session.ev))));
     showFigures();
     showLastBets();
 }
 
 void ProfitStatsPage::showFigures() {
-    const std::string today = localTimeNow().substr(0, 10);
-    const std::vector<SettledBet> rows[] = {m_session, selectRows(m_journalRows, "", today),
-                                            m_journalRows};
+    const FiguresTally* tallies[] = {&m_session, &m_today, &m_journal};
     for (int r = 0; r < 3; ++r) {
-        const JournalFigures f = journalFigures(rows[r]);
+        const JournalFigures& f = tallies[r]->figures();
         const QString cells[] = {QString::number(f.bets),   QString::number(f.wins),
                                  QString::number(f.losses), coins(f.profit),
                                  coins(f.maxDrawdown),      QString::number(f.longestLosingStreak),
@@ -157,11 +173,10 @@ void ProfitStatsPage::showFigures() {
 
 // Newest on top.
 void ProfitStatsPage::showLastBets() {
-    const int shown = std::min<int>(kLastBets, static_cast<int>(m_journalRows.size()));
+    const int shown = static_cast<int>(m_lastRows.size());
     m_lastBets->setRowCount(shown);
     for (int r = 0; r < shown; ++r) {
-        const SettledBet& bet =
-            m_journalRows[m_journalRows.size() - 1 - static_cast<std::size_t>(r)];
+        const SettledBet& bet = m_lastRows[m_lastRows.size() - 1 - static_cast<std::size_t>(r)];
         const QString cells[] = {text(bet.time).replace(QLatin1Char('T'), QLatin1Char(' ')),
                                  text(bet.site),
                                  text(bet.game),

@@ -1,14 +1,18 @@
 #pragma once
 // The page "盈亏统计": the running profit of this session as a live line beside the running
 // expected value, the figures of this session, today and the whole journal, and the last
-// bets of the journal. It reads journal.csv once and then follows the engine's settlements.
+// bets of the journal. It reads journal.csv once, in one pass, and then follows the
+// engine's settlements; of the journal it keeps only the running figures and the last bets
+// it shows, whatever the journal's length.
 
 #include "betting/BetJournal.h"
+#include "betting/JournalReport.h"
 #include "core/Signal.h"
 
 #include <QWidget>
 
-#include <vector>
+#include <deque>
+#include <string>
 
 class QLabel;
 class QTableWidget;
@@ -42,6 +46,7 @@ class ProfitStatsPage : public QWidget {
   private:
     QWidget* buildContents();
     void onBetRecorded(const SettledBet& bet);
+    void addJournalRow(const SettledBet& row);
     void showFigures();
     void showLastBets();
 
@@ -50,10 +55,11 @@ class ProfitStatsPage : public QWidget {
     QTableWidget* m_figures = nullptr;
     QTableWidget* m_lastBets = nullptr;
     QLabel* m_journalNote = nullptr;
-    std::vector<SettledBet> m_session;
-    std::vector<SettledBet> m_journalRows;
-    double m_sessionProfit = 0;
-    double m_sessionEv = 0;
+    FiguresTally m_session;
+    FiguresTally m_today;
+    FiguresTally m_journal;
+    std::string m_day;                 // the day of m_today, "YYYY-MM-DD"
+    std::deque<SettledBet> m_lastRows;  // at most kLastBets, oldest first
     Subscription m_subscription;
 };
 

@@ -1,5 +1,6 @@
 #include "relief/ReliefTools.h"
 
+#include "core/Text.h"
 #include "sites/SiteText.h"
 
 namespace brennix {
@@ -19,7 +20,7 @@ std::string reliefClaimBody(std::string_view captcha, int x, int y) {
 
 std::string reliefMessage(std::string_view answerText) {
     std::string alert = textBetween(answerText, "javascript>alert('", "'");
-    return alert.empty() ? kReliefFallback : alert;
+    return alert.empty() ? kReliefFallback : printableText(alert);
 }
 
 std::string fetchReliefCaptcha(Http& http, std::string_view base) {

@@ -20,7 +20,7 @@ std::string reliefCaptchaUrl(std::string_view base);
 std::string reliefClaimUrl(std::string_view base);
 // "GetCode=" + the typed captcha (form-encoded as GBK) + "&submit.x=" + x + "&submit.y=" + y.
 std::string reliefClaimBody(std::string_view captcha, int x, int y);
-// The alert of the claim's answer page, or the fixed message when it has none.
+// The alert of the claim's answer page (printable), or the fixed message when it has none.
 std::string reliefMessage(std::string_view answerText);
 
 // The captcha picture's bytes (empty when the request failed).

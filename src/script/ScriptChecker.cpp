@@ -1,6 +1,7 @@
 #include "script/ScriptChecker.h"
 
 #include "core/Text.h"
+#include "script/ScriptLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +72,12 @@ std::optional<int> unguardedBetLine(std::string_view text) {
 
 }  // namespace
 
-CheckResult checkScript(std::string_view text) {
+CheckResult checkScript(std::string_view text, std::string_view file) {
+    if (const int overlong = firstOverlongLine(text)) {
+        const std::string where = file.empty() ? std::string() : std::string(file) + " ";
+        return {"错误：" + where + "第" + std::to_string(overlong) + "行，超过64KB，脚本不会运行",
+                overlong};
+    }
     const std::vector<std::string> lines = splitText(text, kLineBreak);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const int number = static_cast<int>(index) + 1;

@@ -22,7 +22,9 @@ inline constexpr std::string_view kNoProblemMessage = "没发现错误语法！"
 inline constexpr std::string_view kUnguardedBetMessage =
     "错误：因压号类语句前面没有判断语句，默认没有执行，缺少‘[]’强制执行";
 
-// Checks a script given as UTF-8 text with CR LF line ends.
-CheckResult checkScript(std::string_view text);
+// Checks a script given as UTF-8 text with CR LF line ends. A line longer than 64 KiB is
+// the first problem of all (the loader refuses such a script), named with `file` when
+// given: "错误：FILE 第N行，超过64KB，脚本不会运行".
+CheckResult checkScript(std::string_view text, std::string_view file = {});
 
 }  // namespace brennix

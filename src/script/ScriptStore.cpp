@@ -3,6 +3,7 @@
 #include "core/FileIo.h"
 #include "core/Text.h"
 #include "script/ScriptInterpreter.h"
+#include "script/ScriptLimits.h"
 
 #include <algorithm>
 
@@ -153,12 +154,18 @@ const std::shared_ptr<const CompiledScript>& ScriptStore::compiled(std::string_v
     entry.script = m_empty;
     if (present) {
         FileProblem problem = FileProblem::None;
+        // A refused file is kept refused until it changes.
+        auto refuse = [&](const std::string& why) {
+            if (m_reportRefusal) m_reportRefusal("脚本" + std::string(name) + "未运行: " + why);
+        };
         if (auto bytes = readFileBytes(*path, &problem)) {
-            entry.script = std::make_shared<CompiledScript>(gbkToUtf8(*bytes));
+            const std::string text = gbkToUtf8(*bytes);
+            if (const int line = firstOverlongLine(text))
+                refuse(utf8FromPath(*path) + " 第" + std::to_string(line) + "行超过64KB");
+            else
+                entry.script = std::make_shared<CompiledScript>(text);
         } else if (problem == FileProblem::TooLarge) {
-            // Kept refused until the file changes.
-            if (m_reportRefusal)
-                m_reportRefusal("脚本" + std::string(name) + "未运行: " + fileProblemText(problem));
+            refuse(fileProblemText(problem));
         } else {
             entry.present = false;  // unreadable now: ask again next time
         }

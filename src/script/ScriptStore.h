@@ -50,8 +50,8 @@ class ScriptStore {
     // in ascending byte order of the file names.
     std::vector<std::string> listing() const;
 
-    // The script as it is now on disk; a missing, unreadable or unnamed file is an empty
-    // script. Never null. The reference holds until the store is next asked for a script;
+    // The script as it is now on disk; a missing, unreadable, refused or unnamed file is an
+    // empty script. Never null. The reference holds until the store is next asked for a script;
     // copy it to keep the script longer.
     const std::shared_ptr<const CompiledScript>& compiled(std::string_view name);
 
@@ -75,7 +75,8 @@ class ScriptStore {
     }
 
     // Told once per change of the file when a script file is refused (larger than the size
-    // limit), so the host can say why the script selects nothing.
+    // limit, or a line longer than 64 KiB, named with its file and line), so the host can
+    // say why the script selects nothing.
     void setRefusalReporter(std::function<void(const std::string&)> report) {
         m_reportRefusal = std::move(report);
     }

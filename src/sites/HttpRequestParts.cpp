@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace brennix {
@@ -55,9 +56,29 @@ UrlParts splitUrl(std::string_view url) {
     parts.port = colon == std::string::npos
                      ? (parts.https ? 443 : 80)
                      : portNumber(std::string_view(hostAndPort).substr(colon + 1));
+    if (!isHostAndPort(hostAndPort)) parts.port = 0;
     parts.path = std::string(url.substr(end));
     if (parts.path.empty() || parts.path.front() != '/') parts.path.insert(0, "/");
     return parts;
+}
+
+bool isHostAndPort(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::string_view host = text.substr(0, colon);
+    auto hostChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '-' || c == '_';
+    };
+    if (host.empty() || host.size() > 253 || !std::all_of(host.begin(), host.end(), hostChar))
+        return false;
+    return colon == std::string_view::npos || portNumber(text.substr(colon + 1)) != 0;
+}
+
+bool sameSite(const UrlParts& from, const UrlParts& to) {
+    if (from.host != to.host || to.port == 0) return false;
+    if (from.https && !to.https) return false;  // never down to plain http
+    if (from.port == to.port) return true;
+    return !from.https && to.https && from.port == 80 && to.port == 443;
 }
 
 std::string UrlParts::requestUrl() const {
@@ -102,6 +123,9 @@ std::string failureText(HttpFailure failure, std::string_view host, int port, lo
         case HttpFailure::Redirects:
             sentence = "网页跳转次数过多";
             break;
+        case HttpFailure::OtherSite:
+            sentence = "网站跳转到其他地址";
+            break;
         case HttpFailure::ErrorStatus:
             sentence = "服务器返回错误 " + std::to_string(status);
             break;
@@ -110,7 +134,7 @@ std::string failureText(HttpFailure failure, std::string_view host, int port, lo
     }
     std::string where(host);
     if (port > 0) where += ":" + std::to_string(port);
-    return sentence + "(" + where + ")";
+    return sentence + "(" + where + ")" + (failure == HttpFailure::OtherSite ? "，已拒绝" : "");
 }
 
 std::string userAgentOf(std::string_view extraHeaders) {

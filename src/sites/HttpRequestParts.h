@@ -14,7 +14,10 @@ inline constexpr const char* kDefaultUserAgent =
 struct UrlParts {
     bool https = false;
     std::string host;  // lower-cased, without port
-    int port = 0;      // 0 when the URL names a port that is not a number from 1 to 65535
+    // 0 when the URL names no usable host and port: a port that is not a number from 1 to
+    // 65535, or anything besides host[:port] before the path (user-info such as "a@", a
+    // second ":", a blank, a control character)
+    int port = 0;
     std::string path;  // from the first "/" after the host, case and query kept; "/" if none
     // The URL libcurl is given: scheme, host, port and path (bytes that cannot travel in a
     // request line, such as spaces, percent-encoded).
@@ -26,6 +29,16 @@ struct UrlParts {
 // else 443 for https and 80 for http.
 UrlParts splitUrl(std::string_view url);
 
+// Whether the text is host[:port] and nothing else: a host name or IPv4 address (ASCII
+// letters, digits, ".", "-", "_"), optionally ":" and a port from 1 to 65535. No scheme,
+// no user-info, no path. SiteHost (sever.ini) must be one.
+bool isHostAndPort(std::string_view text);
+
+// Whether a redirect from `from` to `to` may be followed: to the same host and port, never
+// from https to http. The one exception is a site moving to TLS on the standard ports
+// (http on 80 to https on 443 of the same host).
+bool sameSite(const UrlParts& from, const UrlParts& to);
+
 // What went wrong with a request, in the kinds a user can act on.
 enum class HttpFailure {
     Connect,
@@ -36,13 +49,15 @@ enum class HttpFailure {
     BadUrl,
     Tls,
     Redirects,
+    OtherSite,  // a redirect to another host, another port or from https to http
     ErrorStatus,
     Other
 };
 
 // The failure as the log and the windows show it: a short Chinese sentence, then the host
 // and port in parentheses ("无法连接服务器(example.com:80)"); the port is left out when the
-// URL names none that is usable. ErrorStatus names the status. Never a body, a header or
+// URL names none that is usable. ErrorStatus names the status; OtherSite names the host the
+// redirect led to ("网站跳转到其他地址(evil.cn:80)，已拒绝"). Never a body, a header or
 // libcurl's own English words.
 std::string failureText(HttpFailure failure, std::string_view host, int port, long status = 0);
 

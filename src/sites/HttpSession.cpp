@@ -1,11 +1,14 @@
 #include "sites/HttpSession.h"
 
+#include "core/Text.h"
 #include "sites/HttpRequestParts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
+#include <optional>
 
 namespace brennix {
 namespace {
@@ -54,13 +57,6 @@ struct Transfer {
     }
 };
 
-// Which schemes a redirect may lead to: by default http and https; with keepHttps an https
-// request never falls back to plain http, where anyone on the way could answer for it.
-void setRedirectPolicy(CURL* e, const UrlParts& parts, const HttpLimits& limits) {
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
-                     limits.keepHttps && parts.https ? "https" : "http,https");
-}
-
 void setCommonOptions(Transfer& t, const UrlParts& parts, const std::string& url,
                       const std::string& extraHeaders, const HttpLimits& limits) {
     CURL* e = t.easy;
@@ -71,9 +67,7 @@ void setCommonOptions(Transfer& t, const UrlParts& parts, const std::string& url
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    setRedirectPolicy(e, parts, limits);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // followRedirects decides each hop
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
@@ -159,18 +153,91 @@ bool wholeRequestSent(CURL* e, curl_off_t bodyBytes) {
     return headerBytes > 0 && uploaded >= bodyBytes;
 }
 
-// Runs the transfer and fills status and error (the reason names the host, never the
-// body or a header value).
-void perform(Transfer& t, const UrlParts& parts, HttpResponse& response,
-             curl_off_t bodyBytes) {
+// Runs one hop of the transfer and fills status and error (the reason names the host, never
+// the body or a header value); false when it failed.
+bool perform(Transfer& t, const UrlParts& parts, HttpResponse& response) {
     CURLcode code = curl_easy_perform(t.easy);
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
-    response.sent = wholeRequestSent(t.easy, bodyBytes);
-    if (code == CURLE_OK) return;
+    if (code == CURLE_OK) return true;
     response.error = !t.stopReason.empty()
                          ? t.stopReason + "(" + parts.host + ":" + std::to_string(parts.port) + ")"
                          : failureText(failureOf(code), parts.host, parts.port, response.status);
     response.body.clear();
+    return false;
+}
+
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Where the answer redirects to (libcurl resolves the Location against the request's URL),
+// or nothing when it is no redirect.
+std::optional<std::string> redirectTarget(CURL* e, long status) {
+    char* location = nullptr;
+    if (!isRedirect(status) || curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        !location || !*location)
+        return std::nullopt;
+    return std::string(location);
+}
+
+bool isWebUrl(std::string_view url) {
+    auto startsWith = [url](std::string_view scheme) {
+        return url.size() > scheme.size() && equalsIgnoreCase(url.substr(0, scheme.size()), scheme);
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+// Why a redirect may not be followed, or nothing when it may. It is followed only with
+// GET or HEAD: a POST answered 301, 302 or 303 goes on as a GET without its body (a login
+// answered with its game page), while a 307 or 308 after a POST would send the body again.
+// Only http and https, only within the site (sameSite).
+std::optional<std::string> refusedRedirect(const UrlParts& from, std::string_view target,
+                                           const UrlParts& to, HttpMethod method, long status) {
+    const bool resends = method == HttpMethod::Post && (status == 307 || status == 308);
+    if (isWebUrl(target) && sameSite(from, to) && !resends) return std::nullopt;
+    return failureText(HttpFailure::OtherSite, to.host, to.port);
+}
+
+// Points the transfer at the next hop: a GET (a HEAD stays a HEAD) without a body, with
+// the time that is left.
+void aimAt(CURL* e, const UrlParts& next, HttpMethod method, std::chrono::milliseconds left) {
+    curl_easy_setopt(e, CURLOPT_URL, next.requestUrl().c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    if (method == HttpMethod::Head) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+}
+
+// The request and the redirects it may follow, one hop at a time, all within the request's
+// time limit; only the last answer's body is the page. A refused redirect ends the request
+// before anything is sent to where it leads.
+void followRedirects(Transfer& t, UrlParts parts, HttpMethod method, curl_off_t bodyBytes,
+                     const HttpLimits& limits, HttpResponse& response) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limits.totalTimeoutMs);
+    for (long hop = 0;; ++hop) {
+        response.body.clear();
+        const bool done = perform(t, parts, response);
+        if (hop == 0) response.sent = wholeRequestSent(t.easy, bodyBytes);
+        const auto target = done ? redirectTarget(t.easy, response.status) : std::nullopt;
+        if (!target) return;
+        response.body.clear();
+        const UrlParts next = splitUrl(*target);
+        if (auto refused = refusedRedirect(parts, *target, next, method, response.status)) {
+            response.error = *refused;
+            return;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (hop == limits.maxRedirects || left.count() <= 0) {
+            const bool tooMany = hop == limits.maxRedirects;
+            response.error = failureText(tooMany ? HttpFailure::Redirects : HttpFailure::Timeout,
+                                         parts.host, parts.port);
+            return;
+        }
+        if (method != HttpMethod::Head) method = HttpMethod::Get;
+        aimAt(t.easy, next, method, left);
+        parts = next;
+    }
 }
 
 struct BodyCollector {
@@ -199,6 +266,9 @@ struct DownloadState {
 
 std::size_t feedSink(char* data, std::size_t size, std::size_t count, void* user) {
     auto* d = static_cast<DownloadState*>(user);
+    long status = 0;
+    curl_easy_getinfo(d->transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (isRedirect(status)) return size * count;  // a redirect's page is never the file
     if ((*d->sink)(data, size * count)) return size * count;
     d->transfer->stopReason = "the download was stopped";
     return 0;
@@ -247,7 +317,9 @@ HttpResponse HttpSession::request(const std::string& url, HttpMethod method,
     BodyCollector collector{&response.body, m_limits.maxBodyBytes, &t};
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &collectBody);
     curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &collector);
-    perform(t, parts, response, static_cast<curl_off_t>(method == HttpMethod::Get ? 0 : body.size()));
+    followRedirects(t, parts, method,
+                    static_cast<curl_off_t>(method == HttpMethod::Get ? 0 : body.size()),
+                    m_limits, response);
     return response;
 }
 
@@ -268,7 +340,7 @@ HttpResponse HttpSession::download(const std::string& url, const Sink& sink,
     curl_easy_setopt(t.easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl_easy_setopt(t.easy, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(t.easy, CURLOPT_NOPROGRESS, 0L);
-    perform(t, parts, response, 0);
+    followRedirects(t, parts, HttpMethod::Get, 0, m_limits, response);
     return response;
 }
 

@@ -2,6 +2,9 @@
 // HttpSession: the request operation on libcurl. One cookie store serves the whole process
 // and every thread (a curl share handle); TLS is always verified (BRENNIX_CA_FILE may name
 // the authorities to trust); connect and low-speed time-outs bound every request.
+// Redirects are followed one hop at a time, only within the site and never down from https
+// to http, and a form is never sent again (see followRedirects); anything else ends the
+// request with "网站跳转到其他地址(HOST)，已拒绝" before a byte goes there.
 
 #include "sites/Http.h"
 
@@ -14,10 +17,9 @@ namespace brennix {
 struct HttpLimits {
     long connectTimeoutMs = 10000;  // connecting to the host
     long lowSpeedSeconds = 15;      // less than one byte a second for this long ends it
-    long totalTimeoutMs = 60000;    // the whole transfer
+    long totalTimeoutMs = 60000;    // the whole transfer, its redirects included
     long maxRedirects = 10;
     std::size_t maxBodyBytes = kMaxPageBytes;  // a larger page ends the request
-    bool keepHttps = false;  // an https request follows redirects to https only
 };
 
 class HttpSession final : public Http {

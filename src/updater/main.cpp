@@ -2,6 +2,7 @@
 // ends by starting Brennix.
 
 #include "QuilletWindow.h"
+#include "core/DefaultConfig.h"
 #include "core/Paths.h"
 #include "platform/Process.h"
 #include "platform/QtChinese.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     // Program files live beside this executable; settings and tables beside the program
     // (BRENNIX_HOME may move those).
     const auto programDir = brennix::platform::executableDir();
+    // A fresh folder first gets the shipped settings, whose version then counts: no release
+    // older than this one is ever taken for an update.
+    brennix::installDefaultConfig(brennix::programDir());
     brennix::updater::QuilletWindow window(
         brennix::updater::readUpdateConfig(brennix::programDir(), programDir),
         std::make_unique<brennix::updater::SessionNet>(), [&] {

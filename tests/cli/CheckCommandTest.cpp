@@ -38,6 +38,13 @@ TEST_F(CheckCommand, CleanScriptAndUnguardedBet) {
               "错误：因压号类语句前面没有判断语句，默认没有执行，缺少‘[]’强制执行\n");
 }
 
+TEST_F(CheckCommand, ALineLongerThan64KiBIsNamedWithItsFileAndLine) {
+    const auto file = writeScript("long.ini", "[]\r\n压大()\r\n" + std::string(65537, '1'));
+    const CliRun result = runCliMerged("check " + file.string());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "错误：" + file.string() + " 第3行，超过64KB，脚本不会运行\n");
+}
+
 TEST_F(CheckCommand, UnreadableFileIsAUsageError) {
     const CliRun result = runCliMerged("check /nonexistent/brennix/none.ini");
     EXPECT_EQ(result.exitCode, 2);

@@ -17,7 +17,9 @@
 #include <regex>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -166,6 +168,72 @@ TEST_F(JournalCommand, FiguresOfAJournalEqualTheHandComputedTable) {
     EXPECT_EQ(journalCommand("--since 2026-12-15").out,
               "bets=1\nwins=0\nlosses=1\nprofit=-100\nmax_drawdown=100\n"
               "longest_losing_streak=1\nmax_multiplier=1\nev=-0.10\n");
+}
+
+// Runs `brennix-cli journal --dir ROOT` itself (no shell between) with its data memory
+// (heap and every private writable mapping) limited to `dataLimit` bytes: a program that
+// needed more fails. Gives its output, its errors and its exit code.
+struct JournalRun {
+    std::string out, err;
+    int exitCode = -1;
+};
+JournalRun journalRunLimited(const fs::path& root, rlim_t dataLimit) {
+    const std::string cli = std::string(BRENNIX_BIN_DIR) + "/brennix-cli";
+    const std::string dir = root.string();
+    const std::string outFile = (root / "out.txt").string(), errFile = (root / "err.txt").string();
+    char* const argv[] = {const_cast<char*>(cli.c_str()), const_cast<char*>("journal"),
+                          const_cast<char*>("--dir"), const_cast<char*>(dir.c_str()), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {  // only async-signal-safe calls until exec
+        const rlimit limit{dataLimit, dataLimit};
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::setrlimit(RLIMIT_DATA, &limit) == 0 && out >= 0 && err >= 0 &&
+            ::dup2(out, 1) >= 0 && ::dup2(err, 2) >= 0)
+            ::execv(cli.c_str(), argv);
+        ::_exit(127);
+    }
+    JournalRun run;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = fileText(outFile);
+    run.err = fileText(errFile);
+    return run;
+}
+
+// A journal of some 65 MB, old and quoted rows mixed, with a torn row and a line of 8 MB
+// among them: summed up in one pass as computed by hand, by a program that may not hold
+// even half of the journal.
+TEST_F(JournalCommand, ALargeJournalIsSummedInOnePassWithoutBeingHeld) {
+    // Cycles of +400, -100, -100, -100 at multipliers 1, 2, 4, 8: a profit of 100 a cycle,
+    // a drawdown of 300 and three losses in a row in every cycle.
+    const int cycles = 200000;
+    const char* won[] = {"1400", "900", "900", "900"};
+    const char* profit[] = {"400", "-100", "-100", "-100"};
+    const char* multiplier[] = {"1", "2", "4", "8"};
+    {
+        std::ofstream out(journal(), std::ios::binary);
+        out << brennix::kUtf8Bom << brennix::kJournalHeader << "\n";
+        for (int i = 0; i < cycles * 4; ++i) {
+            const std::string q = i % 2 ? "" : "\"";  // this writer quotes, older ones did not
+            out << q << "2026-12-14T10:00:00" << q << ',' << q << "www.a.cn" << q << ',' << q
+                << "pc28" << q << ',' << q << 1000000 + i << q << ",1000," << multiplier[i % 4]
+                << ',' << won[i % 4] << ',' << profit[i % 4] << ",5000,-0.25\n";
+            if (i == 12345) out << "\"2026-12-14T10:00:00\",\"torn\n";
+            if (i == 400000) out << std::string(8u << 20, 'x') << "\n";
+        }
+    }
+    ASSERT_GT(fs::file_size(journal()), 60u << 20);
+    // Half the journal's size is far more than one pass needs, and far less than the journal.
+    const JournalRun run = journalRunLimited(m_root, 32u << 20);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "bets=800000\nwins=200000\nlosses=600000\nprofit=20000000\nmax_drawdown=300\n"
+              "longest_losing_streak=3\nmax_multiplier=8\nev=-200000.00\n");
+    EXPECT_EQ(run.err, "brennix-cli: " + journal().string() +
+                           " line 12348: not a whole bet row, skipped\nbrennix-cli: " +
+                           journal().string() + " line 400004: not a whole bet row, skipped\n");
 }
 
 TEST_F(JournalCommand, AJournalItCannotReadEndsWithASentence) {

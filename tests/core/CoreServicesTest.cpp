@@ -1,3 +1,4 @@
+#include "core/EngineEvent.h"
 #include "core/Paths.h"
 #include "core/Random.h"
 #include "core/StatusBar.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace brennix {
 namespace {
@@ -75,6 +77,24 @@ TEST(Status, CaptionsValuesAndSumIcon) {
     EXPECT_EQ(lastChanged, 7);
     bar.setCountdown("45");
     EXPECT_EQ(bar.field(9), "45");
+}
+
+// An event may quote a site's answer: a notification shows it printable.
+TEST(EngineEvents, TextsArePrintableOnTheirWayToANotification) {
+    EngineEventSignal events;
+    std::vector<std::string> heard;
+    auto subscription = events.connect([&](const EngineEvent& e) { heard.push_back(e.text); });
+    events.emit({EngineEventKind::SiteSilent, "网站没有响应(\x1b]0;owned\x07\r\n)"});
+    EXPECT_EQ(heard, std::vector<std::string>{"网站没有响应(\xEF\xBF\xBD )"});
+}
+
+// The account and the balance are a site's words: they are shown printable.
+TEST(Status, SiteTextsArePrintable) {
+    StatusBar bar;
+    bar.setBalance("5000\x1b]0;owned\x07\r\n");
+    EXPECT_EQ(bar.field(3), "5000\xEF\xBF\xBD ");
+    bar.setAccount("player\x1b[2J");
+    EXPECT_EQ(bar.field(1), "player\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 using test::readBytes;
 using test::writeBytes;
 
-const fs::path kShipped = fs::path(BRENNIX_SOURCE_DIR) / "resources/program/config.default.ini";
+// The file the build made from resources/config.default.ini.in, as the program ships it.
+const fs::path kShipped = fs::path(BRENNIX_BIN_DIR) / "config.default.ini";
 
 class DefaultSettings : public ::testing::Test {
   protected:
@@ -96,6 +97,16 @@ TEST(ShippedDefaults, HoldWhatANewUserNeeds) {
           "yybh",     "tzsl", "tzbl", "shfb", "tzsj",  "gjy",    "plzq",  "bliu",
           "qz28",     "ss",   "lb1",  "lb2",  "lb3",   "lb4",    "lb5"})
         EXPECT_TRUE(ini.has("setting", key)) << key;
+}
+
+// The shipped settings name the build's own version (the project's version in CMake), so a
+// fresh folder knows which release it holds; the updater's test shows what follows.
+TEST(ShippedDefaults, CarryTheBuildsVersion) {
+    EXPECT_EQ(IniFile::load(kShipped).get("setting", "version"), BRENNIX_VERSION);
+    EXPECT_EQ(readBytes(kShipped).find("@PROJECT_VERSION@"), std::string::npos);
+    test::TempDir fresh;
+    ASSERT_EQ(installDefaultConfig(fresh.path(), kShipped), DefaultConfig::Installed);
+    EXPECT_EQ(readIniValue(fresh / "config.ini", "setting", "version"), BRENNIX_VERSION);
 }
 
 }  // namespace

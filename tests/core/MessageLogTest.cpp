@@ -61,13 +61,18 @@ TEST_F(Log, TheLineBeyondFiveHundredLeavesOnlyTheNotice) {
     EXPECT_EQ(resets, 2);
 }
 
-TEST_F(Log, LineEndsInsideAMessageCountAsPaneLines) {
-    fill(498);
-    log.log("第一行\r\n第二行", colour::kBlack);  // 500 pane lines
+// A message may quote a site or a file: it is one printable line, whatever it holds, so it
+// can neither start a line of its own nor send a terminal a command.
+TEST_F(Log, EveryMessageIsOnePrintableLine) {
+    log.log("第一行\r\n第二行\x1b[2J\x1b]0;owned\x07!", colour::kBlack);
+    EXPECT_EQ(log.lines().back().text, "第一行 第二行\xEF\xBF\xBD\xEF\xBF\xBD!");
+    EXPECT_EQ(lastAdded, log.lines().back().text);  // the stream hears the same line
+    // Line ends no longer count as pane lines: 500 messages of two lines each are kept.
+    for (int i = 0; i < 499; ++i) log.log("x\ny", colour::kBlack);
     EXPECT_EQ(resets, 0);
-    log.log("x\ny", colour::kBlack);
+    EXPECT_EQ(log.lines().size(), 500u);
+    log.log("one more", colour::kBlack);
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST(LocalTime, TwoDigitsEach) {

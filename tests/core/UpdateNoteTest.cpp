@@ -43,7 +43,8 @@ TEST(UpdateNote, AnythingElseInItsPlaceShowsNothingOrOneShortLine) {
     EXPECT_EQ(taken("rewritten\n已更新到 1.3\n"), "<none>");
     EXPECT_EQ(taken("updated\n\n"), "<none>");
     EXPECT_EQ(taken("incomplete\n" + std::string(4096, 'x')), "<none>");  // too large to read
-    EXPECT_EQ(taken("incomplete\nfirst\nsecond\x1b[2J\n"), "first second [2J");
+    // Printable: a line break is a space, an escape sequence one replacement character.
+    EXPECT_EQ(taken("incomplete\nfirst\nsecond\x1b[2J\n"), "first second\xEF\xBF\xBD");
     EXPECT_EQ(taken("updated\n" + std::string(1000, 'y') + "\n"), std::string(300, 'y'));
     // A folder in its place gives nothing.
     fs::create_directory(file);

@@ -139,6 +139,14 @@ class FakeSite {
         m_released.notify_all();
     }
 
+    // Changes every answer before it leaves: a test puts what a site might send (an escape
+    // sequence in a balance, a line break in a cell) into the fake's own pages.
+    using AnswerFilter = std::function<void(const httplib::Request&, httplib::Response&)>;
+    void setAnswerFilter(AnswerFilter filter) {
+        std::lock_guard lock(m_faultMutex);
+        m_filter = std::move(filter);
+    }
+
     // Requests that met a fault so far (answered or not).
     int faultsServed() const {
         std::lock_guard lock(m_faultMutex);
@@ -170,6 +178,10 @@ class FakeSite {
             });
         m_server->set_post_routing_handler([this](const httplib::Request& req,
                                                   httplib::Response& res) {
+            if (const AnswerFilter filter = answerFilter()) {
+                filter(req, res);
+                fitLength(res);
+            }
             holdBack(t_stall);  // nothing goes out meanwhile
             if (t_drop || t_stall.count() > 0) breakOff(res);
             SentRequest sent{req.method, req.target, req.path, {}, req.body};
@@ -199,6 +211,11 @@ class FakeSite {
         return true;
     }
 
+    AnswerFilter answerFilter() const {
+        std::lock_guard lock(m_faultMutex);
+        return m_filter;
+    }
+
     FakeFaultAnswer ruleFor(const httplib::Request& req) {
         FaultRule rule;
         {
@@ -211,6 +228,14 @@ class FakeSite {
             ++m_faults;
         }
         return answer;
+    }
+
+    // The length the server worked out before a filter changed the body (an answer is not
+    // compressed for these clients, so the body is what goes out).
+    static void fitLength(httplib::Response& res) {
+        if (!res.has_header("Content-Length")) return;
+        res.headers.erase("Content-Length");
+        res.set_header("Content-Length", std::to_string(res.body.size()));
     }
 
     // The answer breaks off before it is whole: a chunked answer whose first chunk has no
@@ -269,6 +294,7 @@ class FakeSite {
     int m_hostileServed = 0;
     std::string m_stallPath;
     FaultRule m_rule;
+    AnswerFilter m_filter;
     std::chrono::milliseconds m_silence{0};
 };
 

@@ -78,10 +78,11 @@ void ProfitStatsPageTest::theChartFollowsTheJournalOfAScriptedRun() {
     for (int tick = 0; tick < 400 && chart->points(ProfitStatsPage::kProfitLine).size() < 8; ++tick)
         window.countdownTick();
 
-    JournalContents contents;
-    std::string error;
-    QVERIFY2(readJournal(folder.path() / "journal.csv", contents, error), error.c_str());
-    const std::vector<SettledBet> session(contents.rows.begin() + 2, contents.rows.end());
+    std::vector<SettledBet> rows;
+    QCOMPARE(readJournal(folder.path() / "journal.csv",
+                         [&rows](const SettledBet& row) { rows.push_back(row); }, {}),
+             JournalRead::Read);
+    const std::vector<SettledBet> session(rows.begin() + 2, rows.end());
     QVERIFY(session.size() >= 8);
     const RunningTotals totals = runningTotals(session);
     const QList<QPointF> profit = chart->points(ProfitStatsPage::kProfitLine);

@@ -54,6 +54,9 @@ TEST(ReliefTools, ClaimShowsTheSitesAlert) {
     EXPECT_GE(std::stoi(m[2]), 5);
     EXPECT_LE(std::stoi(m[2]), 16);
     EXPECT_EQ(sent[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    // The window shows the partner's words printable.
+    EXPECT_EQ(reliefMessage("<script language=javascript>alert('领取\x1b[2J成功\r\n!');"),
+              "领取\xEF\xBF\xBD成功 !");
 }
 
 TEST(ReliefTools, AnEmptyAlertOrAFailedClaimShowsTheFixedMessage) {

@@ -1,4 +1,5 @@
 #include "script/ScriptChecker.h"
+#include "script/ScriptLimits.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -72,6 +73,19 @@ const CheckerCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptCheckerCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The loader refuses a script with a line longer than 64 KiB: the checker says so first,
+// with the line and, when it knows it, the file.
+TEST(ScriptChecker, ALineLongerThan64KiBIsTheFirstProblem) {
+    const std::string longest(kMaxScriptLineBytes, '1');
+    const std::string text = "压大()\r\n[]\r\n" + longest + "1\r\n压小()";
+    EXPECT_EQ(checkScript(text).message, "错误：第3行，超过64KB，脚本不会运行");
+    EXPECT_EQ(checkScript(text).line, 3);
+    EXPECT_EQ(checkScript(text, "追大小.ini").message,
+              "错误：追大小.ini 第3行，超过64KB，脚本不会运行");
+    // At 64 KiB the line is checked as any other.
+    EXPECT_EQ(checkScript("[]\r\n" + longest + "\r\n压小()").message, kFine);
+}
 
 TEST(ScriptChecker, SurvivesHostileText) {
     const char raw[] = "\xff\xfe()\r\r\n\0[]";

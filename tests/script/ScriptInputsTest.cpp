@@ -12,6 +12,7 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptInterpreter.h"
 #include "script/ScriptLibrary.h"
+#include "script/ScriptLimits.h"
 #include "script/ScriptStore.h"
 
 #include <filesystem>
@@ -101,6 +102,32 @@ TEST(ScriptFiles, AFileAboveTheLimitIsRefusedAndSaidOnce) {
     // Back within the limit, it runs.
     ASSERT_EQ(::truncate(file.c_str(), 12), 0);
     EXPECT_TRUE(engine.run("big").selection.any());
+}
+
+// A line of more than 64 KiB would cost seconds at every run: the loader refuses the
+// script, naming its file and the line, once until the file changes; at 64 KiB it runs.
+TEST(ScriptFiles, ALineLongerThan64KiBIsRefusedWithItsFileAndLine) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "Script" / "long.ini";
+    const std::string formula =
+        "如果[号码(1)>" + std::string(kMaxScriptLineBytes - 19, '0') + "0]";
+    ASSERT_EQ(formula.size(), kMaxScriptLineBytes);  // the longest line that runs
+    writeBytes(file, utf8ToGbk("[]\r\n压大()\r\n" + formula + "0\r\n压小()\r\n"));
+    ScriptStore store(folder.path());
+    std::vector<std::string> reports;
+    store.setRefusalReporter([&](const std::string& text) { reports.push_back(text); });
+    DrawHistory history;
+    history.loadHistory("1|555|15/");
+    TablesScriptContext context(history);
+    ScriptEngine engine(store, context);
+    EXPECT_FALSE(engine.run("long").selection.any());
+    EXPECT_FALSE(engine.run("long").selection.any());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "脚本long未运行: " + utf8FromPath(file) + " 第3行超过64KB");
+
+    writeBytes(file, utf8ToGbk("[]\r\n压大()\r\n" + formula + "\r\n压小()\r\n"));
+    EXPECT_TRUE(engine.run("long").selection.any());
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 TEST(ScriptLines, ParenthesisedArgumentsGiveTheStepByStepValues) {

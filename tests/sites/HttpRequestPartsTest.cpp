@@ -32,6 +32,12 @@ TEST(HttpRequestParts, SplitsUrls) {
         {"http://host.cn:x/", false, "host.cn", 0, "/", "http://host.cn:0/"},
         {"http://host.cn:70000/", false, "host.cn", 0, "/", "http://host.cn:0/"},
         {"http://host.cn:/", false, "host.cn", 0, "/", "http://host.cn:0/"},
+        // Anything besides host[:port] before the path names no usable host.
+        {"http://user@evil.cn/", false, "user@evil.cn", 0, "/", "http://user@evil.cn:0/"},
+        {"http://good.cn:80@evil.cn/", false, "good.cn", 0, "/", "http://good.cn:0/"},
+        {"http://a.cn:1:2/", false, "a.cn", 0, "/", "http://a.cn:0/"},
+        {"http://a b.cn/", false, "a b.cn", 0, "/", "http://a b.cn:0/"},
+        {"http:///x", false, "", 0, "/x", "http://:0/x"},
     };
     for (const UrlCase& c : cases) {
         SCOPED_TRACE(c.url);
@@ -93,12 +99,49 @@ TEST(HttpRequestParts, FailuresAreToldInShortChineseWithHostAndPort) {
         {HttpFailure::BadUrl, "网址无效(h.cn:80)"},
         {HttpFailure::Tls, "安全连接失败，服务器证书无法验证(h.cn:80)"},
         {HttpFailure::Redirects, "网页跳转次数过多(h.cn:80)"},
+        {HttpFailure::OtherSite, "网站跳转到其他地址(h.cn:80)，已拒绝"},
         {HttpFailure::ErrorStatus, "服务器返回错误 404(h.cn:80)"},
         {HttpFailure::Other, "网络请求失败(h.cn:80)"},
     };
     for (const auto& [failure, text] : cases)
         EXPECT_EQ(failureText(failure, "h.cn", 80, 404), text);
     EXPECT_EQ(failureText(HttpFailure::BadUrl, "h.cn", 0), "网址无效(h.cn)");
+}
+
+// SiteHost as sever.ini must give it: host[:port] and nothing else.
+TEST(HttpRequestParts, AHostAndPortIsNothingElse) {
+    for (const char* good : {"www.example.cn", "WWW.Example.CN:8080", "127.0.0.1:65535",
+                             "game_1-a.cn", "localhost"})
+        EXPECT_TRUE(isHostAndPort(good)) << good;
+    for (const char* bad :
+         {"", ":80", "user@www.example.cn", "www.example.cn/path", "http://www.example.cn",
+          "www.example.cn:0", "www.example.cn:65536", "www.example.cn:", "www.example.cn:80:81",
+          "a b.cn", "a.cn\x1b[2J", "例子.cn", "a.cn?x=1", "a.cn#f", "a.cn\\b"})
+        EXPECT_FALSE(isHostAndPort(bad)) << bad;
+}
+
+TEST(HttpRequestParts, ARedirectMayStayOnlyWithinItsSite) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool same;
+    };
+    const Case cases[] = {
+        {"http://a.cn/login", "http://A.CN/game", true},
+        {"http://a.cn:8080/x", "http://a.cn:8080/y", true},
+        {"https://a.cn/x", "https://a.cn:443/y", true},
+        {"http://a.cn:8080/x", "https://a.cn:8080/y", true},  // up to TLS on the same port
+        {"http://a.cn/x", "https://a.cn/y", true},            // up to TLS on the standard ports
+        {"http://a.cn/x", "http://b.cn/y", false},
+        {"http://a.cn/x", "http://a.cn.evil.cn/y", false},
+        {"http://a.cn/x", "http://a.cn:8080/y", false},
+        {"http://a.cn:8080/x", "https://a.cn/y", false},
+        {"https://a.cn/x", "http://a.cn/y", false},  // never down to plain http
+        {"https://a.cn:8443/x", "http://a.cn:8443/y", false},
+        {"http://a.cn/x", "http://user@a.cn/y", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameSite(splitUrl(c.from), splitUrl(c.to)), c.same) << c.from << " -> " << c.to;
 }
 
 }  // namespace

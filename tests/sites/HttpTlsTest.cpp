@@ -72,13 +72,38 @@ TEST_F(HttpTlsTest, TrustsTheAuthorityNamedByTheEnvironment) {
     HttpSession::forgetCookies();
 }
 
-TEST_F(HttpTlsTest, FollowsARedirectFromHttpToHttps) {
+// Within the https site a redirect goes on; from https down to plain http, where anyone on
+// the way could read the session cookie or the form, it never does. A plain page sending
+// the user to another port's https is another site, refused too.
+TEST_F(HttpTlsTest, RedirectsStayWithinTheSiteAndNeverLeaveHttps) {
     CaFileScope trust(m_certs.authorityFile);
+    HttpSession::forgetCookies();
+    m_tls.server().Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "tlssid=7; Path=/");
+        res.set_redirect(m_tls.url("/secure"), 302);
+    });
+    m_tls.server().Post("/down", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "tlssid=8; Path=/");
+        res.set_redirect(m_plain.url("/secure"), 303);
+    });
+    m_plain.server().Get("/secure", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("in clear", "text/html");
+    });
     HttpSession http;
-    HttpResponse r = http.request(m_plain.url("/go"), HttpMethod::Get);
-    ASSERT_FALSE(r.failed()) << r.error;
-    EXPECT_EQ(r.body.rfind("secure page", 0), 0u) << r.body;
-    EXPECT_EQ(m_tls.requestsTo("/secure").size(), 1u);
+    const HttpResponse within = http.request(m_tls.url("/moved"), HttpMethod::Get);
+    ASSERT_FALSE(within.failed()) << within.error;
+    EXPECT_EQ(within.body, "secure page tlssid=7");
+
+    const HttpResponse down = http.request(m_tls.url("/down"), HttpMethod::Post, "u=a&p=b");
+    EXPECT_TRUE(down.failed());
+    EXPECT_EQ(down.error, "网站跳转到其他地址(" + m_plain.host() + ")，已拒绝");
+    EXPECT_EQ(down.body, "");
+
+    const HttpResponse up = http.request(m_plain.url("/go"), HttpMethod::Get);
+    EXPECT_EQ(up.error, "网站跳转到其他地址(" + m_tls.host() + ")，已拒绝");
+    EXPECT_EQ(m_plain.requestsTo("/secure").size(), 0u);
+    EXPECT_EQ(m_tls.requestsTo("/secure").size(), 1u);  // the redirect within https only
+    HttpSession::forgetCookies();
 }
 
 TEST_F(HttpTlsTest, RefusesACertificateNoTrustedAuthoritySigned) {

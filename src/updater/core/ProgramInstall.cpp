@@ -1,5 +1,7 @@
 #include "updater/core/ProgramInstall.h"
 
+#include "core/Text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -118,7 +120,7 @@ InstallResult installProgram(UpdateNet& net, const std::string& url, const fs::p
         result.why = stopped;
     } else if (!answered(response)) {
         result.why = "下载失败（" +
-                     (response.failed() ? response.error
+                     (response.failed() ? printableText(response.error)
                                         : "HTTP " + std::to_string(response.status)) +
                      "）";
     } else if (!signatureMatches(expected, hash.finish())) {

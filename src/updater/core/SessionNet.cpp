@@ -8,7 +8,6 @@ HttpLimits SessionNet::pageLimits() {
     limits.lowSpeedSeconds = 10;
     limits.totalTimeoutMs = 20000;
     limits.maxBodyBytes = kMaxPageBytes;
-    limits.keepHttps = true;
     return limits;
 }
 
@@ -17,7 +16,6 @@ HttpLimits SessionNet::downloadLimits() {
     limits.connectTimeoutMs = 5000;
     limits.lowSpeedSeconds = 15;     // a stalled download ends after 15 s
     limits.totalTimeoutMs = 600000;  // a slow but moving one may take ten minutes
-    limits.keepHttps = true;
     return limits;
 }
 

@@ -20,8 +20,10 @@ std::string keptLine(const std::string& label, const std::string& why) {
     return "文件[" + label + "]未更新，保留原文件：" + why + "\r\n";
 }
 
+// The reason names the server as config.ini gives it: printable before the window shows it.
 std::string httpFailure(const HttpResponse& response) {
-    return response.failed() ? response.error : "HTTP " + std::to_string(response.status);
+    return response.failed() ? printableText(response.error)
+                             : "HTTP " + std::to_string(response.status);
 }
 
 // What a run needs for each file.

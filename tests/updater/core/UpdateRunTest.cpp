@@ -3,6 +3,7 @@
 #include "FakeUpdateNet.h"
 #include "ReleaseKey.h"
 #include "TempDir.h"
+#include "core/DefaultConfig.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
@@ -154,6 +155,23 @@ TEST_F(UpdateRunTest, AnOlderSignedReleaseIsNeverInstalled) {
     EXPECT_TRUE(logHas("网络版本不比本地版本新，不更新，直接进入程序...\r\n")) << m_observer.log;
     EXPECT_EQ(file("Brennix"), "old brennix");
     EXPECT_EQ(file("sever.ini"), "old sever");
+}
+
+// A fresh folder gets the shipped settings, and with them this build's version: a signed
+// release older than the build is never installed there, as on any other folder.
+TEST_F(UpdateRunTest, AFreshFolderKnowsItsVersionAndTakesNoOlderRelease) {
+    ASSERT_EQ(installDefaultConfig(m_dir.path(), fs::path(BRENNIX_BIN_DIR) / kDefaultConfigName),
+              DefaultConfig::Installed);
+    const std::string local = readUpdateConfig(m_dir.path(), m_dir.path()).localVersion;
+    ASSERT_EQ(local, BRENNIX_VERSION);
+    m_net.serve(url("/pay/banben.asp"), "v0.9=");
+    for (const char* path : {"/pay/updata/Brennix.exe", "/pay/updata/Lintaro.exe",
+                             "/pay/updata/set.txt", "/pay/updata/sever.txt"})
+        publish(path, "release 0.9", "0.9");
+    EXPECT_EQ(run(config(local)), UpdateOutcome::UpToDate);
+    EXPECT_EQ(m_net.asked(), std::vector<std::string>{url("/pay/banben.asp")});
+    EXPECT_EQ(file("Brennix"), "old brennix");
+    EXPECT_EQ(version(), BRENNIX_VERSION);
 }
 
 TEST_F(UpdateRunTest, AnEmptyLocalVersionRunsTheFullUpdateAndNotesTheVersion) {

@@ -192,6 +192,26 @@ TEST_F(StartChainTest, QuilletUpdatesFromALocalServerAndStartsTheNewBrennix) {
     EXPECT_FALSE(fs::exists(m_dir / "old-started"));
 }
 
+// A fresh folder holds only the shipped settings (here with an update server and key, as a
+// distributor may ship them). Quillet first gives it its config.ini, whose version is this
+// build's, so an older release is no update.
+TEST_F(StartChainTest, QuilletOnAFreshFolderTakesNoOlderRelease) {
+    install("Quillet");
+    installStandIn("Brennix", "old-started");
+    installStandIn("Lintaro", "unused");
+    writeFileAtomically(m_dir / "config.default.ini",
+                        file("config.default.ini") + "updateserver=" + m_server.host() +
+                            "\r\nupdatekey=" + m_key + "\r\n");
+    ASSERT_FALSE(fs::exists(m_dir / "config.ini"));
+    publish("/pay/banben.asp", "v0.9=", false);
+    runQuillet();
+    EXPECT_EQ(readIniValue(m_dir / "config.ini", "setting", "version"), BRENNIX_VERSION);
+    EXPECT_TRUE(eventually([&] { return fs::exists(m_dir / "old-started"); }));
+    EXPECT_EQ(file("Brennix"), standIn("old-started"));
+    ASSERT_EQ(m_server.requests().size(), 1u);  // the version page, nothing else
+    EXPECT_EQ(m_server.requests()[0].path, "/pay/banben.asp");
+}
+
 TEST_F(StartChainTest, ABadSignatureKeepsAndStartsTheOldBrennix) {
     installRelease1();
     publish("/pay/banben.asp", "v2.0=");
