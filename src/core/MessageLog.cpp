@@ -36,6 +36,7 @@ std::size_t paneLinesOf(const std::string& text) {
 }  // namespace
 
 void MessageLog::log(std::string&& text, int colour) {
+    m_progressLast = false;
     m_paneLines += paneLinesOf(text);
     m_lines.push_back({m_clock(), colour, std::move(text)});
     lineAdded.emit(m_lines.back());
@@ -45,7 +46,23 @@ void MessageLog::log(std::string&& text, int colour) {
     LogLine notice{m_lines.back().time, colour, "消息日志超过500行自动清空"};
     m_lines.assign(1, std::move(notice));
     m_paneLines = 1;
+    ++m_resets;
     reset.emit(m_lines.back());
+}
+
+void MessageLog::logProgress(std::string text, int colour) {
+    if (!m_progressLast || m_lines.empty()) {
+        const std::size_t resets = m_resets;
+        log(std::move(text), colour);
+        m_progressLast = resets == m_resets;  // not when the line started the pane over
+        return;
+    }
+    LogLine& last = m_lines.back();
+    m_paneLines = m_paneLines - paneLinesOf(last.text) + paneLinesOf(text);
+    last = {m_clock(), colour, std::move(text)};
+    LogLine told = last;
+    told.replacesPrevious = true;
+    lineAdded.emit(told);
 }
 
 }  // namespace brennix

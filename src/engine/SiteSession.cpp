@@ -157,7 +157,7 @@ void SiteSession::requestHistoryPage(int page) {
 bool SiteSession::applyHistoryPage(const HistoryPageOutcome& outcome) {
     const HistoryPage& page = outcome.result;
     MessageLog& log = m_engine.log();
-    log.log("正在下载第" + std::to_string(outcome.page) + "页数据...", colour::kRed);
+    log.logProgress("正在下载第" + std::to_string(outcome.page) + "页数据...", colour::kRed);
     if (!page.error.empty())
         log.log("第" + std::to_string(outcome.page) + "页数据下载失败: " + page.error,
                 colour::kRed);
@@ -417,6 +417,30 @@ void SiteSession::endLogin() {
     loginEndedSignal.emit();
 }
 
+void SiteSession::leaveGame() {
+    ++m_captchaSerial;  // a picture still on its way belongs to the game left
+    m_loginRunning = false;
+    m_historyPages = 0;
+    m_collected.clear();
+    m_pcRoundId.clear();
+    m_pcRoundTime.clear();
+    m_record = {};
+    m_jumpIssue = m_loggedJumpIssue = 0;
+    m_ignoredCountdown.clear();
+    m_silentPolls = m_failedPolls = m_loginlessPolls = 0;
+    m_loginEnded = false;
+    m_pausedAutoBet.clear();
+    m_openBets.clear();
+    m_loginDrawn = 0;
+    m_loginPolled = false;
+    m_settledIssues.clear();
+    m_filling = false;
+    m_heldPoll.reset();
+    m_betMomentIssue.clear();
+    m_autoSentIssue.clear();
+    m_unsentIssue = 0;
+}
+
 // A login after the session ended keeps the history and its bets: the next poll fills the
 // draws missed meanwhile and settles the open bets.
 void SiteSession::resumeLogin() {
@@ -496,7 +520,10 @@ bool SiteSession::allowBetMoment() {
     if (m_engine.isTestGame()) return true;
     const std::string issue = nextIssue();
     if (issue == m_autoSentIssue) {
-        m_engine.log().log("第" + issue + "期已经投注,不再重复投注", colour::kGrey);
+        const bool unsent = readWhole(issue) == m_unsentIssue;
+        m_engine.log().log("第" + issue + (unsent ? "期投注未发送，本期不再投注"
+                                                  : "期已经投注,不再重复投注"),
+                           colour::kGrey);
         return false;
     }
     if (!m_openBets.empty() && m_openBets.begin()->first < readWhole(issue)) {
@@ -533,6 +560,7 @@ void SiteSession::applySubmit(const SubmitOutcome& outcome) {
     const std::string reason = result.error.empty() ? std::string() : ": " + result.error;
     if (!result.requestMade) {
         m_openBets.erase(readWhole(issue));
+        m_unsentIssue = readWhole(issue);
         const std::string line = "第" + issue + "期投注未发送" + reason;
         m_engine.log().log(line, colour::kRed);
         m_engine.events.emit({EngineEventKind::BetNotSent, line});

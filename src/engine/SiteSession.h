@@ -63,6 +63,10 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     // The site answered without the session: polling and automatic betting pause until
     // the user logs in again.
     bool loginEnded() const { return m_loginEnded; }
+    // Another game was chosen: everything this session knew of the game left goes (its
+    // login, the download, polls, open bets). The host drops the answers of the jobs
+    // still on their way.
+    void leaveGame();
 
     // Job makers and the steps that apply their outcomes (the host-facing calls above use
     // them; tests may call them one by one).
@@ -163,6 +167,7 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     std::optional<PollOutcome> m_heldPoll;  // the newest poll, applied after the fill
     std::string m_betMomentIssue;  // the issue of the latest automatic bet moment
     std::string m_autoSentIssue;   // the issue the automatic loop has bet on
+    long long m_unsentIssue = 0;   // the latest issue whose bet could not be sent
 };
 
 int localYear();
