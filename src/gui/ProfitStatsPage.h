@@ -42,6 +42,7 @@ class ProfitStatsPage : public QWidget {
   private:
     QWidget* buildContents();
     void onBetRecorded(const SettledBet& bet);
+    void noteJournalWritten();
     void showFigures();
     void showLastBets();
 

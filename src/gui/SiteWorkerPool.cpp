@@ -29,8 +29,10 @@ void SiteWorkerPool::run(SiteJob job) {
     if (poll) ++m_pollsRunning;
     // A login answer applies only while no give-up came after the login was sent.
     const int loginSerial = job.kind == SiteJobKind::Login ? m_loginSerial : -1;
+    const int generation = m_generation;
     HttpFactory factory = m_httpFactory;
-    QThread* thread = QThread::create([this, factory, job = std::move(job), poll, loginSerial] {
+    QThread* thread = QThread::create([this, factory, job = std::move(job), poll, loginSerial,
+                                       generation] {
         std::function<void()> step;
         {
             std::unique_ptr<Http> http = factory();
@@ -38,8 +40,9 @@ void SiteWorkerPool::run(SiteJob job) {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, step, poll, loginSerial] {
+            [this, step, poll, loginSerial, generation] {
                 if (poll) --m_pollsRunning;
+                if (generation != m_generation) return;
                 if (loginSerial >= 0 && loginSerial != m_loginSerial) return;
                 if (step) step();
             },
