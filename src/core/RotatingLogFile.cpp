@@ -13,8 +13,8 @@ std::string localDateText() {
     std::tm local{};
     localtime_r(&now, &local);
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
     return buffer;
 }
 

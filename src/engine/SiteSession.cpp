@@ -521,9 +521,9 @@ bool SiteSession::allowBetMoment() {
     const std::string issue = nextIssue();
     if (issue == m_autoSentIssue) {
         const bool unsent = readWhole(issue) == m_unsentIssue;
-        m_engine.log().log("第" + issue + (unsent ? "期投注未发送，本期不再投注"
-                                                  : "期已经投注,不再重复投注"),
-                           colour::kGrey);
+        m_engine.log().log(
+            "第" + issue + (unsent ? "期投注未发送，本期不再投注" : "期已经投注,不再重复投注"),
+            colour::kGrey);
         return false;
     }
     if (!m_openBets.empty() && m_openBets.begin()->first < readWhole(issue)) {

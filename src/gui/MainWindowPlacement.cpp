@@ -29,11 +29,13 @@ constexpr int kTitleRoom = 30;
 // The window's rectangle brought inside `available` with room for its frame: shrunk where
 // it is larger (never below `least`), then moved in where it sticks out.
 QRect fitted(QRect window, const QRect& available, const QSize& least) {
-    const QRect room = available.adjusted(kFrameRoom / 8, kTitleRoom, -kFrameRoom / 8,
-                                          -(kFrameRoom - kTitleRoom));
+    const QRect room =
+        available.adjusted(kFrameRoom / 8, kTitleRoom, -kFrameRoom / 8, -(kFrameRoom - kTitleRoom));
     window.setSize(window.size().boundedTo(room.size()).expandedTo(least));
-    window.moveLeft(std::max(room.left(), std::min(window.left(), room.right() + 1 - window.width())));
-    window.moveTop(std::max(room.top(), std::min(window.top(), room.bottom() + 1 - window.height())));
+    window.moveLeft(
+        std::max(room.left(), std::min(window.left(), room.right() + 1 - window.width())));
+    window.moveTop(
+        std::max(room.top(), std::min(window.top(), room.bottom() + 1 - window.height())));
     return window;
 }
 
@@ -51,7 +53,8 @@ QWidget* scrolledPage(QWidget* page) {
 void MainWindow::placeOnScreen() {
     const std::string saved =
         readIniValue(m_engine->programDir() / kWindowFile, kWindowSection, kGeometryKey);
-    if (!saved.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)))) {
+    if (!saved.empty() &&
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)))) {
         if (isMaximized() || isFullScreen()) return;  // the screen sets the size
         QScreen* shown = QGuiApplication::screenAt(geometry().center());
         if (!shown) shown = screen();

@@ -165,8 +165,8 @@ void MainWindow::connectSite() {
     }));
     m_subscriptions.push_back(session.historyFinished.connect([this] { onHistoryFinished(); }));
     m_subscriptions.push_back(session.loginEndedSignal.connect([this] { onLoginEnded(); }));
-    m_subscriptions.push_back(session.siteStoppedAnswering.connect(
-        [this] { showSiteState("无响应", true); }));
+    m_subscriptions.push_back(
+        session.siteStoppedAnswering.connect([this] { showSiteState("无响应", true); }));
     m_subscriptions.push_back(
         session.siteAnsweringAgain.connect([this] { showSiteState("正常", false); }));
 }

@@ -73,8 +73,7 @@ SweepPanel::SweepPanel(Engine& engine, std::function<BacktestOptions()> options,
     for (int i = 0; i < kKeys; ++i) {
         auto* box = new QComboBox(this);
         box->addItem(QStringLiteral("(不扫描)"), QString());
-        for (const auto& [key, caption] : sweepableKeys())
-            box->addItem(text(caption), text(key));
+        for (const auto& [key, caption] : sweepableKeys()) box->addItem(text(caption), text(key));
         m_keys[static_cast<std::size_t>(i)] = box;
         m_values[static_cast<std::size_t>(i)] = new QLineEdit(this);
         m_values[static_cast<std::size_t>(i)]->setPlaceholderText(QStringLiteral("值1,值2,..."));
@@ -155,7 +154,8 @@ bool SweepPanel::readGrid(std::vector<SweepKey>& grid) {
                 problem = QStringLiteral("“%1”的值“%2”不能用").arg(caption(key), text(value));
         grid.push_back(std::move(parsed));
     }
-    if (problem.isEmpty() && grid.empty()) problem = QStringLiteral("请至少选择一个设置并填写它的值");
+    if (problem.isEmpty() && grid.empty())
+        problem = QStringLiteral("请至少选择一个设置并填写它的值");
     if (problem.isEmpty() && !checkSweepGrid(grid, unused))
         problem = QStringLiteral("组合超过%1组").arg(kMaxSweepCombinations);
     if (problem.isEmpty()) return true;

@@ -71,10 +71,10 @@ struct TwoSites {
     ScriptedPrompter* prompter = nullptr;
 
     TwoSites()
-        : kuaiLeZhuan(brennix::test::startFake(*brennix::test::menuItem("klzxy28", "luck"),
-                                               folder.path())),
-          deSheng(brennix::test::startFake(*brennix::test::menuItem("dswbj28", "4"),
-                                           folder.path())) {
+        : kuaiLeZhuan(
+              brennix::test::startFake(*brennix::test::menuItem("klzxy28", "luck"), folder.path())),
+          deSheng(
+              brennix::test::startFake(*brennix::test::menuItem("dswbj28", "4"), folder.path())) {
         // Test rounds of 12 seconds, bets 6 to 9 seconds before a draw.
         const brennix::test::SettingList quick = {{"qz28", "12"}, {"tzsj", "6-9"}};
         brennix::test::writeSiteFolder(folder.path(), "快乐赚", kuaiLeZhuan->host(), quick);

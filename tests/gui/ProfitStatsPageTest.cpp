@@ -178,7 +178,8 @@ QStringList tickLabels(const QValueAxis* axis) {
     QStringList labels;
     const double step = axis->tickInterval();
     if (step <= 0) return labels;
-    const double first = axis->tickAnchor() + std::ceil((axis->min() - axis->tickAnchor()) / step) * step;
+    const double first =
+        axis->tickAnchor() + std::ceil((axis->min() - axis->tickAnchor()) / step) * step;
     for (double at = first; at <= axis->max() + 1e-9 && labels.size() < 100; at += step)
         labels << QString::asprintf("%.0f", at);
     return labels;

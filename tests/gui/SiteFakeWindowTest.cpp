@@ -210,7 +210,8 @@ void SiteFakeWindowTest::theStatusBarShowsTheSitesState() {
     QCOMPARE(state->text(), QStringLiteral("网站状态:正常"));
 
     fake.site().failRequests(1000000);
-    QVERIFY(tickUntil(w, 8 * 6, [&] { return state->text() == QStringLiteral("网站状态:无响应"); }));
+    QVERIFY(
+        tickUntil(w, 8 * 6, [&] { return state->text() == QStringLiteral("网站状态:无响应"); }));
     QCOMPARE(logCount(e, "网站没有响应"), 1);
     fake.site().failRequests(0);
     QVERIFY(tickUntil(w, 8 * 3, [&] { return state->text() == QStringLiteral("网站状态:正常"); }));

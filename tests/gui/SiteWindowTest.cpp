@@ -6,8 +6,8 @@
 #include "../sites/RecordedHttp.h"
 #include "GuiTestSupport.h"
 #include "LoginBar.h"
-#include "MessageLogView.h"
 #include "MainWindow.h"
+#include "MessageLogView.h"
 #include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "core/IniFile.h"
@@ -18,10 +18,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace brennix;

@@ -137,7 +137,8 @@ class SweepPanelTest : public QObject {
         chooseKey(panel, 0, QStringLiteral("shfb"), QStringLiteral("1,abc"));
         panel.start();
         QVERIFY(!panel.isRunning());
-        QCOMPARE(panel.messageLabel()->text(), QStringLiteral("无法扫描：“输后翻倍”的值“abc”不能用"));
+        QCOMPARE(panel.messageLabel()->text(),
+                 QStringLiteral("无法扫描：“输后翻倍”的值“abc”不能用"));
         // The same setting twice, or one without values, is named by its caption too.
         chooseKey(panel, 0, QStringLiteral("shfb"), QStringLiteral("1,2"));
         chooseKey(panel, 1, QStringLiteral("shfb"), QStringLiteral("3"));
@@ -145,7 +146,8 @@ class SweepPanelTest : public QObject {
         QCOMPARE(panel.messageLabel()->text(), QStringLiteral("无法扫描：“输后翻倍”选了两次"));
         chooseKey(panel, 1, QStringLiteral("gjy"), QString());
         panel.start();
-        QCOMPARE(panel.messageLabel()->text(), QStringLiteral("无法扫描：请填写“翻倍次数上限”的值"));
+        QCOMPARE(panel.messageLabel()->text(),
+                 QStringLiteral("无法扫描：请填写“翻倍次数上限”的值"));
         QVERIFY(!panel.isRunning());
     }
 
