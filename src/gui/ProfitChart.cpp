@@ -21,7 +21,7 @@ namespace brennix::gui {
 namespace {
 
 // About this many intervals between the ticks of an axis.
-constexpr int kTicks = 6;
+constexpr int kTicks = 8;
 // What an empty chart shows: the first ten bets, a hundred coins either way.
 constexpr double kEmptyRight = 10, kEmptyLow = -100, kEmptyHigh = 100;
 // The smallest span a zoom shows, two bets or two coins: at least two whole ticks.
