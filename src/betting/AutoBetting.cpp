@@ -41,6 +41,14 @@ void AutoBetting::stopAutoBetting() {
     m_c.cycle.setAutoBetCaption(kAutoBetOff);
 }
 
+void AutoBetting::leaveGame() {
+    if (!m_startEnabled || m_c.cycle.isAutoBetting()) stopAutoBetting();
+    m_testBetAmounts.fill(0);
+    m_sentBets.clear();
+    m_remainderIssue.clear();
+    m_computationWaits = false;
+}
+
 std::vector<MenuEntry> AutoBetting::multiplierMenu() const {
     return {
         {"修改当前倍数", false, false, {"修改当前倍数", "输入当前倍数", "1", true, 1}},

@@ -85,6 +85,9 @@ class AutoBetting {
     // Automatic betting stops until the user presses "开始" again (which is enabled again).
     void pauseAutoBetting();
     bool startEnabled() const { return m_startEnabled; }
+    // Another game was chosen: automatic betting stops (when it runs) and the bets of the
+    // game left that wait for their draw or their stakes are forgotten.
+    void leaveGame();
 
     // The menu "参数右键".
     std::vector<MenuEntry> multiplierMenu() const;

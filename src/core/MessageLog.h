@@ -29,6 +29,9 @@ struct LogLine {
     std::string time;  // "HH:MM:SS"
     int colour = 0;
     std::string text;
+    // Set only as lineAdded tells it: the line takes the place of the pane's last line (a
+    // progress line that updates); a stream of the log still writes it as a line of its own.
+    bool replacesPrevious = false;
 };
 
 class MessageLog {
@@ -45,6 +48,10 @@ class MessageLog {
     // reset tells the notice.
     void log(const std::string& text, int colour) { log(std::string(text), colour); }
     void log(std::string&& text, int colour);
+    // A progress message (the page a download has reached): while the pane's last line is
+    // one as well, it takes that line's place, so a long download shows one line that
+    // updates instead of pushing the pane towards its reset.
+    void logProgress(std::string text, int colour);
     const std::vector<LogLine>& lines() const { return m_lines; }
     void setClock(Clock clock);
 
@@ -54,6 +61,8 @@ class MessageLog {
   private:
     Clock m_clock;
     std::vector<LogLine> m_lines;
+    bool m_progressLast = false;  // the pane's last line is a progress message
+    std::size_t m_resets = 0;
 };
 
 std::string localTimeText();  // "HH:MM:SS" of now

@@ -31,6 +31,14 @@ RoundCycle::RoundCycle(RoundParameters& parameters, const Settings& settings, St
       m_log(log),
       m_random(random) {}
 
+void RoundCycle::stop() {
+    m_running = false;
+    m_pollRunning = false;
+    m_pollWaitTicks = 0;
+    ++m_pollSerial;
+    m_countdownCaption.assign(1, '0');
+}
+
 void RoundCycle::setAutoBetCaption(std::string caption) {
     if (m_autoBetCaption == caption) return;
     m_autoBetCaption = std::move(caption);

@@ -51,6 +51,9 @@ class RoundCycle {
     // The timers run from the end of the first history load.
     void start() { m_running = true; }
     bool running() const { return m_running; }
+    // Another game was chosen: no countdown and no poll until the next history load starts
+    // the cycle again, and the end of a poll still on its way is no longer awaited.
+    void stop();
 
     // The caption of "自动投注时间": "暂停" (off) or the bet moment in seconds.
     const std::string& autoBetCaption() const { return m_autoBetCaption; }

@@ -25,4 +25,16 @@ void selectGame(Engine& engine, const GameChoice& choice) {
     engine.setSiteHost(host);
 }
 
+void leaveGame(Engine& engine) {
+    engine.autoBetting().leaveGame();
+    engine.roundCycle().stop();
+    engine.roundParameters().setValue(param::Countdown, "0");
+    engine.board().clearBoard();
+    engine.siteSession().leaveGame();
+    StatusBar& bar = engine.statusBar();
+    bar.setAccount("");
+    bar.setBalance("");
+    bar.setCountdown("0");
+}
+
 }  // namespace brennix

@@ -12,4 +12,10 @@ class Engine;
 // SiteHost.
 void selectGame(Engine& engine, const GameChoice& choice);
 
+// Before a game of the menu is chosen: automatic betting stops, the round waits for the next
+// history load, the board is emptied and the session of the game left is forgotten, with
+// its account and balance in the status bar. The history keeps its rows: the next
+// download inserts its draws on top of them.
+void leaveGame(Engine& engine);
+
 }  // namespace brennix

@@ -158,7 +158,7 @@ void SiteSession::requestHistoryPage(int page) {
 bool SiteSession::applyHistoryPage(const HistoryPageOutcome& outcome) {
     const HistoryPage& page = outcome.result;
     MessageLog& log = m_engine.log();
-    log.log("正在下载第" + std::to_string(outcome.page) + "页数据...", colour::kRed);
+    log.logProgress("正在下载第" + std::to_string(outcome.page) + "页数据...", colour::kRed);
     if (!page.error.empty())
         log.log("第" + std::to_string(outcome.page) + "页数据下载失败: " + page.error,
                 colour::kRed);
@@ -434,6 +434,31 @@ void SiteSession::endLogin() {
         m_engine.log().log("自动投注已暂停,重新登陆后继续", colour::kRed);
     }
     loginEndedSignal.emit();
+}
+
+void SiteSession::leaveGame() {
+    ++m_captchaSerial;  // a picture still on its way belongs to the game left
+    m_loginRunning = false;
+    m_historyPages = 0;
+    m_collected.clear();
+    m_pcRoundId.clear();
+    m_pcRoundTime.clear();
+    m_record = {};
+    m_loggedJumpIssue = 0;
+    m_confirmingFar = false;
+    m_ignoredCountdown.clear();
+    m_silentPolls = m_failedPolls = m_loginlessPolls = 0;
+    m_loginEnded = false;
+    m_pausedAutoBet.clear();
+    m_loginDrawn = 0;
+    m_loginPolled = false;
+    m_filling = false;
+    m_heldPoll.reset();
+    m_betMomentIssue.clear();
+    m_autoSentIssue.clear();
+    // The ledger keeps the bets of the game left (bets-open.csv): they settle when that game
+    // is logged in again. The balance of that game says nothing of the next one.
+    m_balance = TrustedBalance();
 }
 
 // A login after the session ended keeps the history and its bets: the next poll fills the

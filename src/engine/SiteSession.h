@@ -64,6 +64,10 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     // The site answered without the session: polling and automatic betting pause until
     // the user logs in again.
     bool loginEnded() const { return m_loginEnded; }
+    // Another game was chosen: everything this session knew of the game left goes (its
+    // login, the download, polls, open bets). The host drops the answers of the jobs
+    // still on their way.
+    void leaveGame();
 
     // Job makers and the steps that apply their outcomes (the host-facing calls above use
     // them; tests may call them one by one).

@@ -11,6 +11,7 @@
 #include "OutsideView.h"
 #include "ProfitStatsPage.h"
 #include "Prompter.h"
+#include "ScriptFolderWatcher.h"
 #include "SearchWindow.h"
 #include "SiteWorkerPool.h"
 #include "SumAnnouncer.h"
@@ -55,6 +56,10 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Brennix"));
     setWindowIcon(brennixIcon());
     setFont(chineseFont(9));
+    // The log file follows the log from the first line on (the engine's start-up included).
+    m_logFile = std::make_unique<RotatingLogFile>(m_engine->programDir() / kLogFileName);
+    m_logFile->attach(m_engine->log());
+    if (!m_logFile->problem().empty()) m_engine->log().log(m_logFile->problem(), colour::kRed);
     m_notifier = std::make_unique<DesktopNotifier>(*m_engine);
     m_tray = new TrayIcon(*m_engine,
                           {[this] { toggleVisibility(); }, [this] { stopAutoBetting(); },
@@ -114,12 +119,14 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenus();
     buildStatusBar();
     connectEngine();
+    m_scriptWatcher = new ScriptFolderWatcher(*m_engine, this);
     startUp();
     placeOnScreen();
 }
 
 // The views go before the engine they show.
 MainWindow::~MainWindow() {
+    delete m_scriptWatcher;
     delete m_outside;
     delete m_searchWindow;
     m_engine->siteSession().setWorkers(nullptr);
@@ -233,6 +240,19 @@ void MainWindow::buildStatusBar() {
         m_statusFields[static_cast<std::size_t>(i)] = label;
         statusBar()->addWidget(label);
     }
+    m_siteState = new QLabel;
+    m_siteState->setObjectName(QStringLiteral("网站状态"));
+    m_siteState->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(m_siteState);
+    m_siteState->hide();
+}
+
+// Shown while a site game is logged in, and red while the site is in trouble.
+void MainWindow::showSiteState(const char* state, bool trouble) {
+    m_siteState->setText(QStringLiteral("网站状态:") + QString::fromUtf8(state));
+    m_siteState->setStyleSheet(trouble ? QStringLiteral("color: #c00000; font-weight: bold")
+                                       : QString());
+    m_siteState->show();
 }
 
 void MainWindow::showStatusField(int index) {
@@ -386,10 +406,16 @@ void MainWindow::stopAutoBetting() {
     showAutoBetState();
 }
 
+// The button that becomes usable takes the focus from the one that does not, before that
+// one is disabled: Qt would otherwise hand the focus on to the next edit box, with its
+// text selected for the next key to replace.
 void MainWindow::showAutoBetState() {
     const bool startEnabled = m_engine->autoBetting().startEnabled();
-    m_autoBetPage->startButton()->setEnabled(startEnabled);
-    m_autoBetPage->stopButton()->setEnabled(!startEnabled);
+    QPushButton* usable = startEnabled ? m_autoBetPage->startButton() : m_autoBetPage->stopButton();
+    QPushButton* other = startEnabled ? m_autoBetPage->stopButton() : m_autoBetPage->startButton();
+    usable->setEnabled(true);
+    if (other->hasFocus()) usable->setFocus(Qt::OtherFocusReason);
+    other->setEnabled(false);
     m_autoBetPage->autoBetCaption()->setText(
         QString::fromStdString(m_engine->roundCycle().autoBetCaption()));
 }

@@ -2,6 +2,7 @@
 // The Brennix main window: a view of the engine. The host side of the round cycle lives
 // here too: the one-second countdown timer and the eight-second poll timer.
 
+#include "core/RotatingLogFile.h"
 #include "engine/Engine.h"
 #include "sites/GameCatalogue.h"
 
@@ -31,6 +32,7 @@ class TrayIcon;
 class AdvancedPage;
 class GlobalHotKeys;
 class AutoBetPage;
+class ScriptFolderWatcher;
 class ScriptPanel;
 class SearchWindow;
 class TemplatePanel;
@@ -104,6 +106,8 @@ class MainWindow : public QMainWindow {
     QLabel* statusField(int index) const {
         return m_statusFields.at(static_cast<std::size_t>(index));
     }
+    // The site's state after "网站状态:" (正常, 无响应, 需重新登陆); hidden without a site.
+    QLabel* siteStateLabel() const { return m_siteState; }
     bool loginBarShown() const;
     void openHotTailChart();  // "百期热尾分析"
     void openSearchWindow();  // "算法搜索"
@@ -128,7 +132,10 @@ class MainWindow : public QMainWindow {
     void buildMenus();
     void placeOnScreen();  // the size and place the user gave it, else one that fits
     void rememberPlace();
+    void leaveCurrentGame();
+    void chooseTestGame();
     void chooseSiteGame(const GameChoice& game);
+    void showSiteState(const char* state, bool trouble);
     static std::string missingAddressText(const GameChoice& game);
     void loginToSite();
     void showLoginWaiting();
@@ -198,6 +205,9 @@ class MainWindow : public QMainWindow {
     ProfitStatsPage* m_statsPage = nullptr;
     SearchWindow* m_searchWindow = nullptr;
     std::array<QLabel*, StatusBar::kFields> m_statusFields{};
+    QLabel* m_siteState = nullptr;
+    std::unique_ptr<RotatingLogFile> m_logFile;  // brennix.log in the program folder
+    ScriptFolderWatcher* m_scriptWatcher = nullptr;
     SumAnnouncer* m_announcer = nullptr;
     SiteWorkerPool* m_siteWorkers = nullptr;
     OutsideView* m_outside = nullptr;  // odds timer, network clock, relief tools

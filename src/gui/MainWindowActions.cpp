@@ -42,10 +42,7 @@ void MainWindow::buildMenus() {
 void MainWindow::buildGameMenu(QMenu* menu) {
     menu->addAction(QString::fromUtf8(kServerFileItem), this, &MainWindow::openServerFile);
     menu->addSeparator();
-    menu->addAction(QString::fromUtf8(kTestGameItem), this, [this] {
-        m_engine->setGameId(kTestGameId);
-        m_loginBar->loginButton()->setEnabled(true);  // the test game needs no address
-    });
+    menu->addAction(QString::fromUtf8(kTestGameItem), this, &MainWindow::chooseTestGame);
     menu->addSeparator();
     QMenu* subMenu = nullptr;
     std::string subTitle;

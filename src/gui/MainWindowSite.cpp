@@ -20,12 +20,43 @@
 
 namespace brennix::gui {
 
+// Whatever ran before, a game choice starts over at the login bar: automatic betting stops,
+// the timers wait for the next history, and the answers still on their way from the game
+// left are dropped when they come. The history keeps its rows.
+void MainWindow::leaveCurrentGame() {
+    m_countdownTimer->stop();
+    m_pollTimer->stop();
+    m_loginClock->stop();
+    m_loginBar->hideWaiting();
+    m_siteWorkers->dropAnswers();
+    leaveGame(*m_engine);
+    showAutoBetState();
+    m_loadingHistory = false;
+    m_progressPanel->hide();
+    m_topBars->setCurrentIndex(0);
+    m_countdownLabel->setText(QStringLiteral("0"));
+    CaptchaPicture* picture = m_loginBar->picture();
+    picture->clear();
+    picture->setFixedSize(70, 28);
+    m_loginBar->captcha()->clear();
+    m_loginBar->captcha()->setEnabled(true);
+    m_loginBar->loginButton()->setEnabled(true);
+    m_gameMenu->menuAction()->setEnabled(true);
+    m_siteState->hide();
+}
+
+// "游戏模式测试": the test game needs no address and no captcha; "登陆" makes its history.
+void MainWindow::chooseTestGame() {
+    leaveCurrentGame();
+    m_siteGame = nullptr;
+    m_engine->setGameId(kTestGameId);
+}
+
 void MainWindow::chooseSiteGame(const GameChoice& game) {
+    leaveCurrentGame();
     selectGame(*m_engine, game);
     m_siteGame = &game;
     CaptchaPicture* picture = m_loginBar->picture();
-    picture->clear();
-    m_loginBar->captcha()->setEnabled(true);
     if (game.captcha == CaptchaSource::NoCode)
         m_loginBar->captcha()->setText(QStringLiteral("无码"));
     if (game.resizeCaptcha) picture->setFixedSize(60, 20);
@@ -108,6 +139,10 @@ void MainWindow::connectSite() {
     m_loginClock->setInterval(1000);
     connect(m_loginClock, &QTimer::timeout, this, &MainWindow::showLoginWaiting);
     connect(m_loginBar->giveUpButton(), &QPushButton::clicked, this, &MainWindow::giveUpLogin);
+    // Enter in the captcha box, the last one typed, logs in as the button does.
+    connect(m_loginBar->captcha(), &QLineEdit::returnPressed, this, [this] {
+        if (m_loginBar->loginButton()->isEnabled()) login();
+    });
     m_subscriptions.push_back(session.captchaShown.connect(
         [this](const std::string& bytes) { m_loginBar->picture()->showBytes(bytes); }));
     m_subscriptions.push_back(session.messageBox.connect([this](const std::string& text) {
@@ -116,7 +151,10 @@ void MainWindow::connectSite() {
     m_subscriptions.push_back(session.loginFinished.connect([this](bool ok) {
         m_loginClock->stop();
         m_loginBar->hideWaiting();
-        if (ok) return;
+        if (ok) {
+            showSiteState("正常", false);
+            return;
+        }
         m_loginBar->loginButton()->setEnabled(true);
         m_gameMenu->menuAction()->setEnabled(true);
     }));
@@ -127,11 +165,16 @@ void MainWindow::connectSite() {
     }));
     m_subscriptions.push_back(session.historyFinished.connect([this] { onHistoryFinished(); }));
     m_subscriptions.push_back(session.loginEndedSignal.connect([this] { onLoginEnded(); }));
+    m_subscriptions.push_back(
+        session.siteStoppedAnswering.connect([this] { showSiteState("无响应", true); }));
+    m_subscriptions.push_back(
+        session.siteAnsweringAgain.connect([this] { showSiteState("正常", false); }));
 }
 
 // The site forgot the session: the login bar comes back with a fresh captcha, and logging
 // in again resumes the round where it stopped.
 void MainWindow::onLoginEnded() {
+    showSiteState("需重新登陆", true);
     m_topBars->setCurrentIndex(0);
     m_loginBar->captcha()->clear();
     m_loginBar->loginButton()->setEnabled(true);

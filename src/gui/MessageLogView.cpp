@@ -18,11 +18,17 @@ MessageLogView::MessageLogView(MessageLog& log, QWidget* parent) : QPlainTextEdi
 }
 
 // The time stamp keeps the format in effect at the end of the pane (the previous line's
-// colour); the text gets its own colour.
+// colour); the text gets its own colour. A progress line that updates takes the last
+// line's place.
 void MessageLogView::append(const LogLine& line) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    if (!document()->isEmpty()) cursor.insertBlock();
+    if (line.replacesPrevious) {
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else if (!document()->isEmpty()) {
+        cursor.insertBlock();
+    }
     cursor.insertText(QStringLiteral("[%1] ").arg(QString::fromStdString(line.time)));
     QTextCharFormat format;
     format.setForeground(windowsColour(line.colour));

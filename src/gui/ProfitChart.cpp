@@ -6,8 +6,10 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QToolTip>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -17,6 +19,46 @@
 
 namespace brennix::gui {
 namespace {
+
+// About this many intervals between the ticks of an axis.
+constexpr int kTicks = 8;
+// What an empty chart shows: the first ten bets, a hundred coins either way.
+constexpr double kEmptyRight = 10, kEmptyLow = -100, kEmptyHigh = 100;
+// The smallest span a zoom shows, two bets or two coins: at least two whole ticks.
+constexpr double kLeastSpan = 2;
+// A press and release closer than this (pixels) is a click, not a rubber band.
+constexpr int kLeastDrag = 4;
+
+// A round step for about kTicks intervals over `span`: 1, 2 or 5 times a power of ten, and
+// at least 1, so that ticks fall on whole numbers and no two show the same label.
+double roundStep(double span) {
+    const double raw = std::max(span / kTicks, 1.0);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (factor * power >= raw * (1 - 1e-9)) return factor * power;
+    return 10 * power;
+}
+
+// The range with its round step. Whichever changes first, the axis never holds a long range
+// with a short step meanwhile: it would make (and drop) a label for every tick.
+void setRangeWithRoundTicks(QValueAxis* axis, double low, double high) {
+    const double step = roundStep(high - low);
+    if (step >= axis->tickInterval()) {
+        axis->setTickInterval(step);
+        axis->setRange(low, high);
+    } else {
+        axis->setRange(low, high);
+        axis->setTickInterval(step);
+    }
+}
+
+// [a, b] moved and trimmed to lie inside [low, high], at least `least` wide.
+std::pair<double, double> inside(double a, double b, double low, double high, double least) {
+    const double span = std::max(b - a, least);
+    if (span >= high - low) return {low, high};
+    a = std::clamp(a, low, high - span);
+    return {a, a + span};
+}
 
 QImage crossImage(const QColor& colour) {
     QImage image(13, 13, QImage::Format_ARGB32_Premultiplied);
@@ -39,10 +81,22 @@ ProfitChart::ProfitChart(QWidget* parent)
     m_chart->addAxis(m_y, Qt::AlignLeft);
     m_x->setLabelFormat(QStringLiteral("%d"));
     m_y->setLabelFormat(QStringLiteral("%.0f"));
+    for (QValueAxis* axis : {m_x, m_y}) {
+        axis->setRange(0, 1);
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setTickInterval(1);
+    }
     setChart(m_chart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     setMinimumSize(320, 200);
+    // A zoom by any means (rubber band, wheel, right click) is brought back inside the data
+    // once it has been applied.
+    for (QValueAxis* axis : {m_x, m_y})
+        connect(axis, &QValueAxis::rangeChanged, this, [this] {
+            if (!m_settingRange) QTimer::singleShot(0, this, &ProfitChart::keepInsideData);
+        });
     rescale();
 }
 
@@ -91,7 +145,7 @@ void ProfitChart::setPoints(int line, const QList<QPointF>& points, const QStrin
 void ProfitChart::appendPoint(int line, QPointF point, const QString& tip) {
     m_lines[static_cast<std::size_t>(line)]->append(point);
     m_tips[static_cast<std::size_t>(line)].append(tip);
-    if (!m_chart->isZoomed()) rescale();  // a live point keeps the user's zoom
+    if (!m_zoomed) rescale();  // a live point keeps the user's zoom
 }
 
 QList<QPointF> ProfitChart::points(int line) const {
@@ -131,9 +185,10 @@ void ProfitChart::clearMarkers() {
     m_markers.clear();
 }
 
-// The axes span every point with a little room; an empty chart shows its text instead.
-void ProfitChart::rescale() {
-    double left = 0, right = 1, low = 0, high = 0;
+// Every point with a little room, the values axis widened to its round ticks; an empty chart
+// shows its text over the first bets and a hundred coins either way.
+QRectF ProfitChart::dataRange() const {
+    double left = 0, right = kEmptyRight, low = kEmptyLow, high = kEmptyHigh;
     bool any = false;
     for (const QLineSeries* line : m_lines) {
         for (const QPointF& p : line->points()) {
@@ -148,11 +203,42 @@ void ProfitChart::rescale() {
             high = std::max(high, p.y());
         }
     }
-    if (right <= left) right = left + 1;
-    const double room = std::max(1.0, (high - low) * 0.05);
-    m_x->setRange(left, right);
-    m_y->setRange(std::floor(low - room), std::ceil(high + room));
+    if (any) {
+        right = std::max(right, left + kLeastSpan);
+        const double room = std::max(1.0, (high - low) * 0.05);
+        low -= room;
+        high += room;
+        const double step = roundStep(high - low);
+        low = std::floor(low / step) * step;
+        high = std::ceil(high / step) * step;
+    }
+    return QRectF(QPointF(left, low), QPointF(right, high));
+}
+
+void ProfitChart::showRange(double left, double right, double low, double high) {
+    m_settingRange = true;
+    setRangeWithRoundTicks(m_x, left, right);
+    setRangeWithRoundTicks(m_y, low, high);
+    m_settingRange = false;
+}
+
+void ProfitChart::rescale() {
+    const QRectF all = dataRange();
+    showRange(all.left(), all.right(), all.top(), all.bottom());
+    m_zoomed = false;
+    bool any = false;
+    for (const QLineSeries* line : m_lines) any = any || line->count() > 0;
     m_chart->setTitle(any ? QString() : m_emptyText);
+}
+
+// The shown range stays within the range of every point and never narrower than two bets
+// and two coins; zoomed out as far as that goes, the chart follows new points again.
+void ProfitChart::keepInsideData() {
+    const QRectF all = dataRange();
+    const auto [left, right] = inside(m_x->min(), m_x->max(), all.left(), all.right(), kLeastSpan);
+    const auto [low, high] = inside(m_y->min(), m_y->max(), all.top(), all.bottom(), kLeastSpan);
+    showRange(left, right, low, high);
+    m_zoomed = left > all.left() || right < all.right() || low > all.top() || high < all.bottom();
 }
 
 void ProfitChart::resetZoom() {
@@ -181,6 +267,30 @@ void ProfitChart::showTip(int line, QPointF at, bool entered) {
 
 void ProfitChart::wheelEvent(QWheelEvent* event) {
     m_chart->zoom(event->angleDelta().y() > 0 ? 1.25 : 0.8);
+    event->accept();
+}
+
+void ProfitChart::mousePressEvent(QMouseEvent* event) {
+    m_pressedAt = event->pos();
+    m_rangeAtPress = QRectF(QPointF(m_x->min(), m_y->min()), QPointF(m_x->max(), m_y->max()));
+    QChartView::mousePressEvent(event);
+}
+
+// A click is no rubber band: whatever the view made of it, the range stays as it was.
+void ProfitChart::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = event->button() == Qt::LeftButton &&
+                       (event->pos() - m_pressedAt).manhattanLength() < kLeastDrag;
+    QChartView::mouseReleaseEvent(event);
+    if (!click) return;
+    const QRectF was = m_rangeAtPress;
+    showRange(was.left(), was.right(), was.top(), was.bottom());
+}
+
+// A double click shows every point again; the release that follows it is a click.
+void ProfitChart::mouseDoubleClickEvent(QMouseEvent* event) {
+    resetZoom();
+    m_pressedAt = event->pos();
+    m_rangeAtPress = QRectF(QPointF(m_x->min(), m_y->min()), QPointF(m_x->max(), m_y->max()));
     event->accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one chart of coins over bets (Qt Charts): lines with a tooltip per point on hover,
-// markers, value axes that follow the data, rubber-band and wheel zoom (a right click or
-// "还原" zooms out again). The page "盈亏统计" and the backtest window both draw on it.
+// markers, value axes that follow the data with round ticks (whole bets on x), rubber-band
+// and wheel zoom that never leaves the data (a right click zooms out, a double click shows
+// everything again). The page "盈亏统计" and the backtest window both draw on it.
 
 #include <QChartView>
 #include <QList>
@@ -40,17 +41,28 @@ class ProfitChart : public QChartView {
     void addStretch(QPointF from, QPointF to, const QPen& pen);
     void clearMarkers();
 
+    // Shows every point again ("fit all").
     void resetZoom();
+    // The axes as they are shown now.
+    QValueAxis* xAxis() const { return m_x; }
+    QValueAxis* yAxis() const { return m_y; }
+    // The range that shows every point (what resetZoom shows).
+    QRectF dataRange() const;
     // The tooltip a hover at this point of the line would show.
     QString tipNear(int line, QPointF at) const;
 
   protected:
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     void attach(QXYSeries* series);
     void attachUnlisted(QXYSeries* series);
     void rescale();
+    void keepInsideData();
+    void showRange(double left, double right, double low, double high);
     void showTip(int line, QPointF at, bool entered);
 
     QChart* m_chart;
@@ -60,6 +72,10 @@ class ProfitChart : public QChartView {
     std::vector<QStringList> m_tips;
     std::vector<QXYSeries*> m_markers;
     QString m_emptyText;
+    bool m_settingRange = false;
+    bool m_zoomed = false;  // a part of the data is shown: new points keep the range
+    QPoint m_pressedAt;
+    QRectF m_rangeAtPress;  // x, y: left, low; width, height: the spans
 };
 
 }  // namespace brennix::gui

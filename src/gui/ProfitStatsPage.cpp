@@ -70,7 +70,7 @@ QWidget* ProfitStatsPage::buildContents() {
     m_chart->setEmptyText(QStringLiteral("本次运行还没有结算的投注"));
     m_chart->addLine(QStringLiteral("本次盈亏"), QPen(QColor(0, 90, 200), 2));
     m_chart->addLine(QStringLiteral("期望盈亏"), QPen(QColor(230, 120, 0), 1.5, Qt::DashLine));
-    m_chart->setToolTip(QStringLiteral("拖动鼠标框选放大，滚轮缩放，右键缩小"));
+    m_chart->setToolTip(QStringLiteral("拖动鼠标框选放大，滚轮缩放，右键缩小，双击显示全部"));
     layout->addWidget(m_chart, 3);
 
     m_figures = readOnlyTable({QStringLiteral("投注次数"), QStringLiteral("赢"),
@@ -88,6 +88,11 @@ QWidget* ProfitStatsPage::buildContents() {
     m_journalNote = new QLabel;
     m_journalNote->setWordWrap(true);
     row->addWidget(m_journalNote, 1);
+    auto* fitAll = new QPushButton(QStringLiteral("显示全部"));
+    fitAll->setObjectName(QStringLiteral("显示全部"));
+    fitAll->setToolTip(QStringLiteral("曲线缩放后回到显示全部投注"));
+    connect(fitAll, &QPushButton::clicked, m_chart, &ProfitChart::resetZoom);
+    row->addWidget(fitAll);
     auto* reload = new QPushButton(QStringLiteral("重读日志"));
     connect(reload, &QPushButton::clicked, this, &ProfitStatsPage::reloadJournal);
     row->addWidget(reload);
@@ -142,6 +147,7 @@ void ProfitStatsPage::addJournalRow(const SettledBet& row) {
 }
 
 void ProfitStatsPage::onBetRecorded(const SettledBet& bet) {
+    noteJournalWritten();
     const std::string day = bet.time.substr(0, 10);
     if (day > m_day) {  // past midnight: a new day's figures
         m_day = day;
@@ -157,6 +163,13 @@ void ProfitStatsPage::onBetRecorded(const SettledBet& bet) {
         QStringLiteral("第%1期 累计期望盈亏 %2").arg(text(bet.issue), text(evText(session.ev))));
     showFigures();
     showLastBets();
+}
+
+// The first settled bet has just written the journal that was not there yet.
+void ProfitStatsPage::noteJournalWritten() {
+    if (!m_journalNote->text().startsWith(QStringLiteral("还没有投注日志"))) return;
+    m_journalNote->setText(
+        QStringLiteral("投注日志: %1").arg(text(m_engine.journal().file().string())));
 }
 
 void ProfitStatsPage::showFigures() {

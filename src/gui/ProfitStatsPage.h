@@ -47,6 +47,7 @@ class ProfitStatsPage : public QWidget {
     QWidget* buildContents();
     void onBetRecorded(const SettledBet& bet);
     void addJournalRow(const SettledBet& row);
+    void noteJournalWritten();
     void showFigures();
     void showLastBets();
 

@@ -29,22 +29,25 @@ void SiteWorkerPool::run(SiteJob job) {
     if (poll) ++m_pollsRunning;
     // A login answer applies only while no give-up came after the login was sent.
     const int loginSerial = job.kind == SiteJobKind::Login ? m_loginSerial : -1;
+    const int generation = m_generation;
     HttpFactory factory = m_httpFactory;
-    QThread* thread = QThread::create([this, factory, job = std::move(job), poll, loginSerial] {
-        std::function<void()> step;
-        {
-            std::unique_ptr<Http> http = factory();
-            if (http && job.work) step = job.work(*http);
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, step, poll, loginSerial] {
-                if (poll) --m_pollsRunning;
-                if (loginSerial >= 0 && loginSerial != m_loginSerial) return;
-                if (step) step();
-            },
-            Qt::QueuedConnection);
-    });
+    QThread* thread =
+        QThread::create([this, factory, job = std::move(job), poll, loginSerial, generation] {
+            std::function<void()> step;
+            {
+                std::unique_ptr<Http> http = factory();
+                if (http && job.work) step = job.work(*http);
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, step, poll, loginSerial, generation] {
+                    if (poll) --m_pollsRunning;
+                    if (generation != m_generation) return;
+                    if (loginSerial >= 0 && loginSerial != m_loginSerial) return;
+                    if (step) step();
+                },
+                Qt::QueuedConnection);
+        });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_threads.erase(std::remove_if(m_threads.begin(), m_threads.end(),
                                    [](const QPointer<QThread>& t) { return t.isNull(); }),

@@ -33,6 +33,9 @@ class SiteWorkerPool : public QObject, public SiteWorkers {
     // The login answers still on their way are dropped when they come (the user gave the
     // login up).
     void dropLoginAnswers() { ++m_loginSerial; }
+    // The answers of every job started so far are dropped when they come (another game was
+    // chosen: they belong to the game left).
+    void dropAnswers() { ++m_generation; }
     // Blocks until no worker runs (their steps may still wait in the event queue).
     void waitForWorkers();
 
@@ -41,6 +44,7 @@ class SiteWorkerPool : public QObject, public SiteWorkers {
     std::vector<QPointer<QThread>> m_threads;
     int m_pollsRunning = 0;
     int m_loginSerial = 0;
+    int m_generation = 0;
 };
 
 }  // namespace brennix::gui

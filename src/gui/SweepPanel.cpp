@@ -29,6 +29,13 @@ const QStringList kSummaryHeaders = {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
+// A setting as the window names it ("输后翻倍"), not by its key in config.ini.
+QString caption(const std::string& key) {
+    for (const auto& [known, name] : sweepableKeys())
+        if (known == key) return text(name);
+    return text(key);
+}
+
 QTableWidgetItem* cell(const QString& value) {
     auto* item = new QTableWidgetItem(value);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -66,8 +73,7 @@ SweepPanel::SweepPanel(Engine& engine, std::function<BacktestOptions()> options,
     for (int i = 0; i < kKeys; ++i) {
         auto* box = new QComboBox(this);
         box->addItem(QStringLiteral("(不扫描)"), QString());
-        for (const auto& [key, caption] : sweepableKeys())
-            box->addItem(text(caption) + " (" + text(key) + ")", text(key));
+        for (const auto& [key, caption] : sweepableKeys()) box->addItem(text(caption), text(key));
         m_keys[static_cast<std::size_t>(i)] = box;
         m_values[static_cast<std::size_t>(i)] = new QLineEdit(this);
         m_values[static_cast<std::size_t>(i)]->setPlaceholderText(QStringLiteral("值1,值2,..."));
@@ -130,19 +136,30 @@ void SweepPanel::joinWorkers() {
     m_threads.clear();
 }
 
+// Each chosen setting with its values; a wrong value, a setting chosen twice or too many
+// combinations are named by the setting's caption.
 bool SweepPanel::readGrid(std::vector<SweepKey>& grid) {
-    std::string error;
-    for (int i = 0; i < kKeys; ++i) {
+    QString problem;
+    std::string unused;
+    for (int i = 0; i < kKeys && problem.isEmpty(); ++i) {
         const std::string key = keyBox(i)->currentData().toString().toStdString();
         if (key.empty()) continue;
-        SweepKey parsed;
-        if (!parseSweepKey(key + "=" + trimmed(valuesBox(i)->text().toStdString()), parsed, error))
-            break;
+        const std::string values = trimmed(valuesBox(i)->text().toStdString());
+        if (values.empty()) problem = QStringLiteral("请填写“%1”的值").arg(caption(key));
+        SweepKey parsed{key, splitText(values, ",")};
+        for (const SweepKey& earlier : grid)
+            if (earlier.key == key) problem = QStringLiteral("“%1”选了两次").arg(caption(key));
+        for (const std::string& value : parsed.values)
+            if (problem.isEmpty() && !checkSweepValue(key, value, unused))
+                problem = QStringLiteral("“%1”的值“%2”不能用").arg(caption(key), text(value));
         grid.push_back(std::move(parsed));
     }
-    if (error.empty()) checkSweepGrid(grid, error);
-    if (error.empty()) return true;
-    m_message->setText(QStringLiteral("无法扫描：%1").arg(text(error)));
+    if (problem.isEmpty() && grid.empty())
+        problem = QStringLiteral("请至少选择一个设置并填写它的值");
+    if (problem.isEmpty() && !checkSweepGrid(grid, unused))
+        problem = QStringLiteral("组合超过%1组").arg(kMaxSweepCombinations);
+    if (problem.isEmpty()) return true;
+    m_message->setText(QStringLiteral("无法扫描：%1").arg(problem));
     return false;
 }
 
@@ -219,7 +236,7 @@ void SweepPanel::showResult() {
 
 void SweepPanel::fillTable() {
     QStringList headers;
-    for (const auto& key : m_grid) headers << text(key.key);
+    for (const auto& key : m_grid) headers << caption(key.key);
     headers << kSummaryHeaders;
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(headers.size()));
@@ -263,8 +280,8 @@ void SweepPanel::fillHeatMap() {
     m_heatMap->setRowCount(static_cast<int>(down.values.size()));
     m_heatMap->setColumnCount(static_cast<int>(across.values.size()));
     QStringList rowHeaders, columnHeaders;
-    for (const auto& v : down.values) rowHeaders << text(down.key + "=" + v);
-    for (const auto& v : across.values) columnHeaders << text(across.key + "=" + v);
+    for (const auto& v : down.values) rowHeaders << caption(down.key) + "=" + text(v);
+    for (const auto& v : across.values) columnHeaders << caption(across.key) + "=" + text(v);
     m_heatMap->setVerticalHeaderLabels(rowHeaders);
     m_heatMap->setHorizontalHeaderLabels(columnHeaders);
     for (const auto& [at, profit] : best) {

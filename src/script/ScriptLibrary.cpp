@@ -31,6 +31,14 @@ void ScriptLibrary::listScripts(bool addRows) {
     namesChanged.emit();
 }
 
+void ScriptLibrary::rescanFolder() {
+    m_names = m_.store.listing();
+    for (const auto& name : m_names)
+        if (m_.scripts.findRow(name) < 0) m_.scripts.addRow(name);
+    namesChanged.emit();
+    refreshScriptPredictions();
+}
+
 std::string ScriptLibrary::clashOf(std::string_view name, bool checkModes) const {
     if (m_.scripts.findRow(name) >= 0)
         return checkModes ? "脚本名重复" : "脚本名以存在,请换名试试.";

@@ -46,6 +46,10 @@ class ScriptLibrary {
     // Refills the name list from the folder; with addRows (program start) a script-table
     // row is appended for each script.
     void listScripts(bool addRows);
+    // The folder changed outside the program (Lintaro saved a script): the names are read
+    // again, a script without a table row gets one at the bottom (unticked), and every
+    // prediction is recomputed, so a changed file counts at once.
+    void rescanFolder();
 
     // "保存" of the script group: `name` is the combo box text, `text` the edit box.
     Notices saveNewScript(std::string_view name, std::string_view text);

@@ -75,6 +75,45 @@ TEST_F(Log, EveryMessageIsOnePrintableLine) {
     EXPECT_EQ(resets, 1);
 }
 
+// A download's page lines: the pane keeps one that updates, a stream still gets each one,
+// and a thousand of them never reach the 500-line reset.
+TEST_F(Log, ProgressLinesUpdateOneLine) {
+    std::vector<LogLine> told;
+    auto follow = log.lineAdded.connect([&told](const LogLine& line) { told.push_back(line); });
+    log.log("登陆游戏成功等待下载数据...", colour::kDarkRed);
+    for (int page = 1; page <= 1000; ++page)
+        log.logProgress("正在下载第" + std::to_string(page) + "页数据...", colour::kRed);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].text, "登陆游戏成功等待下载数据...");
+    EXPECT_EQ(log.lines()[1].text, "正在下载第1000页数据...");
+    EXPECT_EQ(log.lines()[1].colour, colour::kRed);
+    EXPECT_FALSE(log.lines()[1].replacesPrevious);  // kept as a plain line
+    EXPECT_EQ(resets, 0);
+    ASSERT_EQ(told.size(), 1001u);
+    EXPECT_FALSE(told[1].replacesPrevious);  // the first page line is a new line
+    EXPECT_TRUE(told[2].replacesPrevious);
+    EXPECT_EQ(told[2].text, "正在下载第2页数据...");
+    // Another message in between: the next progress line is a line of its own again.
+    log.log("第3页数据下载失败: timed out", colour::kRed);
+    log.logProgress("正在下载第4页数据...", colour::kRed);
+    ASSERT_EQ(log.lines().size(), 4u);
+    EXPECT_FALSE(told.back().replacesPrevious);
+    log.logProgress("正在下载第5页数据...", colour::kRed);
+    EXPECT_EQ(log.lines().size(), 4u);
+    EXPECT_EQ(log.lines().back().text, "正在下载第5页数据...");
+}
+
+// A progress line that made the pane start over never takes the notice's place.
+TEST_F(Log, AProgressLineNeverReplacesTheResetNotice) {
+    fill(500);
+    log.logProgress("正在下载第1页数据...", colour::kRed);
+    ASSERT_EQ(resets, 1);
+    log.logProgress("正在下载第2页数据...", colour::kRed);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].text, "消息日志超过500行自动清空");
+    EXPECT_EQ(log.lines()[1].text, "正在下载第2页数据...");
+}
+
 TEST(LocalTime, TwoDigitsEach) {
     EXPECT_TRUE(std::regex_match(localTimeText(), std::regex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]")));
 }

@@ -177,5 +177,35 @@ TEST_F(RoundCycleTest, OnePollAtATime) {
     EXPECT_EQ(poll.started, 2);  // the test game has no site to poll
 }
 
+// Another game was chosen: nothing counts or polls until the next history starts the cycle,
+// and the poll still out then neither holds back the new game's first poll nor, ending
+// late, lets two run.
+TEST_F(RoundCycleTest, StopWaitsForTheNextHistoryAndForgetsThePollOut) {
+    CountingPoll poll;
+    cycle.setPollSource(&poll);
+    parameters.setValue(param::Countdown, "20");
+    cycle.countdownTick();
+    cycle.pollTick();
+    ASSERT_TRUE(cycle.pollRunning());
+    const auto oldPoll = poll.done;
+    cycle.stop();
+    EXPECT_FALSE(cycle.running());
+    EXPECT_FALSE(cycle.pollRunning());
+    EXPECT_EQ(cycle.countdownCaption(), "0");
+    parameters.setValue(param::Countdown, "0");
+    cycle.countdownTick();
+    cycle.pollTick();
+    EXPECT_EQ(parameters.value(param::Countdown), "0");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(poll.started, 1);
+
+    cycle.start();
+    cycle.pollTick();
+    EXPECT_EQ(poll.started, 2);  // at once
+    oldPoll();                   // the old one ends late
+    cycle.pollTick();
+    EXPECT_EQ(poll.started, 2);  // the new one still runs
+}
+
 }  // namespace
 }  // namespace brennix

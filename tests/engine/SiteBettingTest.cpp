@@ -147,6 +147,22 @@ TEST_F(SiteBetting, TheAutomaticLoopBetsOncePerIssue) {
     EXPECT_EQ(site.slips[2].issue, "1032");
 }
 
+// After a bet that could not be sent, a second bet moment in the same issue (a site late
+// with its draw) says so instead of claiming a bet was placed.
+TEST_F(SiteBetting, AMomentAfterABetNotSentSaysItWasNotSent) {
+    loaded("dswbj28", {{"tzsj", "5-5"}});
+    site.submits.push_back({false, {}, "connection refused"});
+    engine.autoBetting().startAutoBetting();
+    countDownFrom(10);
+    ASSERT_EQ(logWith("第1031期投注未发送: connection refused").size(), 1u);
+    countDownFrom(10);
+    EXPECT_EQ(site.slips.size(), 1u);
+    const auto said = logWith("第1031期投注未发送，本期不再投注");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].colour, colour::kGrey);
+    EXPECT_TRUE(logWith("已经投注").empty());
+}
+
 TEST_F(SiteBetting, ASecondBetInTheRoundGoesToTheOpenIssue) {
     loaded("dswbj28", {});
     engine.board().setBoxText(3, "10");

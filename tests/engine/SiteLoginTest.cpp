@@ -85,14 +85,13 @@ TEST_F(SiteLogin, SuccessLogsShowsTheIdAndLoadsThePagesOldestFirst) {
     const auto& lines = engine.log().lines();
     std::vector<std::pair<int, std::string>> got;
     for (const auto& line : lines) got.push_back({line.colour, line.text});
+    // The page lines update one line of the pane (a stream of the log gets each of them).
     const std::vector<std::pair<int, std::string>> expected = {
         {128, "登陆游戏成功等待下载数据..."},
-        {255, "正在下载第1页数据..."},
-        {255, "正在下载第2页数据..."},
         {255, "正在下载第3页数据..."},
         {0, "数据获取完毕，想获取更多数据在设置中设置"}};
     ASSERT_GE(got.size(), expected.size());
-    EXPECT_EQ(std::vector(got.begin(), got.begin() + 5), expected);
+    EXPECT_EQ(std::vector(got.begin(), got.begin() + 3), expected);
 
     const DrawHistory& history = engine.history();
     ASSERT_EQ(history.rowCount(), 5);
@@ -161,7 +160,8 @@ TEST_F(SiteLogin, AStoppedPageEndsTheDownloadAndKeepsWhatWasRead) {
     const auto stop = logWith("不具备双IP登录条件");
     ASSERT_EQ(stop.size(), 1u);
     EXPECT_EQ(stop[0].colour, 128);
-    EXPECT_EQ(logWith("正在下载第").size(), 2u);
+    ASSERT_EQ(logWith("正在下载第").size(), 1u);
+    EXPECT_EQ(logWith("正在下载第")[0].text, "正在下载第2页数据...");
     EXPECT_EQ(logWith("数据获取完毕").size(), 1u);
     EXPECT_EQ(engine.history().rowCount(), 2);
     EXPECT_TRUE(engine.roundCycle().running());
@@ -180,6 +180,12 @@ TEST_F(SiteLogin, AFailedPageIsLoggedAndTheNextOneTried) {
     const auto lines = logWith("第2页数据下载失败");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "第2页数据下载失败: timed out after 15 s");
+    // The failure stays in the pane: the next page's line comes after it.
+    std::vector<std::string> pages;
+    for (const auto& line : logWith("页数据")) pages.push_back(line.text);
+    EXPECT_EQ(pages, (std::vector<std::string>{"正在下载第2页数据...",
+                                               "第2页数据下载失败: timed out after 15 s",
+                                               "正在下载第3页数据..."}));
     EXPECT_EQ(engine.history().rowCount(), 2);
 }
 

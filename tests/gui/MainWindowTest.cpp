@@ -6,6 +6,7 @@
 #include "BetBoardPanel.h"
 #include "BettingListsPanel.h"
 #include "GuiTestSupport.h"
+#include "LoginBar.h"
 #include "MainWindow.h"
 #include "MessageLogView.h"
 #include "ModeTablePanel.h"
@@ -16,6 +17,7 @@
 #include "TextTableModel.h"
 #include "../engine/ScriptedSite.h"
 #include "../sites/RecordedHttp.h"
+#include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UpdateNote.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -109,6 +112,9 @@ class MainWindowTest : public QObject {
     void advancedCheckPage();
     void chartMenuAndVoice();
     void boardHidesBoxesOfOtherVariants();
+    void startAndStopLeaveNoBoxSelectedAndEnterLogsIn();
+    void aScriptSavedOutsideAppearsWithoutARestart();
+    void theLogIsWrittenToBrennixLog();
 };
 
 void MainWindowTest::gameMenuHasEveryItemInOrder() {
@@ -669,6 +675,86 @@ void MainWindowTest::boardHidesBoxesOfOtherVariants() {
     QVERIFY(board->box(11)->isHidden());
     QVERIFY(!board->box(1)->isHidden());
     QVERIFY(!board->box(10)->isHidden());
+}
+
+// 开始 and 停止 by keyboard: the focus goes to the other button, never into an edit box with
+// its text selected, so a second Space stops again instead of replacing "下载历史数据".
+// Enter in the captcha box logs in.
+void MainWindowTest::startAndStopLeaveNoBoxSelectedAndEnterLogsIn() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "1"}, {"qz28", "30"}});
+    Window w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QVERIFY(w->chooseGame(QString::fromUtf8(kTestGameItem)));
+    QLineEdit* captcha = w->loginBar()->captcha();
+    captcha->setFocus();
+    QTest::keyClick(captcha, Qt::Key_Return);
+    QVERIFY(!w->loginBarShown());
+    QVERIFY(w->timersRunning());
+
+    w->pressTabButton(MainWindow::AutoBetTab);
+    QLineEdit* pages = w->autoBetPage()->box("下载历史数据");
+    QPushButton* start = w->autoBetPage()->startButton();
+    QPushButton* stop = w->autoBetPage()->stopButton();
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Space);
+    QVERIFY(w->engine().roundCycle().isAutoBetting());
+    QCOMPARE(QApplication::focusWidget(), stop);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!w->engine().roundCycle().isAutoBetting());
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(w->engine().roundCycle().isAutoBetting());
+    QCOMPARE(pages->text(), QStringLiteral("1"));
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) QVERIFY(!box->hasSelectedText());
+    // A mouse click on 停止 gives the focus back to 开始 as well.
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QVERIFY(!w->engine().roundCycle().isAutoBetting());
+    QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+}
+
+// Lintaro saves a new script and changes another while the window runs: the combo box, the
+// template list and the script table show the new one, and the changed one predicts anew.
+void MainWindowTest::aScriptSavedOutsideAppearsWithoutARestart() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "1"}});
+    std::filesystem::create_directories(folder.path() / "Script");
+    Window w;
+    w.startTestGame();
+    Engine& e = w->engine();
+    QVERIFY(e.scriptStore().writeText("追大", "[]\r\n压大()"));
+    QTRY_COMPARE(w->scriptPanel()->names()->findText(QStringLiteral("追大")), 0);
+    QCOMPARE(w->templatePanel()->list()->count(), 1);
+    QCOMPARE(e.scriptTable().findRow("追大"), 0);
+    QCOMPARE(w->scriptsPanel()->view()->model()->rowCount(), 1);
+    QCOMPARE(e.scriptTable().cellText(0, modecol::Prediction),
+             std::string(",14,15,16,17,18,19,20,21,22,23,24,25,26,27,"));
+    QVERIFY(e.scriptStore().writeText("追大", "[]\r\n压号(9)"));  // rewritten in place
+    QTRY_COMPARE(e.scriptTable().cellText(0, modecol::Prediction), std::string(",9,"));
+    QCOMPARE(e.scriptTable().rowCount(), 1);
+    QVERIFY(w.prompter->asked.empty());
+}
+
+// Every line of the message log also goes to brennix.log in the program folder, in UTF-8,
+// from the first line of the start on.
+void MainWindowTest::theLogIsWrittenToBrennixLog() {
+    ProgramFolder folder;
+    writeConfig(folder.path(), {{"download", "1"}});
+    Window w;
+    w.startTestGame();
+    w->engine().log().log("日志文件里也有这一行", 255);
+    const auto bytes = readFileBytes(folder.path() / "brennix.log");
+    QVERIFY(bytes.has_value());
+    QVERIFY(bytes->rfind("\xEF\xBB\xBF", 0) == 0);  // marked as UTF-8
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(QByteArray::fromStdString(*bytes));
+    QVERIFY(!utf8.hasError());
+    QVERIFY(text.contains(QStringLiteral("登陆游戏成功等待下载数据...")));
+    QVERIFY(text.endsWith(QStringLiteral(" 日志文件里也有这一行\n")));
+    for (const LogLine& line : w->engine().log().lines())
+        QVERIFY2(text.contains(QString::fromStdString(line.time + " " + line.text)),
+                 line.text.c_str());
 }
 
 BRENNIX_QTEST_MAIN(MainWindowTest)

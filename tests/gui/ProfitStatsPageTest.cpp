@@ -18,7 +18,12 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QValueAxis>
+
+#include <cmath>
 
 #include <fstream>
 
@@ -32,6 +37,7 @@ class ProfitStatsPageTest : public QObject {
     void theChartFollowsTheJournalOfAScriptedRun();
     void theBacktestCurveIsTheSameChart();
     void theBoardShowsItsExpectedValue();
+    void roundTicksZoomInsideTheDataAndTheFirstRowTakesTheCaption();
 };
 
 namespace {
@@ -163,6 +169,122 @@ void ProfitStatsPageTest::theBoardShowsItsExpectedValue() {
     QCOMPARE(window.boardPanel()->expectedValue()->text(), QStringLiteral("-0.25"));
     window.engine().board().clearBoard();
     QCOMPARE(window.boardPanel()->expectedValue()->text(), QStringLiteral("0.00"));
+}
+
+namespace {
+
+// The labels an axis shows: its ticks from the anchor, one interval apart, inside its range,
+// each written as the axis writes it ("%d" or "%.0f").
+QStringList tickLabels(const QValueAxis* axis) {
+    QStringList labels;
+    const double step = axis->tickInterval();
+    if (step <= 0) return labels;
+    const double first =
+        axis->tickAnchor() + std::ceil((axis->min() - axis->tickAnchor()) / step) * step;
+    for (double at = first; at <= axis->max() + 1e-9 && labels.size() < 100; at += step)
+        labels << QString::asprintf("%.0f", at);
+    return labels;
+}
+
+// Round ticks: whole numbers one round step apart (1, 2 or 5 times a power of ten), never
+// the same label twice, and a handful of them.
+void expectRoundTicks(const QValueAxis* axis) {
+    QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+    const double step = axis->tickInterval();
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double factor = step / power;
+    QVERIFY2(step >= 1 && (std::abs(factor - 1) < 1e-9 || std::abs(factor - 2) < 1e-9 ||
+                           std::abs(factor - 5) < 1e-9),
+             qPrintable(QString::number(step)));
+    QCOMPARE(std::fmod(axis->tickAnchor(), 1.0), 0.0);
+    const QStringList labels = tickLabels(axis);
+    QVERIFY2(labels.size() >= 2 && labels.size() <= 13, qPrintable(labels.join(',')));
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
+
+QRectF shown(const ProfitChart* chart) {
+    return QRectF(QPointF(chart->xAxis()->min(), chart->yAxis()->min()),
+                  QPointF(chart->xAxis()->max(), chart->yAxis()->max()));
+}
+
+}  // namespace
+
+// The chart of a first run: an empty chart has a sensible values axis, bets get whole
+// ticks without repeats, no zoom leaves the data and a double click or "显示全部" shows all
+// of it again; the note "还没有投注日志…" gives way when the first bet is written.
+void ProfitStatsPageTest::roundTicksZoomInsideTheDataAndTheFirstRowTakesTheCaption() {
+    ProgramFolder folder;
+    writeConfig(folder.path());
+    MainWindow window;
+    window.setPrompter(std::make_unique<ScriptedPrompter>());
+    window.resize(1024, 768);
+    window.show();
+    window.pressTabButton(MainWindow::StatsTab);
+    ProfitStatsPage* page = window.statsPage();
+    ProfitChart* chart = page->chart();
+    QLabel* note = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("还没有投注日志"))) note = label;
+    QVERIFY(note);
+    // Empty: a hundred coins either way around 0 over the first ten bets.
+    QCOMPARE(chart->chart()->title(), QStringLiteral("本次运行还没有结算的投注"));
+    QCOMPARE(shown(chart), QRectF(QPointF(0, -100), QPointF(10, 100)));
+    expectRoundTicks(chart->xAxis());
+    expectRoundTicks(chart->yAxis());
+
+    QVERIFY(window.chooseGameById(QStringLiteral("qz28")));
+    window.login();
+    window.startAutoBetting();
+    for (int tick = 0; tick < 400 && chart->points(ProfitStatsPage::kProfitLine).isEmpty(); ++tick)
+        window.countdownTick();
+    QVERIFY(!chart->points(ProfitStatsPage::kProfitLine).isEmpty());
+    QVERIFY2(note->text().startsWith(QStringLiteral("投注日志: ")), qPrintable(note->text()));
+    QVERIFY(chart->chart()->title().isEmpty());
+    for (int tick = 0; tick < 400 && chart->points(ProfitStatsPage::kProfitLine).size() < 7; ++tick)
+        window.countdownTick();
+    window.stopAutoBetting();
+    QCOMPARE(chart->points(ProfitStatsPage::kProfitLine).size(), qsizetype(7));
+    const QRectF all = chart->dataRange();
+    QCOMPARE(shown(chart), all);
+    QCOMPARE(all.left(), 1.0);
+    QCOMPARE(all.right(), 7.0);
+    expectRoundTicks(chart->xAxis());
+    expectRoundTicks(chart->yAxis());
+    for (const QPointF& p : chart->points(ProfitStatsPage::kProfitLine))
+        QVERIFY(all.top() <= p.y() && p.y() <= all.bottom());
+
+    // Zoomed out, scrolled away, zoomed in to a point: always inside the data.
+    chart->chart()->zoom(0.1);
+    QTRY_COMPARE(shown(chart), all);
+    chart->chart()->zoom(4);
+    QTRY_VERIFY(shown(chart).width() < all.width());
+    QVERIFY(all.contains(shown(chart)));
+    chart->chart()->scroll(-100000, 100000);
+    QTRY_VERIFY(shown(chart).left() == all.left());
+    QVERIFY(all.contains(shown(chart)));
+    chart->chart()->zoom(1000);
+    QTRY_VERIFY(shown(chart).width() >= 2.0);
+    QVERIFY(all.contains(shown(chart)));
+    expectRoundTicks(chart->xAxis());
+    // A click is no zoom; a double click shows everything again.
+    const QRectF zoomed = shown(chart);
+    const QPoint middle = chart->viewport()->rect().center();
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, middle);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(chart), zoomed);
+    QTest::mouseDClick(chart->viewport(), Qt::LeftButton, {}, middle);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(chart), all);
+    // So does the button, and the chart follows new points again.
+    chart->chart()->zoom(3);
+    QTRY_VERIFY(shown(chart) != all);
+    QPushButton* fitAll = page->findChild<QPushButton*>(QStringLiteral("显示全部"));
+    QVERIFY(fitAll);
+    fitAll->click();
+    QCOMPARE(shown(chart), all);
+    chart->appendPoint(ProfitStatsPage::kProfitLine, {8, all.bottom() + 5000}, QStringLiteral("x"));
+    QCOMPARE(shown(chart).right(), 8.0);
+    QVERIFY(shown(chart).bottom() >= all.bottom() + 5000);
 }
 
 BRENNIX_QTEST_MAIN(ProfitStatsPageTest)

@@ -11,6 +11,7 @@
 #include "fakesites/KuaiLeZhuanFake.h"
 #include "fakesites/SiteFolder.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +40,7 @@ class SiteFakeWindowTest : public QObject {
   private Q_SLOTS:
     void theWholeLoopAgainstAFakeSite();
     void aSiteThatForgotTheSessionBringsTheLoginBarBack();
+    void theStatusBarShowsTheSitesState();
 };
 
 namespace {
@@ -182,6 +184,49 @@ void SiteFakeWindowTest::aSiteThatForgotTheSessionBringsTheLoginBarBack() {
     QVERIFY(tickUntil(w, 4 * 60, settledInHistory));
     for (int row = 1; row < e.history().rowCount(); ++row)
         QCOMPARE(e.history().issue(row - 1), e.history().issue(row) + 1);
+}
+
+// The status bar says how the site is: "正常" after the login, "无响应" while it does not
+// answer, "正常" when it answers again, "需重新登陆" when it forgot the session, and "正常"
+// after the next login.
+void SiteFakeWindowTest::theStatusBarShowsTheSitesState() {
+    KuaiLeZhuanFake fake("luck");
+    ProgramFolder folder;
+    writeSiteFolder(folder.path(), "快乐赚", fake.host());
+    MainWindow w;
+    w.setPrompter(std::make_unique<ScriptedPrompter>());
+    w.resize(1300, 820);
+    w.show();
+    Engine& e = w.engine();
+    LoginBar* bar = w.loginBar();
+    QLabel* state = w.siteStateLabel();
+    QVERIFY(state->isHidden());
+    QVERIFY(w.chooseGame(QStringLiteral("快乐赚幸运28")));
+    QTRY_VERIFY(bar->picture()->hasPicture());
+    typeLogin(bar, fake);
+    bar->loginButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.timersRunning(), 20000);
+    QVERIFY(state->isVisible());
+    QCOMPARE(state->text(), QStringLiteral("网站状态:正常"));
+
+    fake.site().failRequests(1000000);
+    QVERIFY(
+        tickUntil(w, 8 * 6, [&] { return state->text() == QStringLiteral("网站状态:无响应"); }));
+    QCOMPARE(logCount(e, "网站没有响应"), 1);
+    fake.site().failRequests(0);
+    QVERIFY(tickUntil(w, 8 * 3, [&] { return state->text() == QStringLiteral("网站状态:正常"); }));
+    QCOMPARE(logCount(e, "网站恢复响应"), 1);
+
+    fake.endSessions();
+    QVERIFY(tickUntil(w, 8 * 6,
+                      [&] { return state->text() == QStringLiteral("网站状态:需重新登陆"); }));
+    QVERIFY(w.loginBarShown());
+    QVERIFY(state->isVisible());
+    QTRY_VERIFY(bar->picture()->hasPicture());
+    typeLogin(bar, fake);
+    bar->loginButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.loginBarShown(), 20000);
+    QCOMPARE(state->text(), QStringLiteral("网站状态:正常"));
 }
 
 BRENNIX_QTEST_MAIN(SiteFakeWindowTest)

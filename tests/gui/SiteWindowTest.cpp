@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
+#include "MessageLogView.h"
 #include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "core/IniFile.h"
@@ -15,10 +16,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace brennix;
@@ -70,7 +73,85 @@ class SiteWindowTest : public QObject {
     void theWholeRoundOnWorkers();
     void aSiteWithoutAnAddressSaysWhereToSetIt();
     void aSlowLoginShowsItsSecondsAndMayBeGivenUp();
+    void aMomentAfterABetNotSentSaysSo();
+    void aLongDownloadKeepsOneProgressLine();
 };
+
+namespace {
+
+// The window's timers by hand, one second at a time: `seconds` countdown ticks, each
+// followed by the jobs it started.
+void tickSeconds(MainWindow& w, int seconds) {
+    for (int second = 0; second < seconds; ++second) {
+        w.countdownTick();
+        QTRY_COMPARE(w.siteWorkers()->runningJobs(), 0);
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+// A bet that could not be sent, then a second bet moment in the same issue (the site late
+// with its draw): the log says the bet of that issue was not sent, not that it was placed.
+void SiteWindowTest::aMomentAfterABetNotSentSaysSo() {
+    ProgramFolder folder;
+    writeSettings(folder.path());
+    writeIniValue(folder.path() / "config.ini", "setting", "tzsj", "5-5");
+    brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
+    brennix::test::ScriptedSite site(&game);
+    site.submits.push_back({false, {}, "connection refused"});
+    ScriptedPrompter* prompter = nullptr;
+    auto w = makeWindow(prompter, site);
+    Engine& e = w->engine();
+    QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
+    w->loginBar()->captcha()->setText(QStringLiteral("1234"));
+    w->login();
+    QTRY_VERIFY(w->timersRunning());
+    // The test is the clock: the window's own timers wait.
+    for (const char* timer : {"时钟倒计时", "时钟1"})
+        w->findChild<QTimer*>(QString::fromUtf8(timer))->stop();
+    const std::string issue = std::to_string(game.newest().issue + 1);
+    w->startAutoBetting();
+    for (int moment = 0; moment < 2; ++moment) {
+        e.roundParameters().setValue(param::Countdown, "10");  // the countdown the site gave
+        tickSeconds(*w, 10);
+    }
+    QCOMPARE(site.slipsSoFar().size(), std::size_t(1));
+    int unsent = 0, notAgain = 0, placed = 0;
+    for (const LogLine& line : e.log().lines()) {
+        unsent += line.text == "第" + issue + "期投注未发送: connection refused";
+        notAgain += line.text == "第" + issue + "期投注未发送，本期不再投注";
+        placed += line.text.find("已经投注") != std::string::npos;
+    }
+    QCOMPARE(unsent, 1);
+    QCOMPARE(notAgain, 1);
+    QCOMPARE(placed, 0);
+}
+
+// More pages than the log pane holds lines: the page count updates one line, so the pane
+// never starts over and the login's lines stay in it.
+void SiteWindowTest::aLongDownloadKeepsOneProgressLine() {
+    ProgramFolder folder;
+    writeSettings(folder.path());
+    writeIniValue(folder.path() / "config.ini", "setting", "download", "520");
+    brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
+    brennix::test::ScriptedSite site(&game);
+    ScriptedPrompter* prompter = nullptr;
+    auto w = makeWindow(prompter, site);
+    QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
+    w->loginBar()->captcha()->setText(QStringLiteral("1234"));
+    w->login();
+    QTRY_VERIFY_WITH_TIMEOUT(w->timersRunning(), 60000);
+    QCOMPARE(site.pagesAsked.size(), std::size_t(520));
+    const QString pane = w->logView()->toPlainText();
+    QVERIFY(pane.contains(QStringLiteral("登陆游戏成功等待下载数据...")));
+    QCOMPARE(pane.count(QStringLiteral("正在下载第")), 1);
+    QVERIFY(pane.contains(QStringLiteral("正在下载第520页数据...")));
+    QVERIFY(!pane.contains(QStringLiteral("消息日志超过500行自动清空")));
+    QCOMPARE(w->logView()->document()->blockCount(),
+             static_cast<int>(w->engine().log().lines().size()));
+    QCOMPARE(w->engine().history().rowCount(), 60);
+}
 
 // A site that keeps the login waiting: "正在登陆… N秒" counts beside the grey button, and
 // "放弃登陆" frees the bar at once; the late answer changes nothing.

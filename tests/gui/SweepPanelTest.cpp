@@ -92,9 +92,15 @@ class SweepPanelTest : public QObject {
         }
         QVERIFY(rows.front().summary.profit != rows.back().summary.profit);
 
+        // The settings go by their window captions, never by their keys.
+        QCOMPARE(panel.rankedTable()->horizontalHeaderItem(0)->text(), QStringLiteral("输后翻倍"));
+        QCOMPARE(panel.rankedTable()->horizontalHeaderItem(1)->text(),
+                 QStringLiteral("翻倍次数上限"));
         QTableWidget* heat = panel.heatMap();
         QCOMPARE(heat->rowCount(), 3);
         QCOMPARE(heat->columnCount(), 2);
+        QCOMPARE(heat->verticalHeaderItem(0)->text(), QStringLiteral("输后翻倍=1"));
+        QCOMPARE(heat->horizontalHeaderItem(1)->text(), QStringLiteral("翻倍次数上限=4"));
         // The best row's cell holds its profit, coloured green; the worst red.
         const SweepRow& best = rows.front();
         const SweepRow& worst = rows.back();
@@ -120,10 +126,29 @@ class SweepPanelTest : public QObject {
         auto live = loadedEngine(dir.path(), 200);
         BacktestWindow window(*live);
         SweepPanel& panel = *window.sweepPanel();
+        // The choices are the window's captions.
+        QComboBox* box = panel.keyBox(0);
+        for (int i = 1; i < box->count(); ++i) {
+            const QString key = box->itemData(i).toString();
+            QVERIFY2(!box->itemText(i).contains(key) && !box->itemText(i).contains('('),
+                     qPrintable(box->itemText(i)));
+        }
+        QCOMPARE(box->itemText(box->findData(QStringLiteral("shfb"))), QStringLiteral("输后翻倍"));
         chooseKey(panel, 0, QStringLiteral("shfb"), QStringLiteral("1,abc"));
         panel.start();
         QVERIFY(!panel.isRunning());
-        QVERIFY(panel.messageLabel()->text().contains(QStringLiteral("abc")));
+        QCOMPARE(panel.messageLabel()->text(),
+                 QStringLiteral("无法扫描：“输后翻倍”的值“abc”不能用"));
+        // The same setting twice, or one without values, is named by its caption too.
+        chooseKey(panel, 0, QStringLiteral("shfb"), QStringLiteral("1,2"));
+        chooseKey(panel, 1, QStringLiteral("shfb"), QStringLiteral("3"));
+        panel.start();
+        QCOMPARE(panel.messageLabel()->text(), QStringLiteral("无法扫描：“输后翻倍”选了两次"));
+        chooseKey(panel, 1, QStringLiteral("gjy"), QString());
+        panel.start();
+        QCOMPARE(panel.messageLabel()->text(),
+                 QStringLiteral("无法扫描：请填写“翻倍次数上限”的值"));
+        QVERIFY(!panel.isRunning());
     }
 
     void stopKeepsTheFinishedCombinations() {

@@ -117,6 +117,28 @@ class WindowFitTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(again.get()));
         QCOMPARE(again->geometry(), given);
     }
+
+    // A size and place saved on a larger screen (1600 x 1000 from 300, 200) open inside
+    // this one, the close button and the status bar in reach.
+    void aPlaceSavedOnALargerScreenIsFittedToThisOne() {
+        ProgramFolder folder;
+        {
+            auto window = makeWindow();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->setGeometry(300, 200, 1600, 1000);
+            QCoreApplication::processEvents();
+            QCOMPARE(window->geometry(), QRect(300, 200, 1600, 1000));  // as the user left it
+            window->close();
+        }
+        auto again = makeWindow();
+        again->show();
+        QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+        expectFits(*again);
+        // As large as the screen lets it be, not the default size.
+        QVERIFY(again->width() > kScreenWidth - 40);
+        QVERIFY(again->height() > kScreenHeight - 80);
+    }
 };
 
 // The offscreen platform takes its screens from a file named in the platform's options,

@@ -72,6 +72,34 @@ TEST_F(ScriptLibraryTest, ListsIniFilesInByteOrderOfFileNames) {
     EXPECT_EQ(m_scripts.names(), (std::vector<std::string>{"A", "a", "b", "甲"}));
 }
 
+// Another program (Lintaro) added a script and changed one: a rescan lists the new one with
+// a row of its own (unticked, at the bottom) and runs every script as its file is now.
+TEST_F(ScriptLibraryTest, ARescanTakesScriptsAddedAndChangedOutside) {
+    putScript("旧", "[]\r\n压大()");
+    m_library.listScripts(true);
+    m_scripts.setTicked(0, true);
+    m_library.refreshScriptPredictions();
+    ASSERT_EQ(m_scripts.cellText(0, modecol::Prediction),
+              ",14,15,16,17,18,19,20,21,22,23,24,25,26,27,");
+    int told = 0;
+    auto sub = m_library.namesChanged.connect([&told] { ++told; });
+    putScript("新", "[]\r\n压号(7)");
+    putScript("旧", "[]\r\n压小()");
+    m_library.rescanFolder();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(m_library.names(), (std::vector<std::string>{"新", "旧"}));
+    ASSERT_EQ(m_scripts.names(), (std::vector<std::string>{"旧", "新"}));
+    EXPECT_TRUE(m_scripts.ticked(0));
+    EXPECT_FALSE(m_scripts.ticked(1));
+    EXPECT_EQ(m_scripts.cellText(0, modecol::Prediction), ",0,1,2,3,4,5,6,7,8,9,10,11,12,13,");
+    EXPECT_EQ(m_scripts.cellText(1, modecol::Prediction), ",7,");
+    // A file removed outside keeps its row (it runs as an empty script) until "删除".
+    fs::remove(scriptFile("新"));
+    m_library.rescanFolder();
+    EXPECT_EQ(m_library.names(), std::vector<std::string>{"旧"});
+    EXPECT_EQ(m_scripts.rowCount(), 2);
+}
+
 TEST_F(ScriptLibraryTest, SaveWritesGbkWithCrLfAndAddsARow) {
     const auto notices = m_library.saveNewScript("我的脚本", "[]\n压大()");
     EXPECT_TRUE(notices.empty());
