@@ -390,7 +390,26 @@ void MainWindow::showHelpOnce(const char* key, const char* text) {
         writeIniValue(m_engine->configPath(), kSettingSection, key, "1");
 }
 
+// A site bet that is not settled yet settles at the next login of its game (bets-open.csv
+// keeps it), but the user decides whether to leave it out there now.
+bool MainWindow::closeWithOpenBetsConfirmed() {
+    if (m_engine->isTestGame() || m_engine->gameId().empty()) return true;
+    const std::vector<long long> open = m_engine->siteSession().openBets();
+    if (open.empty()) return true;
+    std::string issues;
+    for (std::size_t i = 0; i < open.size() && i < 5; ++i)
+        issues += (i == 0 ? "" : ",") + std::to_string(open[i]);
+    if (open.size() > 5) issues += "等";
+    return m_prompter->confirm("提示", "第" + issues +
+                                          "期的投注还没有结算。现在关闭，下次登陆这个游戏时程序会按"
+                                          "网站的投注记录结算。确定要关闭吗？");
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!closeWithOpenBetsConfirmed()) {
+        event->ignore();
+        return;
+    }
     rememberPlace();
     m_engine->shutDown();
     event->accept();

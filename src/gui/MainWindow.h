@@ -127,6 +127,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool closeWithOpenBetsConfirmed();
 
   private:
     void buildMenus();

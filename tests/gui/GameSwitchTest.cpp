@@ -8,6 +8,7 @@
 #include "../sites/RecordedHttp.h"
 #include "AutoBetPage.h"
 #include "GuiTestSupport.h"
+#include "WindowTicks.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
 #include "QtTestMain.h"
@@ -42,24 +43,6 @@ int logCount(Engine& e, const std::string& piece) {
     for (const auto& line : e.log().lines())
         if (line.text.find(piece) != std::string::npos) ++found;
     return found;
-}
-
-// The window's timers by hand, one second at a time, until `done` (at most `seconds`).
-bool tickUntil(MainWindow& w, int seconds, const std::function<bool()>& done) {
-    Engine& e = w.engine();
-    for (int second = 1; second <= seconds; ++second) {
-        w.countdownTick();
-        if (second % 8 == 0) {
-            w.pollTick();
-            if (!QTest::qWaitFor([&] { return !e.roundCycle().pollRunning(); }, 20000))
-                return false;
-        }
-        if (!QTest::qWaitFor([&] { return w.siteWorkers()->runningJobs() == 0; }, 20000))
-            return false;
-        QCoreApplication::processEvents();
-        if (done()) return true;
-    }
-    return false;
 }
 
 // Two fake sites in one program folder, and a window over it.

@@ -4,6 +4,7 @@
 // folder it saves pictures of the login bar, the loaded history and the log.
 
 #include "GuiTestSupport.h"
+#include "WindowTicks.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
 #include "QtTestMain.h"
@@ -44,24 +45,6 @@ class SiteFakeWindowTest : public QObject {
 };
 
 namespace {
-
-// The window's timers by hand, one second at a time, until `done` (at most `seconds`).
-bool tickUntil(MainWindow& w, int seconds, const std::function<bool()>& done) {
-    Engine& e = w.engine();
-    for (int second = 1; second <= seconds; ++second) {
-        w.countdownTick();
-        if (second % 8 == 0) {
-            w.pollTick();
-            if (!QTest::qWaitFor([&] { return !e.roundCycle().pollRunning(); }, 20000))
-                return false;
-        }
-        if (!QTest::qWaitFor([&] { return w.siteWorkers()->runningJobs() == 0; }, 20000))
-            return false;
-        QCoreApplication::processEvents();
-        if (done()) return true;
-    }
-    return false;
-}
 
 int logCount(Engine& e, const std::string& piece) {
     int found = 0;
