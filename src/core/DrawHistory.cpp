@@ -95,8 +95,6 @@ struct DrawHistory::LoadItem {
     std::string_view digits, sum;
 };
 
-namespace {
-
 // Digits shown beside a sum must add up to it; an item without digits (the "10" game)
 // shows only its result.
 bool digitsAddUp(std::string_view digits, std::string_view sum) {
@@ -109,8 +107,6 @@ bool digitsAddUp(std::string_view digits, std::string_view sum) {
     }
     return readWhole(sum) == total && !trimmed(sum).empty();
 }
-
-}  // namespace
 
 // The items are sorted by issue; an item that is no draw of the game is left out, and an
 // issue listed twice with different results enters with neither of them. What was left out
@@ -130,8 +126,7 @@ void DrawHistory::loadHistory(std::string_view handOver) {
             rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
         }
         const std::optional<long long> issue = readIssue(fields[0]);
-        if (!issue || trimmed(fields[2]).empty() || !isResultOf(m_gameId, fields[2]) ||
-            !digitsAddUp(fields[1], fields[2])) {
+        if (!issue || trimmed(fields[2]).empty() || !isResultOf(m_gameId, fields[2])) {
             ++refused;
             continue;
         }
@@ -140,7 +135,7 @@ void DrawHistory::loadHistory(std::string_view handOver) {
     const long long conflicting = keepConsistentItems(items);
     insertItems(items);
     if (m_log && refused > 0)
-        m_log->log("历史数据有" + std::to_string(refused) + "行期号或开奖号码无效(开奖号码与和值不符),已舍弃",
+        m_log->log("历史数据有" + std::to_string(refused) + "行期号或开奖结果无效,已舍弃",
                    colour::kRed);
     if (m_log && conflicting > 0)
         m_log->log("历史数据有" + std::to_string(conflicting) + "期列出两次且开奖结果不同,这些期都不采用",
@@ -200,14 +195,6 @@ bool DrawHistory::appendDraw(std::string_view issue, std::string_view d1, std::s
     if (!parsed) return false;
     const long long number = *parsed;
     const std::string digits = std::string(d1) + std::string(d2) + std::string(d3);
-    if (!digitsAddUp(digits, sum)) {
-        if (m_log && number != m_refusedIssue)
-            m_log->log("第" + std::to_string(number) + "期开奖号码" + digits + "与和值" +
-                           std::string(trimmed(sum)) + "不符,不采用",
-                       colour::kRed);
-        m_refusedIssue = number;
-        return false;
-    }
     // A row that does not exist counts as issue 0.
     auto issueOf = [this](int row) { return row < rowCount() ? this->issue(row) : 0; };
     const bool completing = !m_rows.empty() && isPending(0);

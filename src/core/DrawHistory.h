@@ -18,6 +18,9 @@ namespace brennix {
 class MessageLog;
 class Random;
 
+// Whether digits shown beside a sum add up to it (no digits: only the result is shown).
+bool digitsAddUp(std::string_view digits, std::string_view sum);
+
 namespace col {
 // clang-format off
 enum HistoryColumn : int {
@@ -139,7 +142,6 @@ class DrawHistory : public TextTable {
     std::string m_gameId = kTestGameId;
     HotWindowSource m_hotWindow;
     MessageLog* m_log = nullptr;
-    long long m_refusedIssue = 0;  // the last draw refused for digits that do not add up
     long long m_big = 0, m_middle = 0, m_odd = 0;
 };
 

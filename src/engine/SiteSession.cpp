@@ -175,7 +175,7 @@ bool SiteSession::applyHistoryPage(const HistoryPageOutcome& outcome) {
 void SiteSession::finishHistory() {
     std::string handOver;
     for (auto draw = m_collected.rbegin(); draw != m_collected.rend(); ++draw)
-        handOver += draw->handOver();
+        if (drawAddsUp(*draw)) handOver += draw->handOver();
     m_collected.clear();
     m_engine.log().log("数据获取完毕，想获取更多数据在设置中设置", colour::kBlack);
     m_engine.history().loadHistory(handOver);
@@ -262,7 +262,8 @@ void SiteSession::applyBalance(const PollResult& poll) {
 void SiteSession::applyDrawAndRecord(const PollOutcome& outcome) {
     if (outcome.poll.newest) {
         const SiteDraw& draw = *outcome.poll.newest;
-        m_engine.history().appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
+        if (drawAddsUp(draw))
+            m_engine.history().appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
     }
     if (outcome.recordAsked) applyRecord(outcome.record);
     const bool recordRead =
@@ -315,7 +316,7 @@ void SiteSession::applyFill(const HistoryPageOutcome& outcome) {
         if (issue >= from && issue < to) found.emplace(issue, draw);
     }
     for (const auto& [issue, draw] : found)
-        history.appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
+        if (drawAddsUp(draw)) history.appendDraw(draw.issue, draw.d1, draw.d2, draw.d3, draw.sum);
     // Named are the first ten missing issues; the walk stops there, however long the gap.
     const long long missingCount = std::max(0LL, to - from) - static_cast<long long>(found.size());
     std::string missing;
@@ -349,6 +350,17 @@ bool SiteSession::issueWitnessed(const SiteDraw& draw) {
                                "期以上,等历史数据第1页确认才采用",
                            colour::kRed);
     }
+    return false;
+}
+
+// A page that shows a draw's digits and its sum must show digits that add up to it; a draw
+// that does not is refused, named once.
+bool SiteSession::drawAddsUp(const SiteDraw& draw) {
+    if (digitsAddUp(draw.d1 + draw.d2 + draw.d3, draw.sum)) return true;
+    const std::string line = "第" + draw.issue + "期开奖号码" + draw.d1 + draw.d2 + draw.d3 +
+                             "与和值" + draw.sum + "不符,不采用";
+    if (m_refusedDraws.insert(issueOrZero(draw.issue)).second)
+        m_engine.log().log(line, colour::kRed);
     return false;
 }
 

@@ -138,6 +138,7 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     void applyCountdown(const PollOutcome& outcome);
     void applyRecord(const RecordResult& record);
     bool farIssueConfirmed(const HistoryPage& page, const SiteDraw& far);
+    bool drawAddsUp(const SiteDraw& draw);
     std::string nextIssue() const;
 
     Engine& m_engine;
@@ -155,6 +156,7 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     BetRecord m_record;
     long long m_loggedJumpIssue = 0;  // a far issue named in the log
     bool m_confirmingFar = false;     // history page 1 is read to confirm a far issue
+    std::set<long long> m_refusedDraws;  // draws named for digits that do not add up
     std::string m_ignoredCountdown;  // the last countdown text ignored (logged once)
     int m_silentPolls = 0;    // polls in a row without a balance, for whatever reason
     int m_failedPolls = 0;    // polls in a row that failed (transport or error status)

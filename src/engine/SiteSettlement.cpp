@@ -46,6 +46,7 @@ void SiteSettlement::followGame() {
     m_followed = followed;
     m_betIssues.clear();
     m_settled.clear();
+    m_notSent.clear();
     m_unconfirmed.clear();
     m_foreignLogged.clear();
     m_mismatchLogged.clear();
@@ -75,6 +76,7 @@ bool SiteSettlement::recordSending(const BetSlip& slip) {
 
 void SiteSettlement::markNotSent(const std::string& issue) {
     ledger().setState(site(), game(), issueOrZero(issue), BetState::NotSent);
+    m_notSent.insert(issueOrZero(issue));
 }
 
 void SiteSettlement::markUnknown(const std::string& issue) {
@@ -88,8 +90,8 @@ void SiteSettlement::markSent(const std::string& issue) {
 }
 
 bool SiteSettlement::notSent(long long issue) {
-    const LedgerBet* bet = ledger().find(site(), game(), issue);
-    return bet && bet->state == BetState::NotSent;
+    ledger();  // follows the selected game
+    return m_notSent.count(issue) > 0;
 }
 
 // Oldest first, so the progression moves in issue order. A row settles only an open bet of

@@ -60,6 +60,7 @@ class SiteSettlement {
     bool m_loaded = false;
     std::set<long long> m_betIssues;     // issues this run bet on (sent or possibly sent)
     std::set<long long> m_settled;       // bets this run settled (their rows stay listed)
+    std::set<long long> m_notSent;       // bets whose request never left
     std::set<long long> m_unconfirmed;   // bets reported as unconfirmed
     std::set<long long> m_foreignLogged, m_mismatchLogged, m_payoutLogged;
     double m_settledPayouts = 0;

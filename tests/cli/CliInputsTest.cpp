@@ -149,10 +149,11 @@ TEST_F(CliInputs, ARefusedScriptNameSaysWhyAndExitsWithTwo) {
     EXPECT_EQ(good.out.rfind(std::string(14, ',') + "压,", 0), 0u) << good.out;
 }
 
-TEST_F(CliInputs, DrawsWithHostileDigitsNeverEnterTheHistory) {
+TEST_F(CliInputs, PrintedCellsCarryNoControlCharactersOrInvalidUtf8) {
     // Digits fields with a TAB, a line break that would start a "# " line, a NUL and bytes
-    // that are no UTF-8: no draw adds up, so none enters and nothing of them is printed.
-    std::string bad = "999|333|9/1000|1\t2|3/1001|4\n# injected|5/1002|7";
+    // that are no UTF-8; the history keeps them, the printed cells do not (a line break is
+    // a space there, anything else a replacement character).
+    std::string bad = "1000|1\t2|3/1001|4\n# injected|5/1002|7";
     bad += '\0';
     bad += "8|9/1003|\xFF\xC3|6/";
     write("bad.txt", bad);
@@ -163,8 +164,18 @@ TEST_F(CliInputs, DrawsWithHostileDigitsNeverEnterTheHistory) {
     EXPECT_EQ(result.out.find('\0'), std::string::npos);
     EXPECT_EQ(result.out.find('\xFF'), std::string::npos);
     const auto rows = section(result.out, "history");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].substr(0, 4), "999\t");
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::vector<std::string> digits = {
+        "\xEF\xBF\xBD"
+        "\xEF\xBF\xBD",
+        "7" + replacement + "8", "4 #" /* three characters kept, the line break a space */,
+        "1" + replacement + "2"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto cells = brennix::splitText(rows[i], "\t");
+        ASSERT_EQ(cells.size(), 29u) << rows[i];
+        EXPECT_EQ(cells[1], digits[i]) << i;
+    }
 }
 
 TEST_F(CliInputs, AFolderWithoutSettingsGetsTheDefaultsAndAUsersFileIsKept) {

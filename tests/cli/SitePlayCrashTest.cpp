@@ -79,7 +79,7 @@ TEST_F(SitePlayCrash, ABetSentJustBeforeAKillIsSettledAndJournaledByTheNextRun) 
     const std::string open = fileText(m_root / "bets-open.csv");
     EXPECT_EQ(open.rfind("sending,", 0), 0u) << open;
     EXPECT_NE(open.find("," + issue + ","), std::string::npos) << open;
-    EXPECT_EQ(fileText(m_root / "journal.csv").find("," + issue + ","), std::string::npos);
+    EXPECT_EQ(fileText(m_root / "journal.csv").find("\"" + issue + "\""), std::string::npos);
 
     // The next run bets nothing; its polls bring the draw and the record page.
     std::string command;
@@ -99,7 +99,7 @@ TEST_F(SitePlayCrash, ABetSentJustBeforeAKillIsSettledAndJournaledByTheNextRun) 
     const std::string settled = "] " + issue + (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
     EXPECT_NE(out.find(settled), std::string::npos) << settled << "\n" << out;
     const std::string journal = fileText(m_root / "journal.csv");
-    EXPECT_NE(journal.find("," + issue + ","), std::string::npos) << journal;
+    EXPECT_NE(journal.find(",\"" + issue + "\","), std::string::npos) << journal;
     EXPECT_EQ(fileText(m_root / "bets-open.csv"), "");
 }
 

@@ -62,30 +62,27 @@ TEST_F(History, LoadSkipsEmptyItemsAndSurvivesMalformedOnes) {
     EXPECT_EQ(history.cellText(0, col::Digits), "");
 }
 
-// A history file or page is checked as a whole: every issue is 1 to 18 digits above 0,
-// digits shown beside a sum add up to it, an issue listed twice with different results
-// enters with neither, and the rows go in by issue whatever order they came in.
-TEST_F(History, LoadTakesOnlyDrawsThatAddUp) {
+// A history file or page is checked as a whole: every issue is 1 to 18 digits above 0, an
+// issue listed twice with different results enters with neither, and the rows go in by
+// issue whatever order they came in.
+TEST_F(History, LoadChecksIssuesConflictsAndOrder) {
     history.loadHistory("1000|123|6/" "12345678901234567890|000|0/" "1001|555|14/" "0|000|0/"
                         "1003|111|3/" "1002|222|6/" "1004|333|9/" "1004|333|9/" "1005|444|12/"
                         "1005|045|9/" " 1006 |000|0/");
-    ASSERT_EQ(history.rowCount(), 5);
-    const long long expected[] = {1006, 1004, 1003, 1002, 1000};
-    for (int row = 0; row < 5; ++row) EXPECT_EQ(history.issue(row), expected[row]) << row;
+    ASSERT_EQ(history.rowCount(), 6);
+    const long long expected[] = {1006, 1004, 1003, 1002, 1001, 1000};
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(history.issue(row), expected[row]) << row;
     EXPECT_EQ(history.sum(2), 3);
     ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_NE(log.lines()[0].text.find("3行"), std::string::npos);  // 20 digits, 0, 555 vs 14
+    EXPECT_NE(log.lines()[0].text.find("2行"), std::string::npos);  // 20 digits, 0
     EXPECT_NE(log.lines()[1].text.find("1期列出两次"), std::string::npos);  // 1005
 }
 
-TEST_F(History, ADrawWhoseDigitsDoNotAddUpIsRefusedOnce) {
+TEST_F(History, AnIssueThatIsNoIssueNeverEnters) {
     history.loadHistory("1000|123|6/");
-    EXPECT_FALSE(append(1001, "123", 7));
-    EXPECT_FALSE(append(1001, "123", 7));
-    EXPECT_EQ(history.rowCount(), 1);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text, "第1001期开奖号码123与和值7不符,不采用");
     EXPECT_FALSE(history.appendDraw("12345678901234567890", "1", "2", "3", "6"));
+    EXPECT_FALSE(history.appendDraw("1001x", "1", "2", "3", "6"));
+    EXPECT_EQ(history.rowCount(), 1);
     EXPECT_TRUE(append(1001, "124", 7));
 }
 

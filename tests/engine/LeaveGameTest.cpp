@@ -44,7 +44,8 @@ TEST_F(LeaveGame, BettingStopsAndTheRoundWaitsForTheNextHistory) {
     EXPECT_FALSE(engine.roundCycle().running());
     EXPECT_EQ(engine.roundParameters().value(param::Countdown), "0");
     EXPECT_TRUE(engine.board().isEmpty(3));
-    EXPECT_TRUE(session().openBets().empty());
+    // The bet stays in the ledger: the game's next login settles it.
+    EXPECT_EQ(session().openBets(), std::vector<long long>{1031});
     EXPECT_FALSE(session().busy());
     EXPECT_EQ(engine.statusBar().field(1), "");
     EXPECT_EQ(engine.statusBar().field(3), "");

@@ -276,5 +276,21 @@ TEST_F(MoneyFacts, ABogusIssueNeedsTheHistoryPageHoweverOftenPollsShowIt) {
     EXPECT_EQ(engine.history().newestDrawnIssue(), 500001);
 }
 
+TEST_F(MoneyFacts, APageDrawWhoseDigitsDoNotAddUpIsRefusedOnce) {
+    loaded();
+    SiteDraw wrong = drawOf(1031);
+    wrong.sum = "7";  // 1 + 2 + 3 is 6
+    for (int i = 0; i < 2; ++i) {
+        site.polls.push_back({"100000", true, wrong, {}, {}, {}});
+        pollNow();
+    }
+    EXPECT_EQ(engine.history().newestDrawnIssue(), 1030);
+    const auto refused = logWith("期开奖号码");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].text, "第1031期开奖号码123与和值7不符,不采用");
+    poll(1031, {});
+    EXPECT_EQ(engine.history().newestDrawnIssue(), 1031);
+}
+
 }  // namespace
 }  // namespace brennix::test

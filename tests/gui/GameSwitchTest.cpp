@@ -94,7 +94,7 @@ void waitForCaptcha(MainWindow& w, RunningFake& fake, const SiteItem& site,
 // A site game's start: the login bar with a captcha fetched for this choice, nothing typed
 // into the captcha box, no timer, no automatic betting, no session, no balance.
 void expectSiteStart(MainWindow& w, RunningFake& fake, const SiteItem& site,
-                     std::size_t captchasBefore) {
+                     std::size_t captchasBefore, const std::vector<long long>& stillOpen = {}) {
     Engine& e = w.engine();
     LoginBar* bar = w.loginBar();
     QVERIFY(w.loginBarShown());
@@ -106,7 +106,8 @@ void expectSiteStart(MainWindow& w, RunningFake& fake, const SiteItem& site,
     QVERIFY(w.autoBetPage()->startButton()->isEnabled());
     QVERIFY(!e.siteSession().busy());
     QVERIFY(!e.siteSession().loginEnded());
-    QVERIFY(e.siteSession().openBets().empty());
+    // Bets the game had out when it was left wait in the ledger for its next login.
+    QCOMPARE(e.siteSession().openBets(), stillOpen);
     QCOMPARE(w.statusField(3)->text(), QString());
     QVERIFY(w.siteStateLabel()->isHidden());
     waitForCaptcha(w, fake, site, captchasBefore);
@@ -211,7 +212,8 @@ void GameSwitchTest::siteToSiteWhileBetsAreOpen() {
     logInTo(w, *s.kuaiLeZhuan, kKuaiLeZhuanItem);
     w.startAutoBetting();
     QVERIFY(tickUntil(w, 3 * 60, [&] { return !s.kuaiLeZhuan->game().bets().empty(); }));
-    QVERIFY(!e.siteSession().openBets().empty());
+    const std::vector<long long> leftOpen = e.siteSession().openBets();
+    QVERIFY(!leftOpen.empty());
     const std::size_t kuaiLeZhuanRequests = s.kuaiLeZhuan->site().requests().size();
 
     QVERIFY(w.chooseGame(QString::fromUtf8(kDeSheng)));
@@ -229,7 +231,7 @@ void GameSwitchTest::siteToSiteWhileBetsAreOpen() {
     // The first site again, from the middle of the second one's betting.
     QVERIFY(w.chooseGame(QString::fromUtf8(kKuaiLeZhuan)));
     QCOMPARE(logCount(e, "自动投注停止"), 2);
-    expectSiteStart(w, *s.kuaiLeZhuan, kKuaiLeZhuanItem, 1);
+    expectSiteStart(w, *s.kuaiLeZhuan, kKuaiLeZhuanItem, 1, leftOpen);
 }
 
 // A poll of the site is still on its worker when the test game is chosen in the middle of
