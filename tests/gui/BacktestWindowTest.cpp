@@ -93,7 +93,9 @@ class BacktestWindowTest : public QObject {
         QTemporaryDir dir;
         writeProgramFolder(dir.path());
         auto live = loadedEngine(dir.path(), 0);
-        live->history().loadHistory("200000|123|6/200000|555|15/" + historyText(10));
+        // Digits that are not the sum shown: the history takes them from a file, the
+        // backtest refuses them as the CLI does.
+        live->history().loadHistory("199999|123|7/" + historyText(10));
         BacktestWindow window(*live);
         window.warmupBox()->setText(QStringLiteral("1"));
         window.start();
@@ -101,7 +103,7 @@ class BacktestWindowTest : public QObject {
         QStringList shown;
         for (const QLabel* label : window.findChildren<QLabel*>()) shown << label->text();
         QVERIFY2(shown.contains(QStringLiteral(
-                     "历史数据 line 2: 期号 200000 不大于上一期的 200000，期号须从旧到新递增")),
+                     "历史数据 line 1: 和值“7”不是开奖号码 123 之和 6")),
                  qPrintable(shown.join(u'|')));
 
         auto empty = loadedEngine(dir.path(), 0);
