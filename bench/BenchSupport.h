@@ -2,7 +2,7 @@
 // Shared set-up of the benchmarks: a reproducible draw history as the download hands it
 // over, a temporary program folder and GBK files in it.
 
-#include "../tests/TempDir.h"
+#include "../tests/support/TempDir.h"
 #include "core/Random.h"
 #include "core/Text.h"
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-brennix::testing::FakeScriptContext makeContext() {
+brennix::test::FakeScriptContext makeContext() {
     using brennix::ModeTableKind;
     using brennix::OddsMark;
-    brennix::testing::FakeScriptContext context;
+    brennix::test::FakeScriptContext context;
     context.draws = {{"20261213", "319", "13", "-50"},
                      {"20261212", "000", "0", "--"},
                      {"20261211", "999", "27", "120"},

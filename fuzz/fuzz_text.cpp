@@ -2,7 +2,7 @@
 // file: GBK decoding, the reading rule, number lists, printable text and the history
 // hand-over text.
 
-#include "../tests/Utf8Check.h"
+#include "../tests/support/Utf8Check.h"
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
 #include "core/Text.h"

@@ -1,7 +1,7 @@
-#include "AnalysisTestHistory.h"
 #include "analysis/AlgorithmSearch.h"
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
+#include "support/Histories.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "AnalysisTestHistory.h"
 #include "analysis/DrawList.h"
 #include "analysis/SearchCategory.h"
 #include "analysis/SearchResults.h"
+#include "support/Histories.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ class DrawListTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // Newest first: issues 1003 .. 1000.
-        test::loadNewestFirst(history, {{"319", 13}, {"725", 14}, {"000", 0}, {"999", 27}});
+        test::loadNewestFirst(history, {{"319", 13}, {"725", 14}, {"000", 0}, {"999", 27}}, 1000);
     }
     DrawHistory history;
 };

@@ -1,5 +1,5 @@
-#include "AnalysisTestHistory.h"
 #include "analysis/HotTail.h"
+#include "support/Histories.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

@@ -1,8 +1,8 @@
-#include "TempDir.h"
 #include "analysis/SearchCategory.h"
 #include "analysis/SearchSettings.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>

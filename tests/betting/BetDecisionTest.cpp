@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 // The decision's own board shows when "数量投注" is ticked without a file: the stakes are
@@ -355,4 +355,4 @@ TEST_F(DecisionTest, RemainderOnAGameWithoutPredictionOnlyShowsTheBox) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
-std::string fileText(const std::filesystem::path& path) {
+std::string readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -47,7 +47,7 @@ TEST_F(BetJournalTest, AFreshJournalGetsTheBomTheHeaderAndOneRowPerBet) {
     BetJournal journal(m_file);
     journal.onBetSettled(bet("1001", 750));
     journal.onBetSettled(bet("1002", -1000));
-    EXPECT_EQ(fileText(m_file),
+    EXPECT_EQ(readBytes(m_file),
               kHead +
                   "\"2026-12-14T10:00:00\",\"www.example.cn\",\"pc28\",\"1001\","
                   "1000,2,1750,750,5750,-1.23\n"
@@ -75,7 +75,7 @@ TEST_F(BetJournalTest, AnIssueThatIsNoIssueNeverReachesTheJournal) {
     EXPECT_EQ(reports[0], "结算记录的期号“1001\xEF\xBF\xBD 2026-12-14T10:”不是期号，未记入投注日志");
     journal.onBetSettled(bet("1002", 5));
     JournalContents contents;
-    ASSERT_TRUE(parseJournal(fileText(m_file), contents));
+    ASSERT_TRUE(parseJournal(readBytes(m_file), contents));
     ASSERT_EQ(contents.rows.size(), 1u);
     EXPECT_EQ(contents.rows[0].profit, 5);
 }
@@ -89,7 +89,7 @@ TEST_F(BetJournalTest, TextFieldsStayInsideTheirQuotes) {
                "1000000000,1000000000,0,0.00";
     odd.game = "pc\"28\",x";
     journal.onBetSettled(odd);
-    const std::string text = fileText(m_file);
+    const std::string text = readBytes(m_file);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);  // the header and one row
     JournalContents contents;
     ASSERT_TRUE(parseJournal(text, contents));
@@ -118,7 +118,7 @@ TEST_F(BetJournalTest, ABetIsJournaledOnceAlsoAfterARestart) {
     SettledBet otherGame = bet("1001", 5, "jnd28");
     restarted.onBetSettled(otherGame);  // the same issue of another game is another bet
     JournalContents contents;
-    ASSERT_TRUE(parseJournal(fileText(m_file), contents));
+    ASSERT_TRUE(parseJournal(readBytes(m_file), contents));
     ASSERT_EQ(contents.rows.size(), 3u);
     EXPECT_EQ(contents.rows[1].issue, "1002");
     EXPECT_EQ(contents.rows[2].game, "jnd28");
@@ -134,7 +134,7 @@ TEST_F(BetJournalTest, TheTestGameStartsItsIssuesAfreshAtEveryLogin) {
     BetJournal nextRun(m_file);
     nextRun.onBetSettled(bet("100101", 9, kTestGameId));
     JournalContents contents;
-    ASSERT_TRUE(parseJournal(fileText(m_file), contents));
+    ASSERT_TRUE(parseJournal(readBytes(m_file), contents));
     ASSERT_EQ(contents.rows.size(), 3u);
     EXPECT_EQ(contents.rows[2].profit, 9);
 }
@@ -153,7 +153,7 @@ TEST_F(BetJournalTest, AJournalThatCannotBeWrittenIsOneReportAndTheBetsGoOn) {
     EXPECT_EQ(recorded, 2);
     std::filesystem::remove(m_file);
     journal.onBetSettled(bet("1003", 3));  // writable again: written, and a new failure is
-    EXPECT_NE(fileText(m_file).find(",1003,"), std::string::npos);  // reported again
+    EXPECT_NE(readBytes(m_file).find(",1003,"), std::string::npos);  // reported again
 }
 
 TEST_F(BetJournalTest, ATornLastLineStaysApartFromTheNextRow) {
@@ -161,7 +161,7 @@ TEST_F(BetJournalTest, ATornLastLineStaysApartFromTheNextRow) {
     BetJournal journal(m_file);
     journal.onBetSettled(bet("1001", 750));
     JournalContents contents;
-    ASSERT_TRUE(parseJournal(fileText(m_file), contents));
+    ASSERT_TRUE(parseJournal(readBytes(m_file), contents));
     ASSERT_EQ(contents.rows.size(), 1u);
     EXPECT_EQ(contents.rows[0].issue, "1001");
     EXPECT_EQ(contents.skippedLines, std::vector<long long>{2});
@@ -301,7 +301,7 @@ class EngineJournalTest : public BettingFixture {
     }
     std::vector<SettledBet> journalRows() {
         JournalContents contents;
-        EXPECT_TRUE(parseJournal(fileText(dir() / "journal.csv"), contents));
+        EXPECT_TRUE(parseJournal(readBytes(dir() / "journal.csv"), contents));
         return contents.rows;
     }
 };
@@ -313,7 +313,7 @@ TEST_F(EngineJournalTest, ATestGameBetIsJournaledWithItsSlip) {
     params().setValue(param::Multiplier, "1");  // moved before the settlement
     appendDraw(13);
     betting().settle();
-    EXPECT_EQ(fileText(dir() / "journal.csv"),
+    EXPECT_EQ(readBytes(dir() / "journal.csv"),
               kHead + "\"2026-12-14T10:00:00\",\"本地\",\"qz28\",\"1010\",1000,3,13330,12330,112330,"
                       "-0.25\n");
 }
@@ -337,4 +337,4 @@ TEST_F(EngineJournalTest, ASiteRecordSettledAgainAfterARestartIsJournaledOnce) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -1,9 +1,9 @@
 #pragma once
 // An engine on the test game in a temporary program folder, with a fixed clock and seed.
 
-#include "TempDir.h"
-#include "engine/Engine.h"
 #include "core/Text.h"
+#include "engine/Engine.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace brennix::testing {
+namespace brennix::test {
 
 class BettingFixture : public ::testing::Test {
   protected:
@@ -79,4 +79,4 @@ class BettingFixture : public ::testing::Test {
     Subscription m_subscription;
 };
 
-}  // namespace brennix::testing
+}  // namespace brennix::test

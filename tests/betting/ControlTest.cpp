@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 using ControlTest = BettingFixture;
@@ -179,4 +179,4 @@ TEST_F(ControlTest, TestGamePlaysRoundsOnTheCountdown) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

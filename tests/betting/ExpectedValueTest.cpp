@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 std::array<long long, 28> stakesOf(std::initializer_list<std::pair<int, long long>> items) {
@@ -89,4 +89,4 @@ TEST_F(SlipEvTest, TheSentSlipCarriesItsValueIntoTheLog) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 class NegativeTotal : public BettingFixture {
@@ -61,4 +61,4 @@ TEST_F(NegativeTotal, AnEmptyBoardOrAPausedRoundLogsNothing) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 class SettlementTest : public BettingFixture {
@@ -266,4 +266,4 @@ TEST_F(SettlementTest, StopRulesSwitchAutomaticBettingOff) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 class StakeTest : public BettingFixture {
@@ -254,9 +254,9 @@ TEST_F(StakeTest, InvertFlipsTheBoardBeforeScaling) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 // Doubles the reference odds of 13, keeps the others.
@@ -284,4 +284,4 @@ TEST_F(StakeTest, OddsBalancingReadsTheEnginesOdds) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace brennix::testing {
+namespace brennix::test {
 namespace {
 
 class StakeSanity : public BettingFixture {
@@ -70,4 +70,4 @@ TEST_F(StakeSanity, ASlipWithANegativeOrAbsurdStakeIsNotSent) {
 }
 
 }  // namespace
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -1,10 +1,10 @@
 // brennix-cli backtest: the play trace, the summary block and the curve file, equal to the
 // core backtest with the same settings, and the usage errors.
 
-#include "BetOn13Folder.h"
-#include "CliRunner.h"
-#include "TempDir.h"
 #include "core/Text.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 class BacktestCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        clitest::writeBetOn13Folder(dir());
+        test::writeBetOn13Folder(dir());
         std::string text;
         const int sums[] = {1, 2, 3, 5, 13, 7, 7, 13};
         for (int i = 0; i < 8; ++i) {
@@ -37,8 +37,8 @@ class BacktestCommand : public ::testing::Test {
 
 TEST_F(BacktestCommand, PrintsTheTraceTheSummaryAndTheCurve) {
     const auto curve = dir() / "curve.csv";
-    const clitest::CliRun run =
-        clitest::runCli(base() + " --warmup 3 --balance 100000 --curve " + curve.string());
+    const test::CliRun run =
+        test::runCli(base() + " --warmup 3 --balance 100000 --curve " + curve.string());
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("# bet 5003 total=1000 multiplier=1"), std::string::npos);
     EXPECT_NE(run.out.find("# multiplier 2 -> 4"), std::string::npos);
@@ -47,14 +47,14 @@ TEST_F(BacktestCommand, PrintsTheTraceTheSummaryAndTheCurve) {
         "profit=69980\nbalance=169980\nmax_drawdown=3000\nlongest_losing_streak=2\n"
         "max_multiplier=4\nstopped_by=\n";
     EXPECT_EQ(run.out.substr(run.out.size() - std::min(run.out.size(), summary.size())), summary);
-    const std::string csv = clitest::fileText(curve);
+    const std::string csv = test::readBytes(curve);
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "round,issue,sum,bet,won,profit,balance,multiplier");
     EXPECT_NE(csv.find("2,5004,13,2000,26660,24660,123660,1\n"), std::string::npos);
 }
 
 TEST_F(BacktestCommand, StopRuleIsNamed) {
-    const clitest::CliRun run =
-        clitest::runCli(base() + " --warmup 3 --balance 100000 --set yxbsy=1 --set yxbsyn=99500");
+    const test::CliRun run =
+        test::runCli(base() + " --warmup 3 --balance 100000 --set yxbsy=1 --set yxbsyn=99500");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("rounds=1\n"), std::string::npos);
     EXPECT_NE(run.out.find("stopped_by=loss_limit\n"), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(BacktestCommand, UnusableArgumentsExitWithTwo) {
          {std::string("backtest --dir ") + dir().string(), base() + " --warmup -1",
           base() + " --balance 0", base() + " --game bbkx16",
           "backtest --history /nonexistent --dir " + dir().string()}) {
-        EXPECT_EQ(clitest::runCli(args).exitCode, 2) << args;
+        EXPECT_EQ(test::runCli(args).exitCode, 2) << args;
     }
 }
 
@@ -87,8 +87,8 @@ TEST_F(BacktestCommand, AHistoryThatIsNotDrawsIsRefusedWithItsRow) {
     };
     for (const Case& c : cases) {
         std::ofstream(history(), std::ios::binary | std::ios::trunc) << c.text;
-        const clitest::CliRun run =
-            clitest::runCliCapturingErrors(base() + " --warmup 3", dir() / "stderr.txt");
+        const test::CliRun run =
+            test::runCliCapturingErrors(base() + " --warmup 3", dir() / "stderr.txt");
         EXPECT_EQ(run.exitCode, 2) << c.text;
         EXPECT_EQ(run.out, "") << c.text;
         EXPECT_EQ(run.err, "brennix-cli: " + c.error + "\n");

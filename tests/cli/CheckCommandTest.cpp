@@ -1,5 +1,5 @@
-#include "CliRunner.h"
 #include "core/Text.h"
+#include "support/CliRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +8,8 @@
 
 namespace {
 
-using brennix::clitest::CliRun;
-using brennix::clitest::runCliMerged;
+using brennix::test::CliRun;
+using brennix::test::runCliMerged;
 
 class CheckCommand : public ::testing::Test {
   protected:
@@ -20,7 +20,7 @@ class CheckCommand : public ::testing::Test {
     }
 
   private:
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
 };
 
 TEST_F(CheckCommand, ReadsGbkAndNamesTheFaultyLine) {

@@ -2,8 +2,8 @@
 // file belongs, endless or huge files, numbers out of range, refused script names, cells
 // that would break the printed lines, and a program folder without config.ini.
 
-#include "CliRunner.h"
 #include "core/Text.h"
+#include "support/CliRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
-using brennix::clitest::fileText;
-using brennix::clitest::section;
+using brennix::test::CliRun;
+using brennix::test::readBytes;
+using brennix::test::section;
 
 class CliInputs : public ::testing::Test {
   protected:
@@ -36,10 +36,10 @@ class CliInputs : public ::testing::Test {
         return "--history " + path("history.txt") + " --dir '" + prog().string() + "'";
     }
     CliRun run(const std::string& arguments) const {
-        return brennix::clitest::runCliCapturingErrors(arguments, m_root / "stderr.txt");
+        return brennix::test::runCliCapturingErrors(arguments, m_root / "stderr.txt");
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 
@@ -182,12 +182,12 @@ TEST_F(CliInputs, AFolderWithoutSettingsGetsTheDefaultsAndAUsersFileIsKept) {
     const fs::path shipped = fs::path(BRENNIX_BIN_DIR) / "config.default.ini";
     ASSERT_TRUE(fs::exists(shipped));
     ASSERT_EQ(run("tables " + dirArgs()).exitCode, 0);
-    EXPECT_EQ(fileText(prog() / "config.ini"), fileText(shipped));
+    EXPECT_EQ(readBytes(prog() / "config.ini"), readBytes(shipped));
 
     std::ofstream(prog() / "config.ini", std::ios::binary) << "[setting]\r\nhot=3\r\n";
     ASSERT_EQ(run("tables " + dirArgs()).exitCode, 0);
     ASSERT_EQ(run("play --dir '" + prog().string() + "' --fast --rounds 1").exitCode, 0);
-    EXPECT_EQ(fileText(prog() / "config.ini"), "[setting]\r\nhot=3\r\n");
+    EXPECT_EQ(readBytes(prog() / "config.ini"), "[setting]\r\nhot=3\r\n");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The bet journal through brennix-cli: a test-game run journals exactly the bets its log
 // settles, `kill -9` leaves only whole rows, and `journal` sums a journal up.
 
-#include "CliRunner.h"
 #include "betting/JournalReport.h"
 #include "core/CsvExport.h"
 #include "core/Text.h"
+#include "support/BetTrace.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,54 +24,49 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using brennix::clitest::CliRun;
-using brennix::clitest::fileText;
+using brennix::test::CliRun;
+using brennix::test::readBytes;
 
 class JournalCommand : public ::testing::Test {
   protected:
     JournalCommand() : m_root(m_dir.path()) {
-        std::ofstream out(m_root / "config.ini", std::ios::binary);
-        for (const char* line :
-             {"[setting]", "download=2", "hot=10", "qz28=5", "tzsj=2-3", "tzsl=1000", "shfb=2",
-              "gjy=3", "lb1=0,0,0,0,0,0,0,0,0,0,0,1,", "lb4=0,1,0,0,0,0,0,0,"})
-            out << line << "\r\n";
+        brennix::test::writeSettings(m_root, {{"download", "2"},
+                                              {"hot", "10"},
+                                              {"qz28", "5"},
+                                              {"tzsj", "2-3"},
+                                              {"tzsl", "1000"},
+                                              {"shfb", "2"},
+                                              {"gjy", "3"},
+                                              {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
+                                              {"lb4", "0,1,0,0,0,0,0,0,"}});
     }
     fs::path journal() const { return m_root / "journal.csv"; }
     CliRun journalCommand(const std::string& options) const {
-        return brennix::clitest::runCliCapturingErrors(
+        return brennix::test::runCliCapturingErrors(
             "journal --dir '" + m_root.string() + "' " + options, m_root / "err.txt");
     }
     brennix::JournalContents readRows() const {
         brennix::JournalContents contents;
-        EXPECT_TRUE(brennix::parseJournal(fileText(journal()), contents));
+        EXPECT_TRUE(brennix::parseJournal(readBytes(journal()), contents));
         return contents;
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 
 TEST_F(JournalCommand, TheRowsOfATestGameRunAreTheBetsItsLogSettled) {
-    const CliRun run = brennix::clitest::runCli("play --dir '" + m_root.string() +
+    const CliRun run = brennix::test::runCli("play --dir '" + m_root.string() +
                                                 "' --fast --auto --rounds 40 --seed 5");
     ASSERT_EQ(run.exitCode, 0);
     // The bets as sent, and the settlements as logged, in order.
-    std::map<std::string, std::pair<std::string, std::string>> sent;  // issue -> total, ev
-    const std::regex betLine(
-        R"(# bet (\d+) total=(\d+) multiplier=\S+ numbers=\S* stakes=\S* ev=(-?\d+\.\d\d)\n)");
-    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), betLine);
-         it != std::sregex_iterator(); ++it)
-        sent[(*it)[1].str()] = {(*it)[2].str(), (*it)[3].str()};
-    std::vector<std::pair<std::string, std::string>> settled;  // issue, profit
-    const std::regex settleLine(R"(\] (\d+)(?:盈利|亏损) (-?\d+)(?: 在允许范围内)?\n)");
-    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), settleLine);
-         it != std::sregex_iterator(); ++it)
-        settled.emplace_back((*it)[1].str(), (*it)[2].str());
+    std::map<std::string, brennix::test::BetLine> sent;
+    for (const auto& line : brennix::test::betLines(run.out))
+        sent[std::to_string(line.issue)] = line;
+    const std::vector<brennix::test::SettleLine> settled = brennix::test::settleLines(run.out);
     ASSERT_GE(settled.size(), 10u);
 
     const brennix::JournalContents contents = readRows();
@@ -79,11 +75,11 @@ TEST_F(JournalCommand, TheRowsOfATestGameRunAreTheBetsItsLogSettled) {
     for (std::size_t i = 0; i < settled.size(); ++i) {
         const brennix::SettledBet& row = contents.rows[i];
         SCOPED_TRACE(row.issue);
-        EXPECT_EQ(row.issue, settled[i].first);
-        EXPECT_EQ(brennix::formatNumber(row.profit), settled[i].second);
+        EXPECT_EQ(row.issue, std::to_string(settled[i].issue));
+        EXPECT_EQ(brennix::formatNumber(row.profit), std::to_string(settled[i].profit));
         ASSERT_EQ(sent.count(row.issue), 1u);
-        EXPECT_EQ(brennix::formatNumber(row.total), sent[row.issue].first);
-        EXPECT_EQ(brennix::evText(row.ev), sent[row.issue].second);
+        EXPECT_EQ(brennix::formatNumber(row.total), std::to_string(sent[row.issue].total));
+        EXPECT_EQ(brennix::evText(row.ev), sent[row.issue].ev);
         EXPECT_EQ(row.game, "qz28");
         EXPECT_EQ(row.won - row.total, row.profit);
     }
@@ -98,25 +94,16 @@ TEST_F(JournalCommand, TheRowsOfATestGameRunAreTheBetsItsLogSettled) {
 
 // Starts a long fast run and kills it hard once the journal holds `rows` rows.
 void killDuringRun(const fs::path& root, std::size_t rows) {
-    const std::string cli = std::string(BRENNIX_BIN_DIR) + "/brennix-cli";
-    const std::string dir = root.string();
-    std::vector<std::string> words = {
-        cli,      "play",     "--dir",  dir,      "--fast",
-        "--auto", "--rounds", "100000", "--seed", std::to_string(rows)};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid =
+        brennix::test::spawnQuietly({brennix::test::cliProgram(), "play", "--dir", root.string(),
+                                     "--fast", "--auto", "--rounds", "100000", "--seed",
+                                     std::to_string(rows)});
+    ASSERT_GT(pid, 0);
     // Wait for the rows to be there (a guard of a minute against a run that never bets).
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::size_t seen = 0;
     while (std::chrono::steady_clock::now() < giveUp) {
-        const std::string text = fileText(root / "journal.csv");
+        const std::string text = readBytes(root / "journal.csv");
         seen = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         if (seen >= rows) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -131,7 +118,7 @@ void killDuringRun(const fs::path& root, std::size_t rows) {
 TEST_F(JournalCommand, KillingARunLeavesOnlyWholeRows) {
     for (std::size_t rows : {2u, 7u, 15u, 30u, 60u}) {
         killDuringRun(m_root, rows);
-        const std::string text = fileText(journal());
+        const std::string text = readBytes(journal());
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), '\n') << "after the kill at " << rows << " rows";
         const brennix::JournalContents contents = readRows();
@@ -197,8 +184,8 @@ JournalRun journalRunLimited(const fs::path& root, rlim_t dataLimit) {
     int status = 0;
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
-    run.out = fileText(outFile);
-    run.err = fileText(errFile);
+    run.out = readBytes(outFile);
+    run.err = readBytes(errFile);
     return run;
 }
 

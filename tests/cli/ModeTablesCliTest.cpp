@@ -1,7 +1,7 @@
 // `brennix-cli tables` shows the two mode tables before the history, one row per mode with
 // its twelve cells, and repeats itself exactly with a fixed seed.
 
-#include "CliRunner.h"
+#include "support/CliRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,14 +28,14 @@ class ModeTablesCli : public ::testing::Test {
     std::string tables(const std::string& extra) const {
         const std::string arguments = "tables --history '" + (m_root / "history.txt").string() +
                                       "' --dir '" + (m_root / "prog").string() + "' " + extra;
-        return brennix::clitest::runCli(arguments).out;
+        return brennix::test::runCli(arguments).out;
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 
-using brennix::clitest::section;
+using brennix::test::section;
 
 TEST_F(ModeTablesCli, SystemAndRemovalTablesComeFirstWithTwelveCellsPerRow) {
     const std::string out = tables("--seed 3");

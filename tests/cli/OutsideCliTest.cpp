@@ -1,8 +1,8 @@
 // brennix-cli and the outside features: "三余平压" on the test game, which the prediction
 // service does not cover.
 
-#include "CliRunner.h"
 #include "core/Text.h"
+#include "support/CliRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,11 +19,11 @@ class OutsideCli : public ::testing::Test {
     void config(const std::string& text) const {
         std::ofstream(m_root / "config.ini", std::ios::binary) << brennix::utf8ToGbk(text);
     }
-    brennix::clitest::CliRun play(const std::string& arguments) const {
-        return brennix::clitest::runCli("play --dir '" + m_root.string() + "' " + arguments);
+    brennix::test::CliRun play(const std::string& arguments) const {
+        return brennix::test::runCli("play --dir '" + m_root.string() + "' " + arguments);
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 

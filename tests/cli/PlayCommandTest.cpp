@@ -1,8 +1,9 @@
 // Golden-ish test of `brennix-cli play`: the test game played headless on a simulated
 // clock, with ticked modes and scripts, shows every kind of betting line.
 
-#include "CliRunner.h"
 #include "core/Text.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -17,26 +18,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
+using brennix::test::CliRun;
 
 class PlayCommand : public ::testing::Test {
   protected:
     PlayCommand() : m_root(m_dir.path()) { fs::create_directories(m_root / "Script"); }
-    // Writes a GBK file with CR LF line ends under the program folder.
-    void gbkFile(const std::string& name, const std::vector<std::string>& lines) const {
-        std::ofstream out(m_root / fs::u8path(name), std::ios::binary);
-        for (const auto& line : lines) out << brennix::utf8ToGbk(line) << "\r\n";
-    }
     CliRun run(const std::string& arguments) const {
-        return brennix::clitest::runCli("play --dir '" + m_root.string() + "' " + arguments);
+        return brennix::test::runCli("play --dir '" + m_root.string() + "' " + arguments);
     }
     void standardFolder() const {
-        gbkFile("config.ini",
-                {"[setting]", "download=2", "hot=10", "qz28=5", "tzsj=2-3", "tzsl=1000", "shfb=2",
-                 "gjy=3", "yxbdd=1", "yxbddn=500030000", "yxbsy=1", "yxbsyn=499985000",
-                 "lb1=0,0,0,0,0,0,0,0,0,0,0,1,1,", "lb3=1,1,", "lb4=0,1,1,0,0,0,0,0,"});
-        gbkFile("Script/追大小.ini", {"如果[号码(1)>13]", "压大()", "否则[]", "压小()"});
-        gbkFile("Script/三余.ini", {"[]", "压号3余(号码(1)%3)"});
+        brennix::test::writeSettings(m_root, {{"download", "2"},
+                                              {"hot", "10"},
+                                              {"qz28", "5"},
+                                              {"tzsj", "2-3"},
+                                              {"tzsl", "1000"},
+                                              {"shfb", "2"},
+                                              {"gjy", "3"},
+                                              {"yxbdd", "1"},
+                                              {"yxbddn", "500030000"},
+                                              {"yxbsy", "1"},
+                                              {"yxbsyn", "499985000"},
+                                              {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,1,"},
+                                              {"lb3", "1,1,"},
+                                              {"lb4", "0,1,1,0,0,0,0,0,"}});
+        brennix::test::writeScript(m_root, "追大小.ini",
+                                   "如果[号码(1)>13]\r\n压大()\r\n否则[]\r\n压小()\r\n");
+        brennix::test::writeScript(m_root, "三余.ini", "[]\r\n压号3余(号码(1)%3)\r\n");
     }
     static int count(const std::string& text, const std::string& pattern) {
         const std::regex re(pattern);
@@ -44,7 +51,7 @@ class PlayCommand : public ::testing::Test {
                                               std::sregex_iterator()));
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 
@@ -103,8 +110,8 @@ TEST_F(PlayCommand, WithoutAutoOnlyDrawsAreMade) {
 TEST_F(PlayCommand, FreshFolderPlaysWithTheShippedDefaults) {
     const CliRun result = run("--fast --auto --rounds 40 --seed 2");
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(brennix::clitest::fileText(m_root / "config.ini"),
-              brennix::clitest::fileText(fs::path(BRENNIX_BIN_DIR) / "config.default.ini"));
+    EXPECT_EQ(brennix::test::readBytes(m_root / "config.ini"),
+              brennix::test::readBytes(fs::path(BRENNIX_BIN_DIR) / "config.default.ini"));
     EXPECT_GT(count(result.out, R"(# bet)"), 0);
 }
 

@@ -1,8 +1,8 @@
 // Golden tests of `brennix-cli eval`, `brennix-cli script` and the script sections of
 // `brennix-cli tables`, over a temporary program folder with GBK script files.
 
-#include "CliRunner.h"
 #include "core/Text.h"
+#include "support/CliRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
-using brennix::clitest::section;
+using brennix::test::CliRun;
+using brennix::test::section;
 
 class ScriptCommands : public ::testing::Test {
   protected:
@@ -40,9 +40,9 @@ class ScriptCommands : public ::testing::Test {
                (m_root / "prog").string() + "'";
     }
 
-    static CliRun run(const std::string& arguments) { return brennix::clitest::runCli(arguments); }
+    static CliRun run(const std::string& arguments) { return brennix::test::runCli(arguments); }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 

@@ -1,4 +1,4 @@
-#include "CliRunner.h"
+#include "support/CliRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,8 +7,8 @@
 
 namespace {
 
-using brennix::clitest::CliRun;
-using brennix::clitest::runCliMerged;
+using brennix::test::CliRun;
+using brennix::test::runCliMerged;
 
 class SearchCommand : public ::testing::Test {
   protected:
@@ -21,7 +21,7 @@ class SearchCommand : public ::testing::Test {
     std::string base(const std::string& more) const {
         return "search --history " + history.string() + " --n 2 --m 2 " + more;
     }
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     std::filesystem::path history;
 };
 

@@ -4,12 +4,14 @@
 // with the site's payout and the multiplier follows the progression; each game against both
 // layouts of its fake's pages. Also the fake site served by hand, as the README shows.
 
-#include "CliRunner.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeSites.h"
-#include "fakesites/SiteFolder.h"
+#include "support/BetTrace.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
+#include "support/Progression.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -26,7 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using brennix::GameChoice;
-using brennix::clitest::CliRun;
+using brennix::test::BetLine;
+using brennix::test::betLines;
+using brennix::test::CliRun;
 using brennix::test::FakeBet;
 using brennix::test::Layout;
 using brennix::test::RunningFake;
@@ -34,33 +38,6 @@ using brennix::test::RunningFake;
 bool typesCaptcha(const GameChoice& choice) {
     return choice.captcha != brennix::CaptchaSource::None &&
            choice.captcha != brennix::CaptchaSource::NoCode;
-}
-
-// "# bet" lines in order.
-struct BetLine {
-    long long issue = 0;
-    long long total = 0;
-    double multiplier = 0;
-    std::vector<std::string> stakes;
-};
-
-std::vector<BetLine> betLines(const std::string& out) {
-    static const std::regex line(
-        R"(# bet (\d+) total=(\d+) multiplier=(\S+) numbers=\S* stakes=(\S*) ev=-?\d+\.\d\d\n)");
-    std::vector<BetLine> lines;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
-         ++it)
-        lines.push_back({std::stoll((*it)[1].str()), std::stoll((*it)[2].str()),
-                         brennix::readNumber((*it)[3].str()),
-                         brennix::splitText((*it)[4].str(), ",")});
-    return lines;
-}
-
-std::size_t count(const std::string& text, const std::string& piece) {
-    std::size_t found = 0;
-    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++found;
-    return found;
 }
 
 using GameInLayout = std::tuple<GameChoice, Layout>;
@@ -88,10 +65,10 @@ class SitePlayAllGames : public ::testing::TestWithParam<GameInLayout> {
         if (!game.gameCode.empty()) command += " --code '" + game.gameCode + "'";
         command += " --account '" + m_fake->login().account + "'";
         if (typesCaptcha(game)) command += " --captcha '" + m_fake->login().captcha + "'";
-        return brennix::clitest::runCli(command + " " + arguments, "2>&1 </dev/null");
+        return brennix::test::runCli(command + " " + arguments, "2>&1 </dev/null");
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
     std::unique_ptr<RunningFake> m_fake;
 };
@@ -102,7 +79,7 @@ TEST_P(SitePlayAllGames, RoundsZeroLogsInAndLoadsTheSitesDrawsNewestFirst) {
     ASSERT_EQ(result.exitCode, 0) << result.out;
     EXPECT_NE(result.out.find("] 数据获取完毕，想获取更多数据在设置中设置\n"), std::string::npos)
         << result.out;
-    const auto history = brennix::clitest::section(result.out, "history");
+    const auto history = brennix::test::section(result.out, "history");
     const auto draws = m_fake->game().draws();
     ASSERT_GE(history.size(), 20u) << result.out;
     ASSERT_LE(history.size(), draws.size());
@@ -135,29 +112,22 @@ TEST_P(SitePlayAllGames, FiveAutomaticRoundsBetAsTheirLinesSayAndSettleOnce) {
     // Every bet the site settled before the last poll settled once; the newest may have
     // been drawn after it. The multiplier doubles after a loss up to three times and goes
     // back to 1 after a win.
-    double multiplier = 1;
-    int raises = 0;
+    brennix::test::Doubling doubling(3);
     for (const BetLine& line : lines) {
-        EXPECT_EQ(line.multiplier, multiplier) << "bet on " << line.issue;
+        EXPECT_EQ(line.multiplier, doubling.multiplier()) << "bet on " << line.issue;
         const FakeBet& bet = placed[line.issue];
         if (!bet.settled) break;
         const long long profit = bet.won - bet.total;
         // The settlement line names the site's payout: "ISSUE盈利 P" or "ISSUE亏损 P".
         const std::string settled =
             std::to_string(line.issue) + (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
-        const std::size_t seen =
-            count(result.out, settled + "\n") + count(result.out, settled + " ");
+        const int seen = brennix::test::occurrences(result.out, settled + "\n") +
+                         brennix::test::occurrences(result.out, settled + " ");
         if (line.issue == lines.back().issue)
-            EXPECT_LE(seen, 1u) << settled;
+            EXPECT_LE(seen, 1) << settled;
         else
-            EXPECT_EQ(seen, 1u) << settled << "\n" << result.out;
-        if (profit >= 0 || raises >= 3) {
-            multiplier = 1;
-            raises = 0;
-        } else {
-            ++raises;
-            multiplier *= 2;
-        }
+            EXPECT_EQ(seen, 1) << settled << "\n" << result.out;
+        doubling.settle(bet.total, bet.won);
     }
     EXPECT_NE(result.out.find("\nbalance="), std::string::npos);
 }
@@ -233,7 +203,7 @@ class FakeSiteProgram : public ::testing::Test {
         return values;
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     pid_t m_pid = -1;
     FILE* m_out = nullptr;
 };
@@ -248,13 +218,13 @@ TEST_F(FakeSiteProgram, PlayLogsInAndLoadsTheHistoryFromTheSiteStartedByHand) {
         const auto servers = brennix::IniFile::load(m_dir.path() / "sever.ini");
         EXPECT_EQ(servers.get("快乐赚", "sever"), site["site"]);
         ::setenv("BRENNIX_PASSWORD", site["password"].c_str(), 1);
-        const CliRun result = brennix::clitest::runCli(
+        const CliRun result = brennix::test::runCli(
             "play --dir '" + m_dir.path().string() + "' --game klzxy28 --account '" +
                 site["account"] + "' --captcha '" + site["captcha"] + "' --rounds 0 --tables",
             "2>&1 </dev/null");
         ASSERT_EQ(result.exitCode, 0) << result.out;
         EXPECT_NE(result.out.find("] 登陆游戏成功等待下载数据...\n"), std::string::npos);
-        EXPECT_FALSE(brennix::clitest::section(result.out, "history").empty());
+        EXPECT_FALSE(brennix::test::section(result.out, "history").empty());
         stop();
     }
 }
@@ -266,7 +236,7 @@ TEST_F(FakeSiteProgram, AGameOutsideTheMenuIsRefused) {
                      m_dir.path().string() + "' >'" + out.string() + "' 2>&1")
                         .c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(brennix::clitest::fileText(out).find("no game nosuch"), std::string::npos);
+    EXPECT_NE(brennix::test::readBytes(out).find("no game nosuch"), std::string::npos);
     EXPECT_FALSE(fs::exists(m_dir.path() / "sever.ini"));
 }
 
@@ -277,7 +247,7 @@ TEST_F(FakeSiteProgram, ALayoutOtherThanPlainOrVariedIsRefused) {
                                     m_dir.path().string() + "' >'" + out.string() + "' 2>&1")
                                        .c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(brennix::clitest::fileText(out).find("--layout is plain or varied"),
+    EXPECT_NE(brennix::test::readBytes(out).find("--layout is plain or varied"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(m_dir.path() / "sever.ini"));
 }

@@ -3,10 +3,11 @@
 // saved and typed, the password kept off the command line and out of every output, and a
 // failed login. Also the "# bet" line's 28 stakes on the test game.
 
-#include "CliRunner.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "fakesites/FakeSite.h"
+#include "support/BetTrace.h"
+#include "support/CliRun.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
+using brennix::test::CliRun;
 
 const std::string kPicture = std::string("\x89PNG\r\n\x1a\n", 8) + "fake picture";
 
@@ -42,14 +43,14 @@ class SitePlayCommand : public ::testing::Test {
     CliRun run(const std::string& arguments, const std::string& input = {}) {
         const fs::path in = m_root / "stdin.txt";
         std::ofstream(in, std::ios::binary) << input;
-        CliRun result = brennix::clitest::runCli(
+        CliRun result = brennix::test::runCli(
             "play --dir '" + m_root.string() + "' " + arguments,
             "2>'" + (m_root / "stderr.txt").string() + "' <'" + in.string() + "'");
-        result.err = brennix::clitest::fileText(m_root / "stderr.txt");
+        result.err = brennix::test::readBytes(m_root / "stderr.txt");
         return result;
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
     brennix::test::FakeSite m_site;
 };
@@ -62,7 +63,7 @@ TEST_F(SitePlayCommand, TheCaptchaIsSavedAndTypedAndAFailedLoginExitsWithOne) {
         << result.out;
     // The picture was fetched into the session and saved for the user to read.
     ASSERT_EQ(m_site.requestsTo("/vcode.php").size(), 1u);
-    EXPECT_EQ(brennix::clitest::fileText(m_root / "captcha.png"), kPicture);
+    EXPECT_EQ(brennix::test::readBytes(m_root / "captcha.png"), kPicture);
     EXPECT_NE(result.err.find("captcha picture saved to "), std::string::npos) << result.err;
     // No round was played and the password shows nowhere.
     EXPECT_EQ(result.out.find("balance="), std::string::npos);
@@ -99,24 +100,21 @@ TEST_F(SitePlayCommand, UnusableSiteArgumentsExitWithTwo) {
 }
 
 TEST(PlayCommandBetLine, EveryBetListsItsTwentyEightStakes) {
-    brennix::clitest::TempDir dir;
-    const CliRun result = brennix::clitest::runCli("play --dir '" + dir.path().string() +
+    brennix::test::TempDir dir;
+    const CliRun result = brennix::test::runCli("play --dir '" + dir.path().string() +
                                                    "' --fast --auto --rounds 30 --seed 4");
     ASSERT_EQ(result.exitCode, 0);
-    const std::regex bet(R"(# bet (\d+) total=(\d+) multiplier=\d+ numbers=\S* stakes=(\S*) ev=-?\d+\.\d\d\n)");
-    int bets = 0;
-    for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), bet);
-         it != std::sregex_iterator(); ++it, ++bets) {
-        const auto items = brennix::splitText((*it)[3].str(), ",");
-        ASSERT_EQ(items.size(), 28u) << (*it)[0];
+    const auto bets = brennix::test::betLines(result.out);
+    for (const auto& bet : bets) {
+        ASSERT_EQ(bet.stakes.size(), 28u) << bet.text;
         long long sum = 0;
-        for (const auto& item : items) {
-            ASSERT_TRUE(std::regex_match(item, std::regex(R"(\d+)"))) << (*it)[0];
+        for (const auto& item : bet.stakes) {
+            ASSERT_TRUE(std::regex_match(item, std::regex(R"(\d+)"))) << bet.text;
             sum += std::stoll(item);
         }
-        EXPECT_EQ(sum, std::stoll((*it)[2].str())) << (*it)[0];
+        EXPECT_EQ(sum, bet.total) << bet.text;
     }
-    EXPECT_GT(bets, 0);
+    EXPECT_FALSE(bets.empty());
 }
 
 }  // namespace

@@ -2,25 +2,22 @@
 // answer. The next run's login reads the record page and settles that bet from
 // bets-open.csv, with the site's payout, and journals it.
 
-#include "CliRunner.h"
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "fakesites/SiteFolder.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using brennix::clitest::CliRun;
-using brennix::clitest::fileText;
+using brennix::test::CliRun;
+using brennix::test::readBytes;
 using brennix::test::FakeBet;
 using brennix::test::KuaiLeZhuanFake;
 
@@ -36,7 +33,7 @@ class SitePlayCrash : public ::testing::Test {
         ::unsetenv("BRENNIX_PASSWORD");
     }
     std::vector<std::string> words(const std::string& rounds, bool autoBet) const {
-        std::vector<std::string> out = {std::string(BRENNIX_BIN_DIR) + "/brennix-cli",
+        std::vector<std::string> out = {brennix::test::cliProgram(),
                                         "play", "--dir", m_root.string(), "--game", "klzxy28",
                                         "--account", KuaiLeZhuanFake::kAccount, "--captcha",
                                         KuaiLeZhuanFake::kCaptcha, "--seed", "5", "--fast",
@@ -46,19 +43,11 @@ class SitePlayCrash : public ::testing::Test {
     }
 
     KuaiLeZhuanFake m_fake;
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 
 TEST_F(SitePlayCrash, ABetSentJustBeforeAKillIsSettledAndJournaledByTheNextRun) {
-    std::vector<std::string> first = words("100", true);
-    std::vector<char*> argv;
-    for (auto& word : first) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::atomic<pid_t> pid{0};
     std::atomic<long long> killedAt{0};
     // The site takes the bet, then the program dies before the answer reaches it.
@@ -67,19 +56,18 @@ TEST_F(SitePlayCrash, ABetSentJustBeforeAKillIsSettledAndJournaledByTheNextRun) 
         killedAt = bet.issue;
         ::kill(pid.load(), SIGKILL);
     });
-    pid_t spawned = 0;
-    ASSERT_EQ(posix_spawn(&spawned, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    const pid_t spawned = brennix::test::spawnQuietly(words("100", true));
+    ASSERT_GT(spawned, 0);
     pid = spawned;
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     ::waitpid(spawned, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it bet";
     m_fake.game().onBet({});
     const std::string issue = std::to_string(killedAt.load());
-    const std::string open = fileText(m_root / "bets-open.csv");
+    const std::string open = readBytes(m_root / "bets-open.csv");
     EXPECT_EQ(open.rfind("sending,", 0), 0u) << open;
     EXPECT_NE(open.find("," + issue + ","), std::string::npos) << open;
-    EXPECT_EQ(fileText(m_root / "journal.csv").find("\"" + issue + "\""), std::string::npos);
+    EXPECT_EQ(readBytes(m_root / "journal.csv").find("\"" + issue + "\""), std::string::npos);
 
     // The next run bets nothing; its polls bring the draw and the record page.
     std::string command;
@@ -98,9 +86,9 @@ TEST_F(SitePlayCrash, ABetSentJustBeforeAKillIsSettledAndJournaledByTheNextRun) 
     const long long profit = taken.won - taken.total;
     const std::string settled = "] " + issue + (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
     EXPECT_NE(out.find(settled), std::string::npos) << settled << "\n" << out;
-    const std::string journal = fileText(m_root / "journal.csv");
+    const std::string journal = readBytes(m_root / "journal.csv");
     EXPECT_NE(journal.find(",\"" + issue + "\","), std::string::npos) << journal;
-    EXPECT_EQ(fileText(m_root / "bets-open.csv"), "");
+    EXPECT_EQ(readBytes(m_root / "bets-open.csv"), "");
 }
 
 }  // namespace

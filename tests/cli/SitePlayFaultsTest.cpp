@@ -3,10 +3,11 @@
 // after a bet, a bet whose answer never comes, and record pages that are 502 pages. The bet the site took settles with
 // the site's payout, the history has no gap, and nothing else changes.
 
-#include "CliRunner.h"
 #include "core/Text.h"
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "fakesites/SiteFolder.h"
+#include "support/BetTrace.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -17,11 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
+using brennix::test::CliRun;
 using brennix::test::FakeBet;
 using brennix::test::FakeFault;
 using brennix::test::FakeFaultAnswer;
 using brennix::test::KuaiLeZhuanFake;
+using brennix::test::occurrences;
 
 class SitePlayFaults : public ::testing::Test {
   protected:
@@ -37,30 +39,22 @@ class SitePlayFaults : public ::testing::Test {
     }
 
     CliRun run(const std::string& arguments) {
-        return brennix::clitest::runCli("play --dir '" + m_root.string() +
+        return brennix::test::runCli("play --dir '" + m_root.string() +
                                             "' --game klzxy28 --account " +
                                             KuaiLeZhuanFake::kAccount + " --captcha " +
                                             KuaiLeZhuanFake::kCaptcha + " --seed 5 " + arguments,
                                         "2>&1 </dev/null");
     }
-    static int count(const std::string& text, const std::string& piece) {
-        int found = 0;
-        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-            ++found;
-        return found;
-    }
     // The "# bet" lines: issue and multiplier, in order.
     static std::vector<std::string> betLines(const std::string& out) {
-        static const std::regex line(R"(# bet (\d+) total=\d+ multiplier=(\d+) )");
         std::vector<std::string> bets;
-        for (auto it = std::sregex_iterator(out.begin(), out.end(), line);
-             it != std::sregex_iterator(); ++it)
-            bets.push_back((*it)[1].str() + "x" + (*it)[2].str());
+        for (const auto& line : brennix::test::betLines(out))
+            bets.push_back(std::to_string(line.issue) + "x" + brennix::formatNumber(line.multiplier));
         return bets;
     }
 
     KuaiLeZhuanFake m_fake;
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 
@@ -82,9 +76,10 @@ TEST_F(SitePlayFaults, ASiteDroppingEveryConnectionAcrossTwoDrawsSettlesTheBetWi
     ASSERT_EQ(result.exitCode, 0) << result.out;
     ASSERT_NE(missedBet.load(), 0);
     // The outage is told once and its end too.
-    EXPECT_EQ(count(result.out, "] 网站没有响应"), 1) << result.out;
-    EXPECT_EQ(count(result.out, "] 网站恢复响应"), count(result.out, "] 网站没有响应"));
-    EXPECT_EQ(count(result.out, "登陆可能已失效"), 0);
+    EXPECT_EQ(occurrences(result.out, "] 网站没有响应"), 1) << result.out;
+    EXPECT_EQ(occurrences(result.out, "] 网站恢复响应"),
+              occurrences(result.out, "] 网站没有响应"));
+    EXPECT_EQ(occurrences(result.out, "登陆可能已失效"), 0);
 
     FakeBet missed;
     for (const FakeBet& bet : m_fake.game().bets())
@@ -93,9 +88,9 @@ TEST_F(SitePlayFaults, ASiteDroppingEveryConnectionAcrossTwoDrawsSettlesTheBetWi
     const long long profit = missed.won - missed.total;
     const std::string settled = "] " + std::to_string(missed.issue) +
                                 (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
-    EXPECT_EQ(count(result.out, settled), 1) << settled << "\n" << result.out;
+    EXPECT_EQ(occurrences(result.out, settled), 1) << settled << "\n" << result.out;
 
-    const auto history = brennix::clitest::section(result.out, "history");
+    const auto history = brennix::test::section(result.out, "history");
     ASSERT_GT(history.size(), 40u);
     for (std::size_t row = 1; row < history.size(); ++row)
         EXPECT_EQ(brennix::readWhole(history[row - 1].substr(0, history[row - 1].find('\t'))),
@@ -128,8 +123,8 @@ TEST_F(SitePlayFaults, AStalledBetAnswerIsUnknownTheLoopGoesOnAndTheBetSettles) 
     EXPECT_TRUE(releasedByThePolls.load()) << "the loop waited on the submission\n" << result.out;
 
     const std::string issue = std::to_string(stalledBet.load());
-    EXPECT_EQ(count(result.out, "] 第" + issue + "期投注结果未知"), 1) << result.out;
-    EXPECT_EQ(count(result.out, "第" + issue + "期投注未发送"), 0) << result.out;
+    EXPECT_EQ(occurrences(result.out, "] 第" + issue + "期投注结果未知"), 1) << result.out;
+    EXPECT_EQ(occurrences(result.out, "第" + issue + "期投注未发送"), 0) << result.out;
     FakeBet stalled;
     for (const FakeBet& bet : m_fake.game().bets())
         if (bet.issue == stalledBet) stalled = bet;
@@ -137,7 +132,7 @@ TEST_F(SitePlayFaults, AStalledBetAnswerIsUnknownTheLoopGoesOnAndTheBetSettles) 
     const long long profit = stalled.won - stalled.total;
     const std::string settled =
         "] " + issue + (profit > 0 ? "盈利 " : "亏损 ") + std::to_string(profit);
-    EXPECT_EQ(count(result.out, settled), 1) << settled << "\n" << result.out;
+    EXPECT_EQ(occurrences(result.out, settled), 1) << settled << "\n" << result.out;
 }
 
 TEST_F(SitePlayFaults, RecordPagesThatAre502PagesLeaveTheBetsAsWithoutThem) {
@@ -178,14 +173,15 @@ TEST_F(SitePlayFaults, ABetNoRecordConfirmsForThreeDrawsEndsBettingForTheRun) {
     ASSERT_EQ(result.exitCode, 0) << result.out;
     ASSERT_NE(firstBet.load(), 0) << result.out;
     const std::string issue = std::to_string(firstBet.load());
-    EXPECT_EQ(count(result.out, "] 第" + issue +
+    EXPECT_EQ(occurrences(result.out, "] 第" + issue +
                                     "期投注结果无法确认，自动投注已暂停，请到网站核对投注记录"),
               1)
         << result.out;
-    EXPECT_EQ(count(result.out, "无法确认"), 1) << result.out;
+    EXPECT_EQ(occurrences(result.out, "无法确认"), 1) << result.out;
     EXPECT_EQ(m_fake.game().bets().size(), 1u);  // nothing bet after the pause
-    EXPECT_GE(count(result.out, "已开奖"), 8) << result.out;  // the rounds ran to the end
-    EXPECT_EQ(count(result.out, issue + "盈利") + count(result.out, issue + "亏损"), 0);
+    EXPECT_GE(occurrences(result.out, "已开奖"), 8) << result.out;  // the rounds ran to the end
+    EXPECT_EQ(occurrences(result.out, issue + "盈利") + occurrences(result.out, issue + "亏损"),
+              0);
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 // normal ones: a page of megabytes, a poll showing a far-future issue, a countdown of
 // 99999 seconds. Every run ends by itself and goes on betting on the normal pages.
 
-#include "CliRunner.h"
 #include "core/Text.h"
 #include "fakesites/Base64.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/FakeSites.h"
 #include "fakesites/HostilePages.h"
-#include "fakesites/SiteFolder.h"
+#include "support/BetTrace.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -35,11 +36,8 @@ struct HostileCase {
 };
 
 std::vector<long long> betIssues(const std::string& out) {
-    static const std::regex line(R"(# bet (\d+) total=)");
     std::vector<long long> issues;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
-         ++it)
-        issues.push_back(std::stoll((*it)[1].str()));
+    for (const auto& line : brennix::test::betLines(out)) issues.push_back(line.issue);
     return issues;
 }
 
@@ -54,7 +52,7 @@ class SitePlayHostile : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(SitePlayHostile, TheRunEndsByItselfAndGoesOnBetting) {
     const HostileCase& c = GetParam();
     const GameChoice& choice = choiceOf(c.gameId, c.gameCode);
-    brennix::clitest::TempDir dir;
+    brennix::test::TempDir dir;
     auto fake = brennix::test::startFake(choice, dir.path());
     ASSERT_TRUE(fake);
     brennix::test::writeSiteFolder(dir.path(), choice.section, fake->host(), fake->settings);
@@ -67,8 +65,8 @@ TEST_P(SitePlayHostile, TheRunEndsByItselfAndGoesOnBetting) {
     if (choice.captcha != brennix::CaptchaSource::None &&
         choice.captcha != brennix::CaptchaSource::NoCode)
         command += " --captcha '" + fake->login().captcha + "'";
-    const brennix::clitest::CliRun result =
-        brennix::clitest::runCli(command, "2>&1 </dev/null");
+    const brennix::test::CliRun result =
+        brennix::test::runCli(command, "2>&1 </dev/null");
     ::unsetenv("BRENNIX_PASSWORD");
     ::unsetenv("BRENNIX_CA_FILE");
 

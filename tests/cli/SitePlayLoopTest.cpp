@@ -2,10 +2,11 @@
 // tables printed, the site's alert, and five automatic rounds whose every bet reached the
 // site with exactly the stakes of its "# bet" line and settled once.
 
-#include "CliRunner.h"
 #include "core/Text.h"
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "fakesites/SiteFolder.h"
+#include "support/BetTrace.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
+using brennix::test::CliRun;
 using brennix::test::KuaiLeZhuanFake;
 
 class SitePlayLoop : public ::testing::Test {
@@ -29,7 +30,7 @@ class SitePlayLoop : public ::testing::Test {
     ~SitePlayLoop() override { ::unsetenv("BRENNIX_PASSWORD"); }
 
     CliRun run(const std::string& arguments) {
-        return brennix::clitest::runCli("play --dir '" + m_root.string() +
+        return brennix::test::runCli("play --dir '" + m_root.string() +
                                             "' --game klzxy28 --account " +
                                             KuaiLeZhuanFake::kAccount + " --captcha " +
                                             KuaiLeZhuanFake::kCaptcha + " " + arguments,
@@ -37,7 +38,7 @@ class SitePlayLoop : public ::testing::Test {
     }
 
     KuaiLeZhuanFake m_fake;
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 
@@ -47,13 +48,13 @@ TEST_F(SitePlayLoop, RoundsZeroLogsInLoadsTheHistoryAndPrintsTheTables) {
     EXPECT_NE(result.out.find("] 登陆游戏成功等待下载数据...\n"), std::string::npos);
     EXPECT_NE(result.out.find("] 正在下载第2页数据...\n"), std::string::npos);
     EXPECT_NE(result.out.find("] 数据获取完毕，想获取更多数据在设置中设置\n"), std::string::npos);
-    const auto history = brennix::clitest::section(result.out, "history");
+    const auto history = brennix::test::section(result.out, "history");
     const auto draws = m_fake.game().draws();
     ASSERT_EQ(history.size(), 40u);
     for (std::size_t row = 0; row < history.size(); ++row)
         EXPECT_EQ(history[row].substr(0, history[row].find('\t')),
                   std::to_string(draws[row].issue));
-    EXPECT_FALSE(brennix::clitest::section(result.out, "system").empty());
+    EXPECT_FALSE(brennix::test::section(result.out, "system").empty());
     EXPECT_EQ(result.out.find(KuaiLeZhuanFake::kPassword), std::string::npos);
 }
 
@@ -70,20 +71,17 @@ TEST_F(SitePlayLoop, FiveAutomaticRoundsBetOnceEachWithTheStakesOfTheirLines) {
     ASSERT_EQ(result.exitCode, 0) << result.out;
     std::map<long long, brennix::test::FakeBet> placed;
     for (const auto& bet : m_fake.game().bets()) placed[bet.issue] = bet;
-    const std::regex line(R"(# bet (\d+) total=(\d+) multiplier=\d+ numbers=\S* stakes=(\S*) ev=-?\d+\.\d\d\n)");
-    int lines = 0;
-    for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), line);
-         it != std::sregex_iterator(); ++it, ++lines) {
-        const long long issue = std::stoll((*it)[1].str());
-        ASSERT_EQ(placed.count(issue), 1u) << (*it)[0];
-        const auto items = brennix::splitText((*it)[3].str(), ",");
-        ASSERT_EQ(items.size(), 28u);
+    const auto lines = brennix::test::betLines(result.out);
+    for (const auto& line : lines) {
+        ASSERT_EQ(placed.count(line.issue), 1u) << line.text;
+        ASSERT_EQ(line.stakes.size(), 28u);
         for (std::size_t n = 0; n < 28; ++n)
-            EXPECT_EQ(brennix::readWhole(items[n]), placed[issue].stakes[n]) << issue << " " << n;
-        EXPECT_EQ(std::stoll((*it)[2].str()), placed[issue].total);
+            EXPECT_EQ(brennix::readWhole(line.stakes[n]), placed[line.issue].stakes[n])
+                << line.issue << " " << n;
+        EXPECT_EQ(line.total, placed[line.issue].total);
     }
-    EXPECT_GE(lines, 2);
-    EXPECT_EQ(static_cast<std::size_t>(lines), placed.size());
+    EXPECT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.size(), placed.size());
     // Every bet the site settled before the last poll was settled once, with its payout
     // (the newest may have been drawn during the last poll's countdown request).
     const long long newest = placed.rbegin()->first;

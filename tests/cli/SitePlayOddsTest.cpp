@@ -2,10 +2,10 @@
 // fills during the site run from the odds page of the round the polls name, the top row
 // holds the open round's odds with their marks and each drawn round's result is black.
 
-#include "CliRunner.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "fakesites/PcDanDanFake.h"
+#include "support/CliRun.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -30,15 +30,15 @@ class SitePlayOdds : public ::testing::Test {
     }
     ~SitePlayOdds() override { ::unsetenv("BRENNIX_PASSWORD"); }
 
-    brennix::clitest::CliRun run(const std::string& arguments) {
-        return brennix::clitest::runCli("play --dir '" + m_root.string() +
+    brennix::test::CliRun run(const std::string& arguments) {
+        return brennix::test::runCli("play --dir '" + m_root.string() +
                                             "' --game pc28 --account '" + m_fake.account().account +
                                             "' --captcha " + m_fake.account().captcha + " " +
                                             arguments,
                                         "2>&1 </dev/null");
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     std::filesystem::path m_root;
     PcDanDanFake m_fake;
 };
@@ -46,7 +46,7 @@ class SitePlayOdds : public ::testing::Test {
 TEST_F(SitePlayOdds, TheTimerFillsTheGridFromTheOpenRoundsOddsPage) {
     const auto result = run("--fast --rounds 3 --set pl=1 --set plzq=8 --tables");
     ASSERT_EQ(result.exitCode, 0) << result.out;
-    const auto rows = brennix::clitest::section(result.out, "odds");
+    const auto rows = brennix::test::section(result.out, "odds");
     ASSERT_GE(rows.size(), 3u) << result.out;
 
     // Every page asked was an open round's, by the round id the polls named.
@@ -85,7 +85,7 @@ TEST_F(SitePlayOdds, TheTimerFillsTheGridFromTheOpenRoundsOddsPage) {
 TEST_F(SitePlayOdds, WithTheTimerOffNoOddsPageIsAsked) {
     const auto result = run("--fast --rounds 2 --set pl=0 --set plzq=8 --tables");
     ASSERT_EQ(result.exitCode, 0) << result.out;
-    EXPECT_TRUE(brennix::clitest::section(result.out, "odds").empty());
+    EXPECT_TRUE(brennix::test::section(result.out, "odds").empty());
     EXPECT_TRUE(m_fake.site().requestsTo("/play/pgMy28Detail.aspx").empty());
 }
 

@@ -3,13 +3,13 @@
 // sent raw to the terminal or into the log. A sever.ini address that is not host[:port]
 // gets the "网址无效" line and no request at all.
 
-#include "CliRunner.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/FakeSites.h"
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "fakesites/SiteFolder.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using brennix::clitest::CliRun;
+using brennix::test::CliRun;
 using brennix::test::FakeSite;
 
 const std::string R = "\xEF\xBF\xBD";  // U+FFFD
@@ -41,7 +41,7 @@ void replaceIn(std::string& body, const std::string& from, const std::string& to
 }
 
 TEST(SitePlayOutsideText, ABalanceAndABetAnswerWithEscapesArePrintedPrintable) {
-    brennix::clitest::TempDir dir;
+    brennix::test::TempDir dir;
     const brennix::GameChoice* choice = brennix::test::menuItem("pc28");
     ASSERT_NE(choice, nullptr);
     auto fake = brennix::test::startFake(*choice, dir.path());
@@ -54,7 +54,7 @@ TEST(SitePlayOutsideText, ABalanceAndABetAnswerWithEscapesArePrintedPrintable) {
             replaceIn(res.body, "投注成功", "投注" + kEscapes + "成功\r\n# forged");
     });
     ::setenv("BRENNIX_PASSWORD", fake->login().password.c_str(), 1);
-    const CliRun result = brennix::clitest::runCli(
+    const CliRun result = brennix::test::runCli(
         "play --dir '" + dir.path().string() + "' --game pc28 --account '" +
             fake->login().account + "' --captcha '" + fake->login().captcha +
             "' --fast --auto --rounds 4 --tables",
@@ -72,21 +72,21 @@ TEST(SitePlayOutsideText, ABalanceAndABetAnswerWithEscapesArePrintedPrintable) {
     EXPECT_EQ(result.out.find("\n# forged"), std::string::npos);
     // The log section of --tables holds the same line.
     bool inLog = false;
-    for (const std::string& line : brennix::clitest::section(result.out, "log"))
+    for (const std::string& line : brennix::test::section(result.out, "log"))
         inLog = inLog || line.find("投注" + R + R + R + "成功 # forged") != std::string::npos;
     EXPECT_TRUE(inLog) << result.out;
 }
 
 TEST(SitePlayOutsideText, ALoginAlertWithEscapesIsShownPrintable) {
     brennix::test::KuaiLeZhuanFake fake("luck");
-    brennix::clitest::TempDir dir;
+    brennix::test::TempDir dir;
     brennix::test::writeSiteFolder(dir.path(), "快乐赚", fake.host());
     fake.setElsewhereAlert(true);
     fake.site().setAnswerFilter([](const httplib::Request& req, httplib::Response& res) {
         if (req.path == "/userIndex.php") replaceIn(res.body, "alert('", "alert('" + kEscapes);
     });
     ::setenv("BRENNIX_PASSWORD", brennix::test::KuaiLeZhuanFake::kPassword, 1);
-    const CliRun result = brennix::clitest::runCli(
+    const CliRun result = brennix::test::runCli(
         "play --dir '" + dir.path().string() + "' --game klzxy28 --account " +
             brennix::test::KuaiLeZhuanFake::kAccount + " --captcha " +
             brennix::test::KuaiLeZhuanFake::kCaptcha + " --rounds 1",
@@ -110,10 +110,10 @@ TEST(SitePlayOutsideText, ASeverIniAddressThatIsNotHostAndPortIsRefused) {
          {site.host() + "@" + other.host(), "user@" + site.host(), site.host() + "/login",
           "http://" + site.host()}) {
         SCOPED_TRACE(value);
-        brennix::clitest::TempDir dir;
+        brennix::test::TempDir dir;
         brennix::writeIniValue(dir.path() / "sever.ini", "得胜28", "sever", value);
         ::setenv("BRENNIX_PASSWORD", "secret", 1);
-        const CliRun result = brennix::clitest::runCli(
+        const CliRun result = brennix::test::runCli(
             "play --dir '" + dir.path().string() +
                 "' --game dswbj28 --account player --captcha 1234 --rounds 1",
             "2>&1 </dev/null");

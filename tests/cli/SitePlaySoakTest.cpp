@@ -7,12 +7,14 @@
 // took settles once with the site's payout, no issue is bet twice, the history has no
 // gap, balance and profit equal the site's and the multiplier follows the site's outcomes.
 
-#include "CliRunner.h"
 #include "core/Text.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/FakeSites.h"
-#include "fakesites/SiteFolder.h"
+#include "support/BetTrace.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
+#include "support/Progression.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,11 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
+using brennix::test::BetLine;
+using brennix::test::betLines;
+using brennix::test::CliRun;
 using brennix::test::FakeBet;
 using brennix::test::FakeFault;
 using brennix::test::FakeFaultAnswer;
 using brennix::test::FakeSite;
+using brennix::test::occurrences;
 using brennix::test::RunningFake;
 
 constexpr int kRounds = 120;
@@ -173,34 +178,11 @@ void PrintTo(const SoakCase& soak, std::ostream* out) {
     *out << soak.gameId << " seed " << soak.seed;
 }
 
-std::size_t count(const std::string& text, const std::string& piece) {
-    std::size_t found = 0;
-    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++found;
-    return found;
-}
-
-struct BetLine {
-    long long issue = 0;
-    double multiplier = 0;
-};
-
-std::vector<BetLine> betLines(const std::string& out) {
-    static const std::regex line(R"(# bet (\d+) total=\d+ multiplier=(\S+) )");
-    std::vector<BetLine> lines;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
-         ++it)
-        lines.push_back({std::stoll((*it)[1].str()), brennix::readNumber((*it)[2].str())});
-    return lines;
-}
-
 // Every settlement line: issue and profit.
 std::multimap<long long, long long> settlementLines(const std::string& out) {
-    static const std::regex line(R"(\] (\d+)(盈利|亏损) (-?\d+)( 在允许范围内)?\n)");
     std::multimap<long long, long long> settled;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
-         ++it)
-        settled.emplace(std::stoll((*it)[1].str()), std::stoll((*it)[3].str()));
+    for (const auto& line : brennix::test::settleLines(out))
+        settled.emplace(line.issue, line.profit);
     return settled;
 }
 
@@ -230,7 +212,7 @@ class SitePlaySoak : public ::testing::TestWithParam<SoakCase> {
 
     CliRun play() {
         const brennix::test::FakeAccount login = m_fake->login();
-        return brennix::clitest::runCli(
+        return brennix::test::runCli(
             "play --dir '" + m_root.string() + "' --game " + GetParam().gameId + " --account '" +
                 login.account + "' --captcha '" + login.captcha + "' --seed " +
                 std::to_string(GetParam().seed) + " --fast --auto --tables --rounds " +
@@ -238,7 +220,7 @@ class SitePlaySoak : public ::testing::TestWithParam<SoakCase> {
             "2>&1 </dev/null");
     }
 
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
     std::unique_ptr<RunningFake> m_fake;
     std::string m_section;
@@ -262,9 +244,9 @@ TEST_P(SitePlaySoak, TheRunAgreesWithTheSitesBooksWhateverTheFaults) {
     const long long stalled = schedule.stalledIssue();
     ASSERT_NE(stalled, 0) << result.out;
     SCOPED_TRACE("stalled answer of the bet on " + std::to_string(stalled));
-    EXPECT_EQ(count(result.out, "] 第" + std::to_string(stalled) + "期投注结果未知"), 1u)
+    EXPECT_EQ(occurrences(result.out, "] 第" + std::to_string(stalled) + "期投注结果未知"), 1)
         << result.out;
-    EXPECT_EQ(count(result.out, "第" + std::to_string(stalled) + "期投注未发送"), 0u);
+    EXPECT_EQ(occurrences(result.out, "第" + std::to_string(stalled) + "期投注未发送"), 0);
 
     // No issue got two bets, and the site settled every bet before the run ended.
     const std::vector<FakeBet> bets = m_fake->game().bets();
@@ -298,7 +280,7 @@ TEST_P(SitePlaySoak, TheRunAgreesWithTheSitesBooksWhateverTheFaults) {
     EXPECT_EQ(brennix::readWhole(end[2].str()), profit);
 
     // The history holds every draw of the site, newest first, without a gap.
-    const auto history = brennix::clitest::section(result.out, "history");
+    const auto history = brennix::test::section(result.out, "history");
     const auto draws = m_fake->game().draws();
     ASSERT_GT(history.size(), static_cast<std::size_t>(kRounds));
     for (std::size_t row = 0; row < history.size() && row < draws.size(); ++row)
@@ -308,19 +290,12 @@ TEST_P(SitePlaySoak, TheRunAgreesWithTheSitesBooksWhateverTheFaults) {
 
     // The multiplier doubles after each loss the site settled, at most three times, and
     // goes back to 1 after a win; a bet the site never took changes nothing.
-    double multiplier = 1;
-    int raises = 0;
+    brennix::test::Doubling doubling(3);
     for (const BetLine& line : betLines(result.out)) {
-        EXPECT_EQ(line.multiplier, multiplier) << "bet on " << line.issue;
+        EXPECT_EQ(line.multiplier, doubling.multiplier()) << "bet on " << line.issue;
         auto bet = taken.find(line.issue);
         if (bet == taken.end()) continue;
-        if (bet->second.won - bet->second.total >= 0 || raises >= 3) {
-            multiplier = 1;
-            raises = 0;
-        } else {
-            ++raises;
-            multiplier *= 2;
-        }
+        doubling.settle(bet->second.total, bet->second.won);
     }
 }
 

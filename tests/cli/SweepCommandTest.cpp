@@ -2,10 +2,10 @@
 // ranked by profit with ties in grid order, the worker count does not change the output,
 // and bad grids exit with 2 naming what is wrong.
 
-#include "BetOn13Folder.h"
-#include "CliRunner.h"
-#include "TempDir.h"
 #include "core/Text.h"
+#include "support/CliRun.h"
+#include "support/ProgramFolder.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ std::vector<std::string> lines(const std::string& text) {
 class SweepCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        clitest::writeBetOn13Folder(dir());
+        test::writeBetOn13Folder(dir());
         // Mostly misses of 13 with a hit now and then: the doubling factor and the cap
         // change the profit.
         std::string text;
@@ -46,7 +46,7 @@ class SweepCommand : public ::testing::Test {
     }
     // The summary block of one backtest, key by key.
     std::map<std::string, std::string> backtest(const std::string& sets) const {
-        const clitest::CliRun run = clitest::runCli("backtest --quiet" + inputs() + sets);
+        const test::CliRun run = test::runCli("backtest --quiet" + inputs() + sets);
         EXPECT_EQ(run.exitCode, 0) << run.out;
         std::map<std::string, std::string> summary;
         for (const auto& line : lines(run.out)) {
@@ -62,8 +62,8 @@ class SweepCommand : public ::testing::Test {
 };
 
 TEST_F(SweepCommand, EveryRowEqualsTheBacktestOfItsCombination) {
-    const clitest::CliRun run =
-        clitest::runCli("sweep" + inputs() + " --grid shfb=1,2,3 --grid gjy=1,4 --jobs 2");
+    const test::CliRun run =
+        test::runCli("sweep" + inputs() + " --grid shfb=1,2,3 --grid gjy=1,4 --jobs 2");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto rows = lines(run.out);
     ASSERT_EQ(rows.size(), 7u) << run.out;
@@ -87,8 +87,8 @@ TEST_F(SweepCommand, EveryRowEqualsTheBacktestOfItsCombination) {
 
 TEST_F(SweepCommand, RanksByProfitWithTiesInGridOrder) {
     // "yybh" (the voice) leaves the betting alone: each doubling factor gives two equal rows.
-    const clitest::CliRun run =
-        clitest::runCli("sweep" + inputs() + " --grid shfb=1,3,2 --grid yybh=1,0");
+    const test::CliRun run =
+        test::runCli("sweep" + inputs() + " --grid shfb=1,3,2 --grid yybh=1,0");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto rows = lines(run.out);
     ASSERT_EQ(rows.size(), 7u) << run.out;
@@ -107,8 +107,8 @@ TEST_F(SweepCommand, RanksByProfitWithTiesInGridOrder) {
 
 TEST_F(SweepCommand, OneAndTwoWorkersPrintTheSame) {
     const std::string grid = " --grid shfb=1,2,3 --grid tzsl=500,1000 --grid gjy=2,5";
-    const clitest::CliRun one = clitest::runCli("sweep" + inputs() + grid + " --jobs 1");
-    const clitest::CliRun two = clitest::runCli("sweep" + inputs() + grid + " --jobs 2");
+    const test::CliRun one = test::runCli("sweep" + inputs() + grid + " --jobs 1");
+    const test::CliRun two = test::runCli("sweep" + inputs() + grid + " --jobs 2");
     ASSERT_EQ(one.exitCode, 0);
     EXPECT_EQ(lines(one.out).size(), 13u);
     EXPECT_EQ(one.out, two.out);
@@ -133,10 +133,10 @@ TEST_F(SweepCommand, BadGridsExitWithTwoNamingTheProblem) {
          "10000"},
         {" --grid shfb=1,2 --method 99:1", "99:1"},
     };
-    const clitest::TempDir temp;
+    const test::TempDir temp;
     for (const auto& c : cases) {
-        const clitest::CliRun run =
-            clitest::runCliCapturingErrors("sweep" + inputs() + c.grid, temp / "err.txt");
+        const test::CliRun run =
+            test::runCliCapturingErrors("sweep" + inputs() + c.grid, temp / "err.txt");
         EXPECT_EQ(run.exitCode, 2) << c.grid;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << c.grid << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.grid;
@@ -144,8 +144,8 @@ TEST_F(SweepCommand, BadGridsExitWithTwoNamingTheProblem) {
 }
 
 TEST_F(SweepCommand, QuietBacktestPrintsTheSummaryAlone) {
-    const clitest::CliRun quiet = clitest::runCli("backtest --quiet" + inputs());
-    const clitest::CliRun full = clitest::runCli("backtest" + inputs());
+    const test::CliRun quiet = test::runCli("backtest --quiet" + inputs());
+    const test::CliRun full = test::runCli("backtest" + inputs());
     ASSERT_EQ(quiet.exitCode, 0);
     const auto quietLines = lines(quiet.out);
     ASSERT_EQ(quietLines.size(), 10u) << quiet.out;

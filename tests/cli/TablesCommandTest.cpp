@@ -1,7 +1,7 @@
 // Golden test of `brennix-cli tables`: the history rows and the draw lines of the log for
 // a history file, a live append file and a config.ini in a temporary program folder.
 
-#include "CliRunner.h"
+#include "support/CliRun.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brennix::clitest::CliRun;
-using brennix::clitest::section;
+using brennix::test::CliRun;
+using brennix::test::section;
 
 class TablesCommand : public ::testing::Test {
   protected:
@@ -32,11 +32,11 @@ class TablesCommand : public ::testing::Test {
     }
 
     CliRun run(const std::string& arguments) const {
-        return brennix::clitest::runCliCapturingErrors(arguments, m_root / "stderr.txt");
+        return brennix::test::runCliCapturingErrors(arguments, m_root / "stderr.txt");
     }
 
   private:
-    brennix::clitest::TempDir m_dir;
+    brennix::test::TempDir m_dir;
     fs::path m_root;
 };
 

@@ -1,8 +1,8 @@
 // Outside text made printable: what a terminal would run, or a pane, a CSV file or a
 // notification would take as a line of its own, becomes visible instead.
 
-#include "Utf8Check.h"
 #include "core/Text.h"
+#include "support/Utf8Check.h"
 
 #include <gtest/gtest.h>
 #include <string>

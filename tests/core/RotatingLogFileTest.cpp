@@ -1,9 +1,9 @@
 // The message log in brennix.log: every line with its date and time in UTF-8, the lines the
 // log held before it was attached, the reset notice, and the rotation through five files.
 
-#include "TempDir.h"
 #include "core/FileIo.h"
 #include "core/RotatingLogFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,7 +11,7 @@
 namespace brennix {
 namespace {
 
-std::string fileText(const std::filesystem::path& path) {
+std::string readBytes(const std::filesystem::path& path) {
     return readFileBytes(path).value_or("(missing)");
 }
 
@@ -32,7 +32,7 @@ TEST_F(LogFile, EveryLineWithDateAndTimeInUtf8) {
     log.logProgress("正在下载第1页数据...", colour::kRed);
     log.logProgress("正在下载第2页数据...", colour::kRed);  // the pane updates, the file keeps both
     EXPECT_TRUE(file.problem().empty());
-    EXPECT_EQ(fileText(path),
+    EXPECT_EQ(readBytes(path),
               "\xEF\xBB\xBF"
               "2024-03-09 09:05:07 开始挂机\n"
               "2024-03-09 09:05:07 第1031期盈利 1000\n"
@@ -45,7 +45,7 @@ TEST_F(LogFile, TheResetNoticeIsWrittenAndNoLineIsLost) {
     RotatingLogFile file(path, RotatingLogFile::kMaxBytes, RotatingLogFile::kFiles, date);
     file.attach(log);
     for (int i = 1; i <= 501; ++i) log.log("line " + std::to_string(i), colour::kBlack);
-    const std::string text = fileText(path);
+    const std::string text = readBytes(path);
     EXPECT_NE(text.find(" line 1\n"), std::string::npos);
     EXPECT_NE(text.find(" line 501\n2024-03-09 09:05:07 消息日志超过500行自动清空\n"),
               std::string::npos);
@@ -71,12 +71,12 @@ TEST_F(LogFile, FullFilesRotateThroughFive) {
     EXPECT_FALSE(std::filesystem::exists(file.rotated(5)));
     EXPECT_EQ(file.rotated(2), dir / "brennix.log.2");
     // The newest line is in the file itself, the oldest kept in .4, each file whole lines.
-    const std::string newest = fileText(path);
+    const std::string newest = readBytes(path);
     EXPECT_EQ(newest.substr(newest.size() - 3), "x9\n");
     EXPECT_EQ(newest.rfind("\xEF\xBB\xBF", 0), 0u);
-    EXPECT_EQ(fileText(file.rotated(4)).find("first"), std::string::npos);  // long gone
+    EXPECT_EQ(readBytes(file.rotated(4)).find("first"), std::string::npos);  // long gone
     for (int n = 0; n < 5; ++n) {
-        const std::string text = fileText(file.rotated(n));
+        const std::string text = readBytes(file.rotated(n));
         EXPECT_EQ(text.back(), '\n') << n;
     }
 }

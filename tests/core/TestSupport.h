@@ -1,9 +1,8 @@
 #pragma once
-// Helpers of the core tests: a temporary folder that cleans up after itself, and GBK
-// bytes made by the system's iconv program, so that the text layer is checked against
-// another tool rather than against itself.
+// GBK bytes made by the system's iconv program, so that the text layer of the core tests is
+// checked against another tool rather than against itself.
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,15 +15,6 @@
 #include <unistd.h>
 
 namespace brennix::test {
-
-inline std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Converts UTF-8 text to GBK with `iconv -f UTF-8 -t GBK`.
 inline std::string gbkByIconv(const std::string& utf8) {

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "Utf8Check.h"
 #include "core/Text.h"
+#include "support/Utf8Check.h"
 
 #include <climits>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include "EditorDialogs.h"
 #include "LintaroWindow.h"
-#include "QtTestMain.h"
 #include "core/Paths.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

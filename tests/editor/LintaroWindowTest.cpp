@@ -1,12 +1,12 @@
 // Lintaro driven through its menus and tool bar, with scripted answers to its dialogs.
 
 #include "LintaroWindow.h"
-#include "QtTestMain.h"
-#include "Screenshot.h"
 #include "ReferenceList.h"
+#include "Screenshot.h"
 #include "core/Paths.h"
 #include "core/Random.h"
 #include "core/Text.h"
+#include "support/QtTestMain.h"
 
 #include <QAction>
 #include <QApplication>

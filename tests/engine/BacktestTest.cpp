@@ -1,10 +1,11 @@
 // The backtest replays a real history through the test game's loop: checked round by round
 // against stakes, payouts and multiplier moves worked out by hand.
 
-#include "TempDir.h"
 #include "core/Text.h"
 #include "engine/Backtest.h"
 #include "engine/Engine.h"
+#include "support/ProgramFolder.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,16 +34,7 @@ class BacktestFixture : public ::testing::Test {
     // One script that always stakes 13; every round bets at second 3 of a 10-second round,
     // 1000 coins times the multiplier, doubling after a loss up to four raises.
     void SetUp() override {
-        std::filesystem::create_directories(dir() / "Script");
-        std::ofstream(dir() / "Script" / "B13.ini", std::ios::binary) << utf8ToGbk("[]\r\n压号(13)\r\n");
-        writeConfig({});
-    }
-    void writeConfig(const std::vector<std::string>& extra) {
-        std::ofstream out(dir() / "config.ini", std::ios::binary);
-        // lb3 ticks the first script, lb4 the bet method "脚本算法".
-        out << "[setting]\r\nqz28=10\r\ntzsj=3-3\r\ntzsl=1000\r\nshfb=2\r\ngjy=4\r\n"
-               "lb3=1,\r\nlb4=0,0,1,0,0,0,0,0,\r\n";
-        for (const auto& line : extra) out << utf8ToGbk(line) << "\r\n";
+        test::writeBetOn13Folder(dir());
     }
     std::unique_ptr<Engine> makeEngine() {
         auto engine = std::make_unique<Engine>(dir());
@@ -108,7 +100,7 @@ TEST_F(BacktestFixture, EveryRoundMatchesTheHandComputedTable) {
 }
 
 TEST_F(BacktestFixture, ALossLimitEndsThePlayAndSaysWhich) {
-    writeConfig({"yxbsy=1", "yxbsyn=97500"});
+    test::writeSettings(dir(), {{"yxbsy", "1"}, {"yxbsyn", "97500"}});
     auto engine = makeEngine();
     Backtest backtest(*engine, historyOf({1, 2, 3, 5, 7, 7, 13, 13}), {3, "100000"});
     backtest.run();

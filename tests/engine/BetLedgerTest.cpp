@@ -1,9 +1,9 @@
 // The ledger file: every line one whole bet, the last line of a bet counts, a bet that was
 // leaving when the program ended is unknown, and hostile lines are skipped.
 
-#include "TempDir.h"
 #include "core/FileIo.h"
 #include "engine/BetLedger.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

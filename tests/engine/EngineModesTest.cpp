@@ -1,9 +1,10 @@
-#include "modes/ModesTestSupport.h"
-#include "engine/Engine.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
+#include "engine/Engine.h"
 #include "modes/RemovalModes.h"
 #include "modes/SystemModes.h"
+#include "support/Histories.h"
+#include "support/ProgramFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,9 +13,9 @@
 namespace brennix {
 namespace {
 
-using testing::digitsOf;
-using testing::Draw;
-using testing::sumsNewestFirst;
+using test::digitsOf;
+using test::Draw;
+using test::sumsNewestFirst;
 
 // An engine on a fresh program folder with a "temp" folder and the given config.ini text.
 class EngineModesTest : public ::testing::Test {
@@ -25,9 +26,6 @@ class EngineModesTest : public ::testing::Test {
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "temp");
-    }
-    void writeConfig(const std::string& text) {
-        std::ofstream(dir / "config.ini", std::ios::binary) << text;
     }
     Engine& start() {
         engine = std::make_unique<Engine>(dir);
@@ -47,7 +45,7 @@ class EngineModesTest : public ::testing::Test {
 
 TEST_F(EngineModesTest, LoadScoresSystemModesFromTheSecondDrawAndRemovalModesAfterTheirGate) {
     Engine& e = start();
-    testing::loadNewestFirst(e.history(), {digitsOf("372")});
+    test::loadNewestFirst(e.history(), {digitsOf("372")});
     EXPECT_EQ(e.systemModes().cellText(0, modecol::Prediction),
               ",1,2,3,4,6,7,8,9,10,11,13,14,15,16,17,18,20,22,24,");
     EXPECT_EQ(e.systemModes().cellText(0, modecol::Rounds), "");
@@ -66,7 +64,7 @@ TEST_F(EngineModesTest, LoadScoresSystemModesFromTheSecondDrawAndRemovalModesAft
 
 TEST_F(EngineModesTest, ChanceReportAfterLiveDrawsOnly) {
     Engine& e = start();
-    testing::loadNewestFirst(e.history(), sumsNewestFirst({25, 26, 24, 27, 23}));
+    test::loadNewestFirst(e.history(), sumsNewestFirst({25, 26, 24, 27, 23}));
     EXPECT_TRUE(violetLines().empty()) << "the history download writes no chance lines";
     e.history().appendDraw("100005", "9", "9", "8", "26");
     const auto lines = violetLines();
@@ -81,8 +79,8 @@ TEST_F(EngineModesTest, MissRecordsAreWrittenAfterTheLoadAndDeletedAtStartAndShu
     Engine& e = start();
     EXPECT_FALSE(std::filesystem::exists(dir / "temp" / "标准算法"));
     std::vector<Draw> draws;
-    for (int i = 0; i < 40; ++i) draws.push_back(testing::drawOf((i * 7) % 28));
-    testing::loadNewestFirst(e.history(), draws);
+    for (int i = 0; i < 40; ++i) draws.push_back(test::drawOf((i * 7) % 28));
+    test::loadNewestFirst(e.history(), draws);
     const std::string record = e.missRecords().contents("标准算法");
     ASSERT_FALSE(record.empty());
     EXPECT_EQ(readFileBytes(dir / "temp" / "标准算法").value_or(""), record);
@@ -97,8 +95,8 @@ TEST_F(EngineModesTest, MissRecordsAreWrittenAfterTheLoadAndDeletedAtStartAndShu
 TEST_F(EngineModesTest, WithoutTempFolderTheReportsStillSeeTheMisses) {
     std::filesystem::remove_all(dir / "temp");
     Engine& e = start();
-    std::vector<Draw> draws(30, testing::drawOf(0));  // 0 is never in "标准算法"
-    testing::loadNewestFirst(e.history(), draws);
+    std::vector<Draw> draws(30, test::drawOf(0));  // 0 is never in "标准算法"
+    test::loadNewestFirst(e.history(), draws);
     e.systemModes().setTicked(0, true);
     concurrentMisses(e.systemModes(), nullptr, e.history(), e.log());
     EXPECT_EQ(e.log().lines().back().text, "共计算3期,胜率为0%");
@@ -106,45 +104,45 @@ TEST_F(EngineModesTest, WithoutTempFolderTheReportsStillSeeTheMisses) {
 }
 
 TEST_F(EngineModesTest, ColdRemainderKeysAreReadAtEachComputation) {
-    writeConfig("[setting]\r\nhot=0\r\n");
+    test::writeSettings(dir, {{"hot", "0"}});
     Engine& e = start();
-    testing::loadNewestFirst(e.history(), sumsNewestFirst({6, 9, 4, 12, 7}));
+    test::loadNewestFirst(e.history(), sumsNewestFirst({6, 9, 4, 12, 7}));
     EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction), "");
     ASSERT_TRUE(writeColdDepth(e.configPath(), 3, 3));
     e.history().appendDraw("100005", "0", "0", "5", "5");  // remainders 2, 0, 0, 1
     EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction),
-              testing::listOf(testing::classOf(1, 3)));
+              test::listOf(test::classOf(1, 3)));
     ASSERT_TRUE(writeColdDepth(e.configPath(), 3, 1));
     e.history().appendDraw("100006", "0", "0", "9", "9");
     EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction),
-              testing::listOf(testing::classOf(0, 3)));
+              test::listOf(test::classOf(0, 3)));
 }
 
 TEST_F(EngineModesTest, OverriddenKeysStandInForTheFile) {
-    writeConfig("[setting]\r\nlys3=0\r\n");
+    test::writeSettings(dir, {{"lys3", "0"}});
     Engine& e = start();
     e.overrideSetting("lys3", "2");
-    testing::loadNewestFirst(e.history(), sumsNewestFirst({6, 9, 4, 12, 7, 5}));
+    test::loadNewestFirst(e.history(), sumsNewestFirst({6, 9, 4, 12, 7, 5}));
     EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction),
-              testing::listOf(testing::classOf(1, 3)));
+              test::listOf(test::classOf(1, 3)));
 }
 
 TEST_F(EngineModesTest, AnOverrideDuringPlayCountsAtTheNextDraw) {
-    writeConfig("[setting]\r\nhot=0\r\nlys3=3\r\n");
+    test::writeSettings(dir, {{"hot", "0"}, {"lys3", "3"}});
     Engine& e = start();
     e.setSettingsHeld(true);  // as a replay reads them
-    testing::loadNewestFirst(e.history(), sumsNewestFirst({6, 9, 4, 12, 7}));
+    test::loadNewestFirst(e.history(), sumsNewestFirst({6, 9, 4, 12, 7}));
     e.history().appendDraw("100005", "0", "0", "5", "5");
     EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction),
-              testing::listOf(testing::classOf(1, 3)));
+              test::listOf(test::classOf(1, 3)));
     e.overrideSetting("lys3", "1");
     e.history().appendDraw("100006", "0", "0", "9", "9");
     EXPECT_EQ(e.removalModes().cellText(remrow::Cold3, modecol::Prediction),
-              testing::listOf(testing::classOf(0, 3)));
+              test::listOf(test::classOf(0, 3)));
 }
 
 TEST_F(EngineModesTest, TicksComeFromAndGoToTheSettings) {
-    writeConfig("[setting]\r\nlb1=1,0,1,\r\nlb2=0,1,\r\n");
+    test::writeSettings(dir, {{"lb1", "1,0,1,"}, {"lb2", "0,1,"}});
     Engine& e = start();
     e.loadSettings();
     EXPECT_TRUE(e.systemModes().ticked(0));

@@ -1,21 +1,21 @@
 // The engine's script wiring: the script table filled at start, ticks and advanced-check
 // names from config.ini, scoring over a history load and on a live draw.
 
-#include "script/TempFolder.h"
-#include "engine/Engine.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "engine/Engine.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace brennix {
 namespace {
 
-using testing::TempFolder;
-using testing::writeBytes;
+using test::TempDir;
+using test::writeBytes;
 
 TEST(EngineScripts, LoadLiveDrawAndAssignment) {
-    TempFolder folder;
+    TempDir folder;
     const auto script = [&](const char* name, const char* text) {
         writeBytes(folder.path() / "Script" / pathFromUtf8(std::string(name) + ".ini"),
                    utf8ToGbk(text));

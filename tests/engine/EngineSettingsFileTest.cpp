@@ -6,7 +6,8 @@
 #include "core/Text.h"
 #include "core/UpdateNote.h"
 #include "engine/Engine.h"
-#include "script/TempFolder.h"
+#include "support/LogSearch.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -18,25 +19,20 @@ namespace brennix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileBytes;
-using testing::TempFolder;
-using testing::writeBytes;
-
-bool logHas(Engine& engine, const std::string& part) {
-    for (const auto& line : engine.log().lines())
-        if (line.text.find(part) != std::string::npos) return true;
-    return false;
-}
+using test::logHas;
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
 
 TEST(EngineSettingsFile, StartUpGivesAFreshFolderTheDefaults) {
-    TempFolder folder;
+    TempDir folder;
     writeBytes(folder.path() / "config.default.ini", "[setting]\r\nqz28=60\r\nshfb=1\r\n");
     Engine engine(folder.path());
     engine.startUp();
     engine.loadSettings();
     EXPECT_EQ(engine.settings().testSeconds, "60");
     EXPECT_EQ(engine.settings().doubleAfterLoss, "1");
-    EXPECT_EQ(fileBytes(folder.path() / "config.ini"), "[setting]\r\nqz28=60\r\nshfb=1\r\n");
+    EXPECT_EQ(readBytes(folder.path() / "config.ini"), "[setting]\r\nqz28=60\r\nshfb=1\r\n");
 
     // The user's own file stays as it is at the next start.
     writeBytes(folder.path() / "config.ini", "[setting]\r\nqz28=9\r\n");
@@ -44,11 +40,11 @@ TEST(EngineSettingsFile, StartUpGivesAFreshFolderTheDefaults) {
     again.startUp();
     again.loadSettings();
     EXPECT_EQ(again.settings().testSeconds, "9");
-    EXPECT_EQ(fileBytes(folder.path() / "config.ini"), "[setting]\r\nqz28=9\r\n");
+    EXPECT_EQ(readBytes(folder.path() / "config.ini"), "[setting]\r\nqz28=9\r\n");
 }
 
 TEST(EngineSettingsFile, AFolderNamedConfigIniLeavesTheDefaultsAndSaysSo) {
-    TempFolder folder;
+    TempDir folder;
     fs::create_directories(folder.path() / "config.ini");
     Engine engine(folder.path());
     engine.startUp();
@@ -56,8 +52,8 @@ TEST(EngineSettingsFile, AFolderNamedConfigIniLeavesTheDefaultsAndSaysSo) {
     EXPECT_EQ(engine.settingsProblem(), FileProblem::Folder);
     EXPECT_EQ(engine.settings().testSeconds, "");
     EXPECT_EQ(engine.readSettingNow("qz28"), "");
-    EXPECT_TRUE(logHas(engine, "无法读取设置文件"));
-    EXPECT_TRUE(logHas(engine, "这是一个文件夹"));
+    EXPECT_TRUE(logHas(engine.log(), "无法读取设置文件"));
+    EXPECT_TRUE(logHas(engine.log(), "这是一个文件夹"));
     // The test game still plays on its empty settings.
     engine.setGameId("qz28");
     engine.loginTestGame();
@@ -66,7 +62,7 @@ TEST(EngineSettingsFile, AFolderNamedConfigIniLeavesTheDefaultsAndSaysSo) {
 }
 
 TEST(EngineSettingsFile, KeysReadAtUseComeFromAKeptCopyUntilTheFileChanges) {
-    TempFolder folder;
+    TempDir folder;
     const fs::path config = folder.path() / "config.ini";
     writeBytes(config, "[setting]\r\nhot=10\r\n");
     Engine engine(folder.path());
@@ -87,7 +83,7 @@ TEST(EngineSettingsFile, KeysReadAtUseComeFromAKeptCopyUntilTheFileChanges) {
 }
 
 TEST(EngineSettingsFile, HeldSettingsKeepTheirCopyUntilReleased) {
-    TempFolder folder;
+    TempDir folder;
     const fs::path config = folder.path() / "config.ini";
     writeBytes(config, "[setting]\r\nhot=10\r\n");
     Engine engine(folder.path());
@@ -100,7 +96,7 @@ TEST(EngineSettingsFile, HeldSettingsKeepTheirCopyUntilReleased) {
 }
 
 TEST(EngineSettingsFile, AnOverrideOrASavedSettingCountsAtTheNextRead) {
-    TempFolder folder;
+    TempDir folder;
     writeBytes(folder.path() / "config.ini", "[setting]\r\nhot=10\r\nqz28=30\r\n");
     Engine engine(folder.path());
     engine.loadSettings();
@@ -122,7 +118,7 @@ TEST(EngineSettingsFile, AnOverrideOrASavedSettingCountsAtTheNextRead) {
 }
 
 TEST(EngineSettingsFile, TheTestCountdownRunsDownFromAtMostADay) {
-    TempFolder folder;
+    TempDir folder;
     writeBytes(folder.path() / "config.ini", "[setting]\r\nqz28=100000000000000\r\ndownload=1\r\n");
     Engine engine(folder.path());
     engine.loadSettings();
@@ -137,7 +133,7 @@ TEST(EngineSettingsFile, TheTestCountdownRunsDownFromAtMostADay) {
 }
 
 TEST(EngineSettingsFile, SavingKeepsSecondsInRangeToo) {
-    TempFolder folder;
+    TempDir folder;
     Engine engine(folder.path());
     engine.settings().testSeconds = "99999999999999";  // as typed into the box
     engine.settings().betMoment = "1-99999999";
@@ -148,7 +144,7 @@ TEST(EngineSettingsFile, SavingKeepsSecondsInRangeToo) {
 }
 
 TEST(EngineSettingsFile, ScriptNamesWithControlCharactersAreNeverRun) {
-    TempFolder folder;
+    TempDir folder;
     writeBytes(folder.path() / "Script" / "a.ini", utf8ToGbk("[]\r\n压大()"));
     writeBytes(folder.path() / "config.ini",
                utf8ToGbk(std::string("[对号配置]\r\nh1=a\x01\r\nh2=a\r\nh3=a\x7F\r\n")));
@@ -166,7 +162,7 @@ TEST(EngineSettingsFile, ScriptNamesWithControlCharactersAreNeverRun) {
 }
 
 TEST(EngineSettingsFile, TheUpdatersOutcomeIsLoggedOnce) {
-    TempFolder folder;
+    TempDir folder;
     const auto shown = [&](const UpdateNote& note) {
         EXPECT_TRUE(leaveUpdateNote(folder.path(), note));
         Engine engine(folder.path());

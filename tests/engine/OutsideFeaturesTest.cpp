@@ -14,7 +14,7 @@ namespace {
 
 using test::FakeSite;
 
-class OutsideFeaturesTest : public testing::BettingFixture {
+class OutsideFeaturesTest : public test::BettingFixture {
   protected:
     void SetUp() override {
         BettingFixture::SetUp();

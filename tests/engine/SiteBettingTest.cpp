@@ -4,6 +4,7 @@
 
 #include "SiteSessionTestSupport.h"
 #include "core/Text.h"
+#include "support/Progression.h"
 
 #include <map>
 
@@ -209,11 +210,6 @@ TEST_F(SiteBetting, APendingBetOnTopStillCountsAsItsIssue) {
     EXPECT_EQ(logWith("第1031期已经投注").size(), 1u);
 }
 
-struct Round {
-    std::string issue;
-    std::string multiplier;  // at the bet
-};
-
 class SiteRounds : public SiteBetting {
   protected:
     SiteRounds() : game(28, 60, 60, 1000000, 3), live(&game) { session().setAdapter(&live); }
@@ -224,15 +220,13 @@ class SiteRounds : public SiteBetting {
         settings(keys);
         loginAndLoad();
         ASSERT_EQ(engine.history().rowCount(), 60);
-        auto keep = engine.autoBetting().betSubmitted.connect([this](const BetSlip& slip) {
-            bets.push_back({slip.issue, engine.roundParameters().value(param::Multiplier)});
-        });
         engine.autoBetting().startAutoBetting();
         for (int s = 0; s < rounds * 60; ++s) tick();
     }
     FakeGame game;
     ScriptedSite live;
-    std::vector<Round> bets;
+    BetRecorder recorder{engine};
+    const std::vector<SentBet>& bets = recorder.bets();
 };
 
 TEST_F(SiteRounds, EveryRoundBetsOnceSettlesOnceAndMovesTheMultiplier) {
@@ -264,22 +258,12 @@ TEST_F(SiteRounds, EveryRoundBetsOnceSettlesOnceAndMovesTheMultiplier) {
     EXPECT_EQ(static_cast<int>(logWith("盈利 ").size() + logWith("亏损 ").size()), settledRows);
 
     // The progression: doubled after each loss up to three times, back to 1 after a win.
-    double multiplier = 1;
-    int raises = 0;
+    Doubling doubling(3);
     for (std::size_t k = 0; k < bets.size(); ++k) {
-        EXPECT_EQ(readNumber(bets[k].multiplier), multiplier) << "bet " << k;
-        const FakeBet& bet = byIssue[readWhole(bets[k].issue)];
+        EXPECT_EQ(readNumber(bets[k].multiplier), doubling.multiplier()) << "bet " << k;
+        const FakeBet& bet = byIssue[bets[k].issue];
         if (!bet.settled) break;
-        if (bet.won - bet.total > 0 || bet.won == bet.total) {
-            multiplier = 1;
-            raises = 0;
-        } else if (raises >= 3) {
-            multiplier = 1;
-            raises = 0;
-        } else {
-            ++raises;
-            multiplier *= 2;
-        }
+        doubling.settle(bet.total, bet.won);
     }
     EXPECT_EQ(game.balance(), 1000000 + static_cast<long long>(profit) -
                                   (placed.back().settled ? 0 : placed.back().total));
@@ -292,7 +276,7 @@ TEST_F(SiteRounds, ABetNeverSentMovesNothing) {
     EXPECT_EQ(logWith("期投注未发送: connection refused").size(), 1u);
     const std::vector<FakeBet> placed = game.bets();
     ASSERT_EQ(placed.size(), bets.size() - 1);
-    EXPECT_NE(placed[0].issue, readWhole(bets[0].issue));
+    EXPECT_NE(placed[0].issue, bets[0].issue);
     EXPECT_EQ(bets[1].multiplier, "1");  // nothing was lost, nothing was doubled
 }
 

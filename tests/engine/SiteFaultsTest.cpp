@@ -5,13 +5,15 @@
 // comes back; the poll page stalls past the time-out. Nothing hangs, no issue gets two
 // bets, every bet the site settled is settled once, and the multiplier goes on.
 
-#include "TempDir.h"
 #include "core/Text.h"
 #include "engine/Engine.h"
 #include "engine/SiteJobQueue.h"
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "fakesites/SiteFolder.h"
 #include "sites/HttpSession.h"
+#include "support/LogSearch.h"
+#include "support/ProgramFolder.h"
+#include "support/Progression.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,14 +43,6 @@ HttpLimits shortLimits() {
     return limits;
 }
 
-// A bet as the loop sent it, with the progression state it was made in.
-struct SentBet {
-    long long issue = 0;
-    std::string multiplier;  // "当前倍数"
-    double raises = 0;       // "翻倍次数"
-    double losses = 0;       // "连负次数"
-};
-
 class SiteFaults : public ::testing::Test {
   protected:
     SiteFaults() : fake("luck"), http(shortLimits()), engine(dir.path()) {
@@ -61,12 +55,6 @@ class SiteFaults : public ::testing::Test {
         engine.loadSettings();
         session().setWorkers(&queue);
         session().setClock([this] { return seconds * 1000; });
-        m_subscriptions.push_back(
-            engine.autoBetting().betSubmitted.connect([this](const BetSlip& slip) {
-                const RoundParameters& state = engine.roundParameters();
-                sent.push_back({readWhole(slip.issue), state.value(param::Multiplier),
-                                state.number(param::RaiseCount), state.number(param::LossStreak)});
-            }));
     }
     ~SiteFaults() override {
         fake.game().onBet({});
@@ -109,12 +97,9 @@ class SiteFaults : public ::testing::Test {
         return history.isPending(0) ? history.issue(1) : history.issue(0);
     }
     std::vector<LogLine> logWith(const std::string& piece) {
-        std::vector<LogLine> out;
-        for (const auto& line : engine.log().lines())
-            if (line.text.find(piece) != std::string::npos) out.push_back(line);
-        return out;
+        return test::logWith(engine.log(), piece);
     }
-    int logCount(const std::string& piece) { return static_cast<int>(logWith(piece).size()); }
+    int logCount(const std::string& piece) { return test::logCount(engine.log(), piece); }
 
     // What must hold after any fault: no issue got two bets; every bet the site settled
     // (but the newest, which the last poll's countdown request may have drawn) is in the
@@ -162,14 +147,14 @@ class SiteFaults : public ::testing::Test {
             }
         }
 
-        double multiplier = 1;
-        int raises = 0, losses = 0;
+        Doubling doubling(3);
+        int losses = 0;
         long long previous = 0;
         for (const SentBet& bet : sent) {
             if (previous != 0 && bet.issue != previous + 1) losses = 0;  // rounds without a bet
             previous = bet.issue;
-            EXPECT_EQ(readNumber(bet.multiplier), multiplier) << "the bet on " << bet.issue;
-            EXPECT_EQ(bet.raises, raises) << "the bet on " << bet.issue;
+            EXPECT_EQ(readNumber(bet.multiplier), doubling.multiplier()) << "the bet on " << bet.issue;
+            EXPECT_EQ(bet.raises, doubling.raises()) << "the bet on " << bet.issue;
             EXPECT_EQ(bet.losses, losses) << "the bet on " << bet.issue;
             const auto found = placed.find(bet.issue);
             if (found == placed.end()) {  // never placed: a round without a bet
@@ -178,19 +163,8 @@ class SiteFaults : public ::testing::Test {
             }
             const FakeBet& round = found->second;
             if (!round.settled) break;
-            if (round.won >= round.total) {
-                multiplier = 1;
-                raises = losses = 0;
-                continue;
-            }
-            ++losses;
-            if (raises >= 3) {
-                multiplier = 1;
-                raises = 0;
-            } else {
-                ++raises;
-                multiplier *= 2;
-            }
+            losses = round.won >= round.total ? 0 : losses + 1;
+            doubling.settle(round.total, round.won);
         }
     }
 
@@ -208,16 +182,14 @@ class SiteFaults : public ::testing::Test {
     Engine engine;
     SiteJobQueue queue;
     long long seconds = 0;
-    std::vector<SentBet> sent;
+    BetRecorder recorder{engine};
+    const std::vector<SentBet>& sent = recorder.bets();
     std::vector<double> pollWallTimes;  // seconds each poll's jobs took
     // A silent poll: the site's draws go on meanwhile.
     std::function<void()> whileSilent = [this] { fake.game().advance(kPollPeriod); };
     // Set on the test's thread, read by the fake's hook on the server's thread.
     std::atomic<bool> faultOnNextBet{false};
     std::atomic<long long> faultBet{0};
-
-  private:
-    std::vector<Subscription> m_subscriptions;
 };
 
 TEST_F(SiteFaults, TheSiteDiesMidProgressionAndComesBack) {

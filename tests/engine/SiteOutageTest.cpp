@@ -6,6 +6,7 @@
 
 #include "SiteSessionTestSupport.h"
 #include "core/Text.h"
+#include "support/Progression.h"
 
 #include <map>
 
@@ -17,11 +18,6 @@ const std::vector<std::pair<std::string, std::string>> kBetting = {
     {"gjy", "3"},      {"tzsj", "20-30"}, {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
     {"lb4", "0,1,0,0,0,0,0,0,"}};
 
-struct SentBet {
-    long long issue = 0;
-    std::string multiplier;
-};
-
 // A whole automatic run against a scripted game; `fault` may change what the site answers
 // before each tick.
 class OutageRun : public SiteSessionFixture {
@@ -30,9 +26,6 @@ class OutageRun : public SiteSessionFixture {
     OutageRun() : game(28, 60, 60, 1000000, 3), live(&game) {
         session().setAdapter(&live);
         engine.random().setFixedSeed(11);
-        m_keep = engine.autoBetting().betSubmitted.connect([this](const BetSlip& slip) {
-            sent.push_back({readWhole(slip.issue), engine.roundParameters().value(param::Multiplier)});
-        });
     }
     void start() {
         selectGame("dswbj28", "4");
@@ -88,29 +81,20 @@ class OutageRun : public SiteSessionFixture {
         EXPECT_GE(settledRows, settledByGame - 1);
         EXPECT_EQ(readNumber(engine.roundParameters().value(param::Profit)), profit);
 
-        double multiplier = 1;
-        int raises = 0;
+        Doubling doubling(3);
         for (const SentBet& bet : sent) {
             const auto placed = byIssue.find(bet.issue);
             if (placed == byIssue.end()) continue;  // never reached the game
-            EXPECT_EQ(readNumber(bet.multiplier), multiplier) << "bet on " << bet.issue;
+            EXPECT_EQ(readNumber(bet.multiplier), doubling.multiplier()) << "bet on " << bet.issue;
             if (!placed->second.settled) break;
-            if (placed->second.won >= placed->second.total || raises >= 3) {
-                multiplier = 1;
-                raises = 0;
-            } else {
-                ++raises;
-                multiplier *= 2;
-            }
+            doubling.settle(placed->second.total, placed->second.won);
         }
     }
 
     FakeGame game;
     ScriptedSite live;
-    std::vector<SentBet> sent;
-
-  private:
-    Subscription m_keep;
+    BetRecorder recorder{engine};
+    const std::vector<SentBet>& sent = recorder.bets();
 };
 
 TEST_F(OutageRun, ASiteSilentAcrossTwoDrawsRightAfterABetFillsTheDrawsAndSettlesTheBet) {

@@ -3,10 +3,11 @@
 // the test's thread.
 
 #include "ScriptedSite.h"
-#include "TempDir.h"
 #include "engine/Engine.h"
 #include "engine/SiteJobQueue.h"
 #include "sites/RecordedHttp.h"
+#include "support/LogSearch.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -55,10 +56,7 @@ class SiteSessionFixture : public ::testing::Test {
 
     // Log lines with a text that contains `piece`.
     std::vector<LogLine> logWith(const std::string& piece) {
-        std::vector<LogLine> out;
-        for (const auto& line : engine.log().lines())
-            if (line.text.find(piece) != std::string::npos) out.push_back(line);
-        return out;
+        return test::logWith(engine.log(), piece);
     }
 
     TempDir dir;

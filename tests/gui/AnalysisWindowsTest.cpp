@@ -5,12 +5,13 @@
 #include "DoublingCalculator.h"
 #include "HotTailChart.h"
 #include "ProfitCalculator.h"
-#include "QtTestMain.h"
 #include "SearchWindow.h"
 #include "analysis/AlgorithmSearch.h"
 #include "analysis/SearchCategory.h"
-#include "engine/Engine.h"
 #include "core/IniFile.h"
+#include "engine/Engine.h"
+#include "support/Histories.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,15 +30,7 @@ namespace {
 
 // Oldest first, issues from 100000; digits from a fixed-seed generator.
 std::string historyText(int count, int zeroDigitsFrom = -1) {
-    std::minstd_rand engine(11);
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        int a = engine() % 10, b = engine() % 10, c = engine() % 10;
-        if (zeroDigitsFrom >= 0 && i >= zeroDigitsFrom) a = b = c = 0;
-        text += std::to_string(100000 + i) + "|" + std::to_string(a) + std::to_string(b) +
-                std::to_string(c) + "|" + std::to_string(a + b + c) + "/";
-    }
-    return text;
+    return test::randomHistoryText(count, 11, 100000, zeroDigitsFrom);
 }
 
 void saveScreenshot(QWidget& widget, const QString& name) {

@@ -3,13 +3,14 @@
 // long run early, and the CSV export starts with the BOM. With BRENNIX_SCREENSHOTS set the
 // window is also saved there as a PNG.
 
-#include "BacktestHistory.h"
 #include "BacktestWindow.h"
-#include "QtTestMain.h"
 #include "core/CsvExport.h"
 #include "core/Text.h"
 #include "engine/Backtest.h"
 #include "engine/Engine.h"
+#include "support/Histories.h"
+#include "support/ProgramFolder.h"
+#include "support/QtTestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,9 +28,7 @@ using namespace brennix::gui;
 
 namespace {
 
-std::string historyText(int count) { return guitest::historyText(count, 17, 200000); }
-
-void writeProgramFolder(const QString& dir) { guitest::writeBigSmallFolder(dir); }
+std::string historyText(int count) { return test::randomHistoryText(count, 17, 200000); }
 
 std::unique_ptr<Engine> loadedEngine(const QString& dir, int draws) {
     auto engine = std::make_unique<Engine>(dir.toStdString());
@@ -47,7 +46,7 @@ class BacktestWindowTest : public QObject {
   private Q_SLOTS:
     void windowAgreesWithTheCoreBacktest() {
         QTemporaryDir dir;
-        writeProgramFolder(dir.path());
+        test::writeBigSmallFolder(dir.path().toStdString());
         auto live = loadedEngine(dir.path(), 300);
 
         BacktestWindow window(*live);
@@ -91,7 +90,7 @@ class BacktestWindowTest : public QObject {
     // The window checks the loaded history as the CLI checks a file and names the row.
     void aHistoryThatIsNotDrawsIsRefusedWithTheCliSentence() {
         QTemporaryDir dir;
-        writeProgramFolder(dir.path());
+        test::writeBigSmallFolder(dir.path().toStdString());
         auto live = loadedEngine(dir.path(), 0);
         // Digits that are not the sum shown: the history takes them from a file, the
         // backtest refuses them as the CLI does.
@@ -117,7 +116,7 @@ class BacktestWindowTest : public QObject {
 
     void stopEndsALongRunEarly() {
         QTemporaryDir dir;
-        writeProgramFolder(dir.path());
+        test::writeBigSmallFolder(dir.path().toStdString());
         auto live = loadedEngine(dir.path(), 20100);
         BacktestWindow window(*live);
         QSignalSpy done(&window, &BacktestWindow::finished);

@@ -2,11 +2,11 @@
 // "OK" closes it and the bet stays in bets-open.csv for the next login. Without an open bet
 // (or on the test game) nothing is asked.
 
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
-#include "QtTestMain.h"
 #include "engine/BetLedger.h"
 #include "engine/Engine.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QTest>
 
@@ -14,7 +14,7 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 class CloseWithOpenBetsTest : public QObject {
     Q_OBJECT

@@ -2,10 +2,10 @@
 // session bus (ctest runs this program under dbus-run-session) records what the window
 // sends for the engine's events, and nothing when "桌面通知" is off or no service runs.
 
-#include "QtTestMain.h"
 #include "DesktopNotifier.h"
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -7,17 +7,17 @@
 #include "../engine/ScriptedSite.h"
 #include "../sites/RecordedHttp.h"
 #include "AutoBetPage.h"
-#include "GuiTestSupport.h"
-#include "WindowTicks.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
-#include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/FakeSites.h"
-#include "fakesites/SiteFolder.h"
+#include "support/LogSearch.h"
+#include "support/ProgramFolder.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,10 +27,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 using brennix::test::RunningFake;
 
 namespace {
@@ -38,20 +39,12 @@ namespace {
 constexpr const char* kKuaiLeZhuan = "快乐赚幸运28";
 constexpr const char* kDeSheng = "得胜北京28";
 
-int logCount(Engine& e, const std::string& piece) {
-    int found = 0;
-    for (const auto& line : e.log().lines())
-        if (line.text.find(piece) != std::string::npos) ++found;
-    return found;
-}
-
 // Two fake sites in one program folder, and a window over it.
 struct TwoSites {
     ProgramFolder folder;
     std::unique_ptr<RunningFake> kuaiLeZhuan;
     std::unique_ptr<RunningFake> deSheng;
-    std::unique_ptr<MainWindow> window;
-    ScriptedPrompter* prompter = nullptr;
+    std::optional<Window> window;  // made once the folder holds the settings
 
     TwoSites()
         : kuaiLeZhuan(
@@ -62,14 +55,11 @@ struct TwoSites {
         const brennix::test::SettingList quick = {{"qz28", "12"}, {"tzsj", "6-9"}};
         brennix::test::writeSiteFolder(folder.path(), "快乐赚", kuaiLeZhuan->host(), quick);
         brennix::test::writeSiteFolder(folder.path(), "得胜28", deSheng->host(), quick);
-        window = std::make_unique<MainWindow>();
-        auto owned = std::make_unique<ScriptedPrompter>();
-        prompter = owned.get();
-        window->setPrompter(std::move(owned));
-        window->resize(1300, 820);
+        window.emplace();
+        (*window)->resize(1300, 820);
     }
-    MainWindow& w() { return *window; }
-    Engine& e() { return window->engine(); }
+    MainWindow& w() { return **window; }
+    Engine& e() { return (*window)->engine(); }
 };
 
 // The menu items, their fakes' captcha pages and whether those show a picture (the 得胜
@@ -128,15 +118,6 @@ void logInTo(MainWindow& w, RunningFake& fake, const SiteItem& site) {
     QVERIFY(!w.loginBarShown());
 }
 
-// The last lines of the log, to tell why a round did not run.
-QString logTail(Engine& e) {
-    QStringList tail;
-    const auto& lines = e.log().lines();
-    for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
-        tail << QString::fromStdString(lines[i].text);
-    return tail.join(QStringLiteral(" | "));
-}
-
 // The countdown counts again (a round of the new game runs): not stuck at "0".
 bool countdownRuns(MainWindow& w) {
     return tickUntil(w, 3 * 8, [&] {
@@ -166,11 +147,13 @@ void GameSwitchTest::testGameToSiteAndBackToTheTestGame() {
     w.login();
     QVERIFY(w.timersRunning());
     w.startAutoBetting();
-    QVERIFY(tickUntil(w, 60, [&] { return logCount(e, "盈利 ") + logCount(e, "亏损 ") > 0; }));
+    QVERIFY(tickUntil(w, 60, [&] {
+        return logCount(e.log(), "盈利 ") + logCount(e.log(), "亏损 ") > 0;
+    }));
     QVERIFY(e.roundCycle().isAutoBetting());
 
     QVERIFY(w.chooseGame(QString::fromUtf8(kKuaiLeZhuan)));
-    QCOMPARE(logCount(e, "自动投注停止"), 1);
+    QCOMPARE(logCount(e.log(), "自动投注停止"), 1);
     expectSiteStart(w, *s.kuaiLeZhuan, kKuaiLeZhuanItem, 0);
     const int rows = e.history().rowCount();
     for (int second = 0; second < 12; ++second) w.countdownTick();  // as a late timer would
@@ -182,7 +165,7 @@ void GameSwitchTest::testGameToSiteAndBackToTheTestGame() {
     QCOMPARE(e.history().rowCount(), rows + 40);
     QCOMPARE(w.siteStateLabel()->text(), QStringLiteral("网站状态:正常"));
     QVERIFY(!w.siteStateLabel()->isHidden());
-    QVERIFY2(countdownRuns(w), qPrintable(logTail(e)));
+    QVERIFY2(countdownRuns(w), logTail(e.log()).c_str());
 
     QVERIFY(w.chooseGame(QString::fromUtf8(kTestGameItem)));
     QVERIFY(w.loginBarShown());
@@ -199,7 +182,7 @@ void GameSwitchTest::testGameToSiteAndBackToTheTestGame() {
     QCOMPARE(e.history().issue(0), 100039LL);  // two pages: 40 made-up draws on top
     const int loaded = e.history().rowCount();
     QVERIFY(tickUntil(w, 12, [&] { return e.history().rowCount() > loaded; }));
-    QVERIFY(s.prompter->asked.empty());
+    QVERIFY(s.window->prompter->asked.empty());
 }
 
 // A site plays with automatic betting and a bet on its open issue; the other site is
@@ -217,12 +200,12 @@ void GameSwitchTest::siteToSiteWhileBetsAreOpen() {
     const std::size_t kuaiLeZhuanRequests = s.kuaiLeZhuan->site().requests().size();
 
     QVERIFY(w.chooseGame(QString::fromUtf8(kDeSheng)));
-    QCOMPARE(logCount(e, "自动投注停止"), 1);
+    QCOMPARE(logCount(e.log(), "自动投注停止"), 1);
     expectSiteStart(w, *s.deSheng, kDeShengItem, 0);
     logInTo(w, *s.deSheng, kDeShengItem);
-    QCOMPARE(logCount(e, "重新登陆成功"), 0);
+    QCOMPARE(logCount(e.log(), "重新登陆成功"), 0);
     QCOMPARE(e.history().issue(0), s.deSheng->game().newest().issue);
-    QVERIFY2(countdownRuns(w), qPrintable(logTail(e)));
+    QVERIFY2(countdownRuns(w), logTail(e.log()).c_str());
     w.startAutoBetting();
     QVERIFY(tickUntil(w, 3 * 60, [&] { return !s.deSheng->game().bets().empty(); }));
     QCOMPARE(s.kuaiLeZhuan->site().requests().size(), kuaiLeZhuanRequests);
@@ -230,7 +213,7 @@ void GameSwitchTest::siteToSiteWhileBetsAreOpen() {
 
     // The first site again, from the middle of the second one's betting.
     QVERIFY(w.chooseGame(QString::fromUtf8(kKuaiLeZhuan)));
-    QCOMPARE(logCount(e, "自动投注停止"), 2);
+    QCOMPARE(logCount(e.log(), "自动投注停止"), 2);
     expectSiteStart(w, *s.kuaiLeZhuan, kKuaiLeZhuanItem, 1, leftOpen);
 }
 

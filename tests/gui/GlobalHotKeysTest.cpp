@@ -3,7 +3,7 @@
 // XTest: into our own text fields and into the script editor they go on as typed.
 
 #include "GlobalHotKeys.h"
-#include "QtTestMain.h"
+#include "support/QtTestMain.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The draw history view with a long history: the window loads it in one go and each new
 // draw is one exact row insertion at the top.
 
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
-#include "QtTestMain.h"
 #include "TextTableModel.h"
 #include "core/IniFile.h"
 #include "sites/GameCatalogue.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

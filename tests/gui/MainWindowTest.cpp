@@ -1,28 +1,29 @@
 // The main window on the offscreen platform with a simulated clock: the tests call the
 // timer slots directly.
 
+#include "../engine/ScriptedSite.h"
+#include "../sites/RecordedHttp.h"
 #include "AdvancedPage.h"
 #include "AutoBetPage.h"
 #include "BetBoardPanel.h"
 #include "BettingListsPanel.h"
-#include "GuiTestSupport.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
 #include "MessageLogView.h"
 #include "ModeTablePanel.h"
-#include "QtTestMain.h"
-#include "SiteWorkerPool.h"
 #include "ScriptPanel.h"
+#include "SiteWorkerPool.h"
 #include "SumAnnouncer.h"
 #include "TextTableModel.h"
-#include "../engine/ScriptedSite.h"
-#include "../sites/RecordedHttp.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UpdateNote.h"
 #include "modes/SystemModes.h"
 #include "sites/GameCatalogue.h"
+#include "support/LogSearch.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,40 +47,13 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 namespace {
-
-void writeConfig(const std::filesystem::path& dir,
-                 const std::vector<std::pair<std::string, std::string>>& keys) {
-    for (const auto& [key, value] : keys) writeIniValue(dir / "config.ini", "setting", key, value);
-}
 
 std::string configValue(const std::filesystem::path& dir, const std::string& key) {
     return readIniValue(dir / "config.ini", "setting", key);
 }
-
-bool logHas(Engine& engine, const std::string& piece) {
-    for (const LogLine& line : engine.log().lines())
-        if (line.text.find(piece) != std::string::npos) return true;
-    return false;
-}
-
-struct Window {
-    ScriptedPrompter* prompter;
-    std::unique_ptr<MainWindow> window;
-    Window() : window(std::make_unique<MainWindow>()) {
-        auto owned = std::make_unique<ScriptedPrompter>();
-        prompter = owned.get();
-        window->setPrompter(std::move(owned));
-    }
-    MainWindow* operator->() { return window.get(); }
-    // Picks the test game and logs in.
-    void startTestGame() {
-        QVERIFY(window->chooseGame(QString::fromUtf8(kTestGameItem)));
-        window->login();
-    }
-};
 
 QStringList menuTexts(QMenu* menu) {
     QStringList texts;
@@ -147,7 +121,7 @@ void MainWindowTest::theUpdatersOutcomeShowsAtStart() {
     ProgramFolder folder;
     QVERIFY(leaveUpdateNote(folder.path(), {false, "更新未完成: 文件[Brennix.exe]没有签名文件"}));
     Window w;
-    QVERIFY(logHas(w->engine(), "更新未完成: 文件[Brennix.exe]没有签名文件"));
+    QVERIFY(logHas(w->engine().log(), "更新未完成: 文件[Brennix.exe]没有签名文件"));
     QVERIFY(!std::filesystem::exists(folder.path() / kUpdateNoteFile));
 }
 
@@ -208,7 +182,7 @@ void MainWindowTest::filesWithoutAnEditorAreNamed() {
 
 void MainWindowTest::testGameLoginLoadsHistoryAndRunsRounds() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "2"}, {"qz28", "3"}, {"hot", "5"}});
+    writeSettings(folder.path(), {{"download", "2"}, {"qz28", "3"}, {"hot", "5"}});
     Window w;
     w.startTestGame();
     Engine& e = w->engine();
@@ -219,12 +193,12 @@ void MainWindowTest::testGameLoginLoadsHistoryAndRunsRounds() {
     QCOMPARE(w->statusField(3)->text(), QStringLiteral("500000000"));
     QCOMPARE(w->statusField(5)->text(), QStringLiteral("100039"));
     QVERIFY(!w->statusField(7)->pixmap().isNull());
-    QVERIFY(logHas(e, "登陆游戏成功等待下载数据..."));
+    QVERIFY(logHas(e.log(), "登陆游戏成功等待下载数据..."));
     // The countdown starts at 0: the first tick draws, the next ones count "qz28" down.
     w->countdownTick();
     QCOMPARE(e.history().rowCount(), 41);
     QCOMPARE(w->historyModel()->rowCount(), 41);
-    QVERIFY(logHas(e, "100040已开奖 开奖号码为 "));
+    QVERIFY(logHas(e.log(), "100040已开奖 开奖号码为 "));
     w->countdownTick();
     QCOMPARE(w->countdownLabel()->text(), QStringLiteral("2"));
     w->countdownTick();
@@ -255,7 +229,7 @@ void MainWindowTest::settingsSurviveARestartOnlyWhenSaved() {
         QVERIFY(model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(configValue(folder.path(), "hot"), std::string("10"));  // not saved yet
         w->saveSettings();
-        QVERIFY(logHas(w->engine(), "保存配置"));
+        QVERIFY(logHas(w->engine().log(), "保存配置"));
     }
     QCOMPARE(configValue(folder.path(), "hot"), std::string("7"));
     QCOMPARE(configValue(folder.path(), "ss"), std::string("50"));
@@ -278,7 +252,7 @@ void MainWindowTest::settingsSurviveARestartOnlyWhenSaved() {
 
 void MainWindowTest::helpBoxesShowOnceAfterOk() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"next1", "0"}, {"next2", "0"}});
+    writeSettings(folder.path(), {{"next1", "0"}, {"next2", "0"}});
     Window w;
     w.prompter->confirmations = {false, true};
     w->pressTabButton(MainWindow::ChartTab);  // Cancel keeps "0"
@@ -296,7 +270,7 @@ void MainWindowTest::helpBoxesShowOnceAfterOk() {
 
 void MainWindowTest::modeTableCommands() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "2"}, {"lys3", "2"}});
+    writeSettings(folder.path(), {{"download", "2"}, {"lys3", "2"}});
     Window w;
     w.startTestGame();
     ModeTablePanel* system = w->systemPanel();
@@ -344,7 +318,7 @@ void MainWindowTest::modeTableCommands() {
     system->selectAll();
     QVERIFY(w->engine().systemModes().ticked(20));
     menu->actions().at(4)->trigger();
-    QVERIFY(logHas(w->engine(), "当前列表所选择的模式并集为:"));
+    QVERIFY(logHas(w->engine().log(), "当前列表所选择的模式并集为:"));
 
     // A double click writes the row's prediction onto the board.
     const std::string prediction = w->engine().systemModes().row(2).prediction.text();
@@ -354,7 +328,7 @@ void MainWindowTest::modeTableCommands() {
 
     // The removal table's yield only logs that it has none, then shows the log.
     w->removalPanel()->reportYield();
-    QVERIFY(logHas(w->engine(), "去号模式无法计算其收益率"));
+    QVERIFY(logHas(w->engine().log(), "去号模式无法计算其收益率"));
     QCOMPARE(w->currentTab(), int(MainWindow::LogTab));
 }
 
@@ -439,7 +413,7 @@ void MainWindowTest::bettingListsAndMultiplierMenu() {
 
 void MainWindowTest::automaticBettingOnTheTestGame() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "3"}, {"qz28", "10"}});
+    writeSettings(folder.path(), {{"download", "3"}, {"qz28", "10"}});
     Window w;
     w.startTestGame();
     Engine& e = w->engine();
@@ -455,7 +429,7 @@ void MainWindowTest::automaticBettingOnTheTestGame() {
     QVERIFY(!w->autoBetPage()->startButton()->isEnabled());
     QVERIFY(w->autoBetPage()->stopButton()->isEnabled());
     for (int i = 0; i < 40; ++i) w->countdownTick();
-    QVERIFY(logHas(e, "正在进行自动投注..."));
+    QVERIFY(logHas(e.log(), "正在进行自动投注..."));
     bool settled = false;
     for (int row = 0; row < e.history().rowCount() && !settled; ++row)
         settled = !e.history().cellText(row, col::Staked).empty();
@@ -464,7 +438,7 @@ void MainWindowTest::automaticBettingOnTheTestGame() {
             !w->historyModel()->index(2, col::Staked).data().toString().isEmpty());
     w->stopAutoBetting();
     QCOMPARE(w->autoBetPage()->autoBetCaption()->text(), QStringLiteral("暂停"));
-    QVERIFY(logHas(e, "自动投注停止"));
+    QVERIFY(logHas(e.log(), "自动投注停止"));
 }
 
 void MainWindowTest::logPaneResetsAfter500Lines() {
@@ -479,7 +453,7 @@ void MainWindowTest::logPaneResetsAfter500Lines() {
 
 void MainWindowTest::historyInsertsExactRowsOnTop() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}});
+    writeSettings(folder.path(), {{"download", "1"}});
     Window w;
     w.startTestGame();
     QSignalSpy inserted(w->historyModel(), &QAbstractItemModel::rowsInserted);
@@ -560,7 +534,7 @@ void MainWindowTest::siteTextIsShownAsPlainText() {
 
 void MainWindowTest::scriptGroupAndTemplates() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}});
+    writeSettings(folder.path(), {{"download", "1"}});
     Window w;
     w.startTestGame();
     ScriptPanel* scripts = w->scriptPanel();
@@ -599,7 +573,7 @@ void MainWindowTest::scriptGroupAndTemplates() {
     w.prompter->asked.clear();
     scripts->testScript();
     QCOMPARE(w.prompter->asked.size(), std::size_t(1));
-    QVERIFY(logHas(w->engine(), "脚本运行完成,运行结果3,14,"));
+    QVERIFY(logHas(w->engine().log(), "脚本运行完成,运行结果3,14,"));
     QCOMPARE(w->currentTab(), int(MainWindow::LogTab));
     // A name that no script has is no selection: the hint, then "请选择脚本进行测试".
     w.prompter->asked.clear();
@@ -643,7 +617,7 @@ void MainWindowTest::advancedCheckPage() {
 
 void MainWindowTest::chartMenuAndVoice() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}, {"yybh", "1"}});
+    writeSettings(folder.path(), {{"download", "1"}, {"yybh", "1"}});
     Window w;
     w.startTestGame();
     QVERIFY(!w->chooseGame(QStringLiteral("没有这个游戏")));
@@ -682,7 +656,7 @@ void MainWindowTest::boardHidesBoxesOfOtherVariants() {
 // Enter in the captcha box logs in.
 void MainWindowTest::startAndStopLeaveNoBoxSelectedAndEnterLogsIn() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}, {"qz28", "30"}});
+    writeSettings(folder.path(), {{"download", "1"}, {"qz28", "30"}});
     Window w;
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
@@ -718,7 +692,7 @@ void MainWindowTest::startAndStopLeaveNoBoxSelectedAndEnterLogsIn() {
 // template list and the script table show the new one, and the changed one predicts anew.
 void MainWindowTest::aScriptSavedOutsideAppearsWithoutARestart() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}});
+    writeSettings(folder.path(), {{"download", "1"}});
     std::filesystem::create_directories(folder.path() / "Script");
     Window w;
     w.startTestGame();
@@ -740,7 +714,7 @@ void MainWindowTest::aScriptSavedOutsideAppearsWithoutARestart() {
 // from the first line of the start on.
 void MainWindowTest::theLogIsWrittenToBrennixLog() {
     ProgramFolder folder;
-    writeConfig(folder.path(), {{"download", "1"}});
+    writeSettings(folder.path(), {{"download", "1"}});
     Window w;
     w.startTestGame();
     w->engine().log().log("日志文件里也有这一行", 255);

@@ -4,11 +4,9 @@
 // page and the relief window as pictures.
 
 #include "AutoBetPage.h"
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "OddsGridModel.h"
 #include "OutsideView.h"
-#include "QtTestMain.h"
 #include "ReliefWindow.h"
 #include "core/GameRules.h"
 #include "core/IniFile.h"
@@ -16,6 +14,8 @@
 #include "engine/OutsideFeatures.h"
 #include "fakesites/FakeSite.h"
 #include "sites/HttpSession.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -39,20 +39,9 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 namespace {
-
-struct Window {
-    ScriptedPrompter* prompter;
-    std::unique_ptr<MainWindow> window;
-    Window() : window(std::make_unique<MainWindow>()) {
-        auto owned = std::make_unique<ScriptedPrompter>();
-        prompter = owned.get();
-        window->setPrompter(std::move(owned));
-    }
-    MainWindow* operator->() { return window.get(); }
-};
 
 // PC蛋蛋's odds page: `zero` for result 0, 18 for result 8 and 20 for 9 (below and above
 // their reference odds); the others move around their reference odds from reading to

@@ -2,10 +2,8 @@
 // running profit and expected value, the figures and the last bets come from the journal;
 // the backtest's balance curve is drawn by the same chart; the board shows its "期望盈亏".
 
-#include "QtTestMain.h"
 #include "BalanceCurve.h"
 #include "BetBoardPanel.h"
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "ProfitChart.h"
 #include "ProfitStatsPage.h"
@@ -13,6 +11,8 @@
 #include "core/CsvExport.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +29,7 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 class ProfitStatsPageTest : public QObject {
     Q_OBJECT
@@ -43,16 +43,14 @@ class ProfitStatsPageTest : public QObject {
 namespace {
 
 void writeConfig(const std::filesystem::path& dir) {
-    for (const auto& [key, value] :
-         std::vector<std::pair<std::string, std::string>>{{"download", "1"},
-                                                          {"qz28", "5"},
-                                                          {"tzsj", "2-3"},
-                                                          {"tzsl", "1000"},
-                                                          {"shfb", "2"},
-                                                          {"gjy", "3"},
-                                                          {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                                          {"lb4", "0,1,0,0,0,0,0,0,"}})
-        writeIniValue(dir / "config.ini", "setting", key, value);
+    writeSettings(dir, {{"download", "1"},
+                       {"qz28", "5"},
+                       {"tzsj", "2-3"},
+                       {"tzsl", "1000"},
+                       {"shfb", "2"},
+                       {"gjy", "3"},
+                       {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
+                       {"lb4", "0,1,0,0,0,0,0,0,"}});
 }
 
 QString cell(QTableWidget* table, int row, int column) {

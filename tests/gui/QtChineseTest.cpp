@@ -1,8 +1,8 @@
 // Qt's own texts (standard buttons, the context menu of text fields) come in Chinese once the
 // system's Qt translations are installed, as all three programs do at start.
 
-#include "QtTestMain.h"
 #include "platform/QtChinese.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,12 +1,12 @@
 // The README's pictures: the screenshot run plays rounds on a simulated clock, so the log
 // shows the seconds passing, the countdown runs and the bets are settled in the history.
 
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
-#include "QtTestMain.h"
 #include "ScreenshotRun.h"
 #include "core/DrawHistory.h"
 #include "core/IniFile.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,7 +17,7 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 class ScreenshotRunTest : public QObject {
     Q_OBJECT
@@ -27,16 +27,14 @@ class ScreenshotRunTest : public QObject {
 
 void ScreenshotRunTest::playsRoundsThenPicturesEveryPage() {
     ProgramFolder folder;
-    for (const auto& [key, value] :
-         std::vector<std::pair<std::string, std::string>>{{"download", "1"},
-                                                          {"qz28", "10"},
-                                                          {"tzsj", "3-5"},
-                                                          {"tzsl", "1000"},
-                                                          {"shfb", "1"},
-                                                          {"gjy", "3"},
-                                                          {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                                          {"lb4", "0,1,0,0,0,0,0,0,"}})
-        writeIniValue(folder.path() / "config.ini", "setting", key, value);
+    writeSettings(folder.path(), {{"download", "1"},
+                                  {"qz28", "10"},
+                                  {"tzsj", "3-5"},
+                                  {"tzsl", "1000"},
+                                  {"shfb", "1"},
+                                  {"gjy", "3"},
+                                  {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
+                                  {"lb4", "0,1,0,0,0,0,0,0,"}});
     QTemporaryDir shots;
     MainWindow window;
     window.setPrompter(std::make_unique<ScriptedPrompter>());

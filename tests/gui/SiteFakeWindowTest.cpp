@@ -3,14 +3,14 @@
 // download, polls, automatic bets and their settlement. With BRENNIX_SCREENSHOTS set to a
 // folder it saves pictures of the login bar, the loaded history and the log.
 
-#include "GuiTestSupport.h"
-#include "WindowTicks.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
-#include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "fakesites/KuaiLeZhuanFake.h"
-#include "fakesites/SiteFolder.h"
+#include "support/LogSearch.h"
+#include "support/ProgramFolder.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,7 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 using brennix::test::KuaiLeZhuanFake;
 using brennix::test::writeSiteFolder;
 
@@ -45,13 +45,6 @@ class SiteFakeWindowTest : public QObject {
 };
 
 namespace {
-
-int logCount(Engine& e, const std::string& piece) {
-    int found = 0;
-    for (const auto& line : e.log().lines())
-        if (line.text.find(piece) != std::string::npos) ++found;
-    return found;
-}
 
 // Types the account and the code the picture shows.
 void typeLogin(LoginBar* bar, KuaiLeZhuanFake& fake) {
@@ -145,8 +138,8 @@ void SiteFakeWindowTest::aSiteThatForgotTheSessionBringsTheLoginBarBack() {
     fake.endSessions();
     QVERIFY(tickUntil(w, 20 * 8, [&] { return w.loginBarShown(); }));
     fake.site().setFaultRule({});
-    QVERIFY(logCount(e, "网站没有响应") <= 1);  // told once when the drops last three polls
-    QCOMPARE(logCount(e, "登陆已失效，请重新登陆"), 1);
+    QVERIFY(logCount(e.log(), "网站没有响应") <= 1);  // told once when the drops last three polls
+    QCOMPARE(logCount(e.log(), "登陆已失效，请重新登陆"), 1);
     QVERIFY(!e.roundCycle().isAutoBetting());
     QVERIFY(bar->loginButton()->isEnabled());
     QTRY_COMPARE(fake.site().requestsTo("/code.ys.img.php").size(), std::size_t(2));
@@ -195,10 +188,10 @@ void SiteFakeWindowTest::theStatusBarShowsTheSitesState() {
     fake.site().failRequests(1000000);
     QVERIFY(
         tickUntil(w, 8 * 6, [&] { return state->text() == QStringLiteral("网站状态:无响应"); }));
-    QCOMPARE(logCount(e, "网站没有响应"), 1);
+    QCOMPARE(logCount(e.log(), "网站没有响应"), 1);
     fake.site().failRequests(0);
     QVERIFY(tickUntil(w, 8 * 3, [&] { return state->text() == QStringLiteral("网站状态:正常"); }));
-    QCOMPARE(logCount(e, "网站恢复响应"), 1);
+    QCOMPARE(logCount(e.log(), "网站恢复响应"), 1);
 
     fake.endSessions();
     QVERIFY(tickUntil(w, 8 * 6,

@@ -4,14 +4,14 @@
 
 #include "../engine/ScriptedSite.h"
 #include "../sites/RecordedHttp.h"
-#include "GuiTestSupport.h"
 #include "LoginBar.h"
 #include "MainWindow.h"
 #include "MessageLogView.h"
-#include "QtTestMain.h"
 #include "SiteWorkerPool.h"
 #include "core/IniFile.h"
-#include "fakesites/SiteFolder.h"
+#include "support/ProgramFolder.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -26,7 +26,7 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 namespace {
 
@@ -40,28 +40,19 @@ std::string pngBytes() {
     return bytes.toStdString();
 }
 
-void writeSettings(const std::filesystem::path& dir) {
-    IniFile servers(dir / "sever.ini");
-    servers.set("得胜28", "sever", "ds.test");
-    servers.save();
-    for (const auto& [key, value] : brennix::test::demoBetting())
-        writeIniValue(dir / "config.ini", "setting", key, value);
+void writeDeShengFolder(const std::filesystem::path& dir) {
+    writeSiteFolder(dir, "得胜28", "ds.test");
 }
 
-std::unique_ptr<MainWindow> makeWindow(ScriptedPrompter*& prompter,
-                                       brennix::test::ScriptedSite& site) {
-    auto window = std::make_unique<MainWindow>();
-    auto owned = std::make_unique<ScriptedPrompter>();
-    prompter = owned.get();
-    window->setPrompter(std::move(owned));
-    window->engine().siteSession().setAdapter(&site);
+// The window plays the scripted site, whose captcha picture the recorded HTTP serves.
+void playSite(Window& w, ScriptedSite& site) {
+    w->engine().siteSession().setAdapter(&site);
     const std::string picture = pngBytes();
-    window->siteWorkers()->setHttpFactory([picture] {
-        auto http = std::make_unique<brennix::test::RecordedHttp>();
+    w->siteWorkers()->setHttpFactory([picture] {
+        auto http = std::make_unique<RecordedHttp>();
         http->answer("http://ds.test/vcode.php", picture);
         return http;
     });
-    return window;
 }
 
 }  // namespace
@@ -77,31 +68,17 @@ class SiteWindowTest : public QObject {
     void aLongDownloadKeepsOneProgressLine();
 };
 
-namespace {
-
-// The window's timers by hand, one second at a time: `seconds` countdown ticks, each
-// followed by the jobs it started.
-void tickSeconds(MainWindow& w, int seconds) {
-    for (int second = 0; second < seconds; ++second) {
-        w.countdownTick();
-        QTRY_COMPARE(w.siteWorkers()->runningJobs(), 0);
-        QCoreApplication::processEvents();
-    }
-}
-
-}  // namespace
-
 // A bet that could not be sent, then a second bet moment in the same issue (the site late
 // with its draw): the log says the bet of that issue was not sent, not that it was placed.
 void SiteWindowTest::aMomentAfterABetNotSentSaysSo() {
     ProgramFolder folder;
-    writeSettings(folder.path());
+    writeDeShengFolder(folder.path());
     writeIniValue(folder.path() / "config.ini", "setting", "tzsj", "5-5");
     brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
     brennix::test::ScriptedSite site(&game);
     site.submits.push_back({false, {}, "connection refused"});
-    ScriptedPrompter* prompter = nullptr;
-    auto w = makeWindow(prompter, site);
+    Window w;
+    playSite(w, site);
     Engine& e = w->engine();
     QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
     w->loginBar()->captcha()->setText(QStringLiteral("1234"));
@@ -114,7 +91,7 @@ void SiteWindowTest::aMomentAfterABetNotSentSaysSo() {
     w->startAutoBetting();
     for (int moment = 0; moment < 2; ++moment) {
         e.roundParameters().setValue(param::Countdown, "10");  // the countdown the site gave
-        tickSeconds(*w, 10);
+        QVERIFY(tickSeconds(*w, 10));
     }
     QCOMPARE(site.slipsSoFar().size(), std::size_t(1));
     int unsent = 0, notAgain = 0, placed = 0;
@@ -132,12 +109,12 @@ void SiteWindowTest::aMomentAfterABetNotSentSaysSo() {
 // never starts over and the login's lines stay in it.
 void SiteWindowTest::aLongDownloadKeepsOneProgressLine() {
     ProgramFolder folder;
-    writeSettings(folder.path());
+    writeDeShengFolder(folder.path());
     writeIniValue(folder.path() / "config.ini", "setting", "download", "520");
     brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
     brennix::test::ScriptedSite site(&game);
-    ScriptedPrompter* prompter = nullptr;
-    auto w = makeWindow(prompter, site);
+    Window w;
+    playSite(w, site);
     QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
     w->loginBar()->captcha()->setText(QStringLiteral("1234"));
     w->login();
@@ -157,13 +134,13 @@ void SiteWindowTest::aLongDownloadKeepsOneProgressLine() {
 // "放弃登陆" frees the bar at once; the late answer changes nothing.
 void SiteWindowTest::aSlowLoginShowsItsSecondsAndMayBeGivenUp() {
     ProgramFolder folder;
-    writeSettings(folder.path());
+    writeDeShengFolder(folder.path());
     brennix::test::ScriptedSite site;
     site.loginResult = {LoginResult::Outcome::Success, "4321", {}, {}};
     QSemaphore gate;
     site.holdLogins([&gate] { gate.acquire(); });
-    ScriptedPrompter* prompter = nullptr;
-    auto w = makeWindow(prompter, site);
+    Window w;
+    playSite(w, site);
     LoginBar* bar = w->loginBar();
     w->show();
     QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
@@ -181,8 +158,8 @@ void SiteWindowTest::aSlowLoginShowsItsSecondsAndMayBeGivenUp() {
     QVERIFY(bar->giveUpButton()->isHidden());
     QVERIFY(bar->loginButton()->isEnabled());
     QVERIFY(w->loginBarShown());
-    QTRY_COMPARE(prompter->asked.size(), std::size_t(1));
-    QCOMPARE(prompter->asked.back().text, std::string("已放弃登陆，可以重新输入后再点登陆"));
+    QTRY_COMPARE(w.prompter->asked.size(), std::size_t(1));
+    QCOMPARE(w.prompter->asked.back().text, std::string("已放弃登陆，可以重新输入后再点登陆"));
     site.holdLogins({});
     gate.release();
     // The late answer is dropped: the login bar stays, nothing is downloaded.
@@ -190,7 +167,7 @@ void SiteWindowTest::aSlowLoginShowsItsSecondsAndMayBeGivenUp() {
     QCoreApplication::processEvents();
     QVERIFY(w->loginBarShown());
     QVERIFY(site.pagesAsked.empty());
-    QCOMPARE(prompter->asked.size(), std::size_t(1));
+    QCOMPARE(w.prompter->asked.size(), std::size_t(1));
     // A new try goes through.
     w->login();
     QTRY_VERIFY(!w->loginBarShown());
@@ -200,28 +177,28 @@ void SiteWindowTest::aSlowLoginShowsItsSecondsAndMayBeGivenUp() {
 // set it; "登陆" stays off (and a login asked anyway says the same) until it is set.
 void SiteWindowTest::aSiteWithoutAnAddressSaysWhereToSetIt() {
     ProgramFolder folder;
-    writeSettings(folder.path());
+    writeDeShengFolder(folder.path());
     brennix::test::ScriptedSite site;
-    ScriptedPrompter* prompter = nullptr;
-    auto w = makeWindow(prompter, site);
+    Window w;
+    playSite(w, site);
     LoginBar* bar = w->loginBar();
     QVERIFY(w->chooseGame(QStringLiteral("快乐赚幸运28")));
     const std::string said =
         "“快乐赚幸运28”的网址还没有设置，无法登陆。\n请在菜单“(C)选择游戏”中点“"
         "选择游戏之前请先设置游戏网址”，在打开的 sever.ini 的 [快乐赚] 中填写 sever=网址，"
         "保存后重新选择游戏。";
-    QCOMPARE(prompter->asked.size(), std::size_t(1));
-    QCOMPARE(prompter->asked.back().text, said);
+    QCOMPARE(w.prompter->asked.size(), std::size_t(1));
+    QCOMPARE(w.prompter->asked.back().text, said);
     QVERIFY(!bar->loginButton()->isEnabled());
     w->login();
-    QCOMPARE(prompter->asked.size(), std::size_t(2));
-    QCOMPARE(prompter->asked.back().text, said);
+    QCOMPARE(w.prompter->asked.size(), std::size_t(2));
+    QCOMPARE(w.prompter->asked.back().text, said);
     QVERIFY(site.logins.empty());
 
     QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));  // its address is set
     QVERIFY(bar->loginButton()->isEnabled());
     QTRY_VERIFY(bar->picture()->hasPicture());
-    QCOMPARE(prompter->asked.size(), std::size_t(2));
+    QCOMPARE(w.prompter->asked.size(), std::size_t(2));
     QVERIFY(w->chooseGame(QStringLiteral("快乐赚幸运28")));
     QVERIFY(!bar->loginButton()->isEnabled());
     QVERIFY(w->chooseGame(QString::fromUtf8(kTestGameItem)));
@@ -230,10 +207,10 @@ void SiteWindowTest::aSiteWithoutAnAddressSaysWhereToSetIt() {
 
 void SiteWindowTest::captchaRefreshAndAFailedLogin() {
     ProgramFolder folder;
-    writeSettings(folder.path());
+    writeDeShengFolder(folder.path());
     brennix::test::ScriptedSite site;
-    ScriptedPrompter* prompter = nullptr;
-    auto w = makeWindow(prompter, site);
+    Window w;
+    playSite(w, site);
     LoginBar* bar = w->loginBar();
     QCOMPARE(bar->picture()->size(), QSize(70, 28));
     QCOMPARE(bar->password()->echoMode(), QLineEdit::Password);
@@ -250,8 +227,8 @@ void SiteWindowTest::captchaRefreshAndAFailedLogin() {
     bar->captcha()->setText(QStringLiteral("8k3d"));
     bar->loginButton()->click();
     QVERIFY(!bar->loginButton()->isEnabled());  // while the login runs
-    QTRY_VERIFY(!prompter->asked.empty());
-    QCOMPARE(prompter->asked.back().text, std::string("登陆失败！刷新验证码后重新输入"));
+    QTRY_VERIFY(!w.prompter->asked.empty());
+    QCOMPARE(w.prompter->asked.back().text, std::string("登陆失败！刷新验证码后重新输入"));
     QVERIFY(bar->loginButton()->isEnabled());
     QVERIFY(w->loginBarShown());
     QCOMPARE(site.logins.size(), std::size_t(1));
@@ -270,12 +247,12 @@ void SiteWindowTest::captchaRefreshAndAFailedLogin() {
 
 void SiteWindowTest::theWholeRoundOnWorkers() {
     ProgramFolder folder;
-    writeSettings(folder.path());
+    writeDeShengFolder(folder.path());
     brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
     brennix::test::ScriptedSite site(&game);
     site.loginResult = {LoginResult::Outcome::Success, "4321", {}, {}};
-    ScriptedPrompter* prompter = nullptr;
-    auto w = makeWindow(prompter, site);
+    Window w;
+    playSite(w, site);
     Engine& e = w->engine();
 
     QVERIFY(w->chooseGame(QStringLiteral("得胜北京28")));
@@ -287,7 +264,7 @@ void SiteWindowTest::theWholeRoundOnWorkers() {
     QCOMPARE(e.history().rowCount(), 40);
     QCOMPARE(e.history().issue(0), game.newest().issue);
     QCOMPARE(w->statusField(1)->text(), QStringLiteral("4321"));
-    QVERIFY(prompter->asked.empty());
+    QVERIFY(w.prompter->asked.empty());
 
     // A poll held on its worker: the window's event loop goes on meanwhile.
     QSemaphore gate;

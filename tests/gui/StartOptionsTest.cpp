@@ -1,16 +1,16 @@
 // The window starts with no game chosen; `--game ID` on the command line chooses one.
 
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
-#include "QtTestMain.h"
 #include "StartOptions.h"
 #include "core/IniFile.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QTest>
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 class StartOptionsTest : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The spoken result: which clips, in which order, with which pauses.
 
-#include "QtTestMain.h"
 #include "SumAnnouncer.h"
+#include "support/QtTestMain.h"
 
 #include <QTest>
 

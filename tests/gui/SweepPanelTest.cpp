@@ -3,13 +3,14 @@
 // holds the best profit of each pair, a double-clicked row replays its combination on the
 // backtest page, and "停止" ends a long sweep with the combinations it finished.
 
-#include "QtTestMain.h"
-#include "BacktestHistory.h"
 #include "BacktestWindow.h"
 #include "SweepPanel.h"
 #include "core/Text.h"
 #include "engine/Backtest.h"
 #include "engine/Engine.h"
+#include "support/Histories.h"
+#include "support/ProgramFolder.h"
+#include "support/QtTestMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,9 +29,7 @@ using namespace brennix::gui;
 
 namespace {
 
-std::string historyText(int count) { return guitest::historyText(count, 23, 300000); }
-
-void writeProgramFolder(const QString& dir) { guitest::writeBigSmallFolder(dir); }
+std::string historyText(int count) { return test::randomHistoryText(count, 23, 300000); }
 
 std::unique_ptr<Engine> loadedEngine(const QString& dir, int draws) {
     auto engine = std::make_unique<Engine>(dir.toStdString());
@@ -64,7 +63,7 @@ class SweepPanelTest : public QObject {
   private Q_SLOTS:
     void rowsEqualTheCoreBacktestAndTheHeatMapShowsThePairs() {
         QTemporaryDir dir;
-        writeProgramFolder(dir.path());
+        test::writeBigSmallFolder(dir.path().toStdString());
         auto live = loadedEngine(dir.path(), 400);
         BacktestWindow window(*live);
         SweepPanel& panel = *window.sweepPanel();
@@ -122,7 +121,7 @@ class SweepPanelTest : public QObject {
 
     void badValuesAreNamedAndNothingRuns() {
         QTemporaryDir dir;
-        writeProgramFolder(dir.path());
+        test::writeBigSmallFolder(dir.path().toStdString());
         auto live = loadedEngine(dir.path(), 200);
         BacktestWindow window(*live);
         SweepPanel& panel = *window.sweepPanel();
@@ -153,7 +152,7 @@ class SweepPanelTest : public QObject {
 
     void stopKeepsTheFinishedCombinations() {
         QTemporaryDir dir;
-        writeProgramFolder(dir.path());
+        test::writeBigSmallFolder(dir.path().toStdString());
         auto live = loadedEngine(dir.path(), 20100);
         BacktestWindow window(*live);
         SweepPanel& panel = *window.sweepPanel();

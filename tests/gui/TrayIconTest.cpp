@@ -2,10 +2,10 @@
 // profit, and its menu shows the window, pauses automatic betting and ends the program.
 // With BRENNIX_SCREENSHOTS=<folder> it saves a picture of the menu as tray-menu.png.
 
-#include "QtTestMain.h"
-#include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "TrayIcon.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,9 +3,9 @@
 // scroll), the status bar shows all of its fields, and the window comes back at the size
 // and place the user gave it.
 
-#include "GuiTestSupport.h"
-#include "QtTestMain.h"
 #include "MainWindow.h"
+#include "support/QtTestMain.h"
+#include "support/Window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,18 +21,12 @@
 
 using namespace brennix;
 using namespace brennix::gui;
-using namespace brennix::gui::test;
+using namespace brennix::test;
 
 namespace {
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-
-std::unique_ptr<MainWindow> makeWindow() {
-    auto window = std::make_unique<MainWindow>();
-    window->setPrompter(std::make_unique<ScriptedPrompter>());
-    return window;
-}
 
 QStackedWidget* pages(MainWindow& window) {
     for (auto* stack : window.findChildren<QStackedWidget*>())
@@ -86,7 +80,7 @@ class WindowFitTest : public QObject {
 
     void opensInsideTheScreenBeforeAndAfterTheLogin() {
         ProgramFolder folder;
-        auto window = makeWindow();
+        Window window;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         expectFits(*window);
@@ -103,7 +97,7 @@ class WindowFitTest : public QObject {
         ProgramFolder folder;
         QRect given;
         {
-            auto window = makeWindow();
+            Window window;
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             window->setGeometry(60, 50, 900, 640);
@@ -112,7 +106,7 @@ class WindowFitTest : public QObject {
             window->close();
         }
         QVERIFY(QFile::exists(QString::fromStdString((folder.path() / "window.ini").string())));
-        auto again = makeWindow();
+        Window again;
         again->show();
         QVERIFY(QTest::qWaitForWindowExposed(again.get()));
         QCOMPARE(again->geometry(), given);
@@ -123,7 +117,7 @@ class WindowFitTest : public QObject {
     void aPlaceSavedOnALargerScreenIsFittedToThisOne() {
         ProgramFolder folder;
         {
-            auto window = makeWindow();
+            Window window;
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             window->setGeometry(300, 200, 1600, 1000);
@@ -131,7 +125,7 @@ class WindowFitTest : public QObject {
             QCOMPARE(window->geometry(), QRect(300, 200, 1600, 1000));  // as the user left it
             window->close();
         }
-        auto again = makeWindow();
+        Window again;
         again->show();
         QVERIFY(QTest::qWaitForWindowExposed(again.get()));
         expectFits(*again);

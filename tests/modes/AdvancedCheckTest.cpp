@@ -1,6 +1,6 @@
-#include "TempDir.h"
 #include "core/DrawHistory.h"
 #include "modes/AdvancedCheck.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "ModesTestSupport.h"
 #include "board/BoardActions.h"
 #include "core/DrawHistory.h"
 #include "core/FileIo.h"
 #include "core/MessageLog.h"
 #include "modes/MissRecords.h"
 #include "modes/ModeTable.h"
+#include "support/Histories.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +13,7 @@
 namespace brennix {
 namespace {
 
-using testing::setOf;
+using test::setOf;
 
 std::filesystem::path freshFolder(const std::string& name) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / ("brennix-modes-" + name);
@@ -43,7 +43,7 @@ class ScoringTest : public ::testing::Test {
 
     // Appends a draw and scores the table against it.
     void draw(ModeTable& table, int sum) {
-        const auto d = testing::drawOf(sum);
+        const auto d = test::drawOf(sum);
         history.appendDraw(std::to_string(issue++), d.digits.substr(0, 1), d.digits.substr(1, 1),
                            d.digits.substr(2, 1), std::to_string(sum));
         table.scoreDraw(history);
@@ -345,7 +345,7 @@ TEST(ModeReports, YieldPerTable) {
     MessageLog log;
     ModeTable system(ModeTableKind::System, {"全包", "空"});
     ModeTable removal(ModeTableKind::Removal, {"去"});
-    system.setPredictionText(0, numberListOf(testing::rangeOf(0, 27)));
+    system.setPredictionText(0, numberListOf(test::rangeOf(0, 27)));
     system.selectRow(0);
     yieldOf(system, log);
     system.setPredictionText(0, ",13,14,");  // coverage 150
@@ -363,9 +363,9 @@ TEST(ModeReports, YieldPerTable) {
 class ConcurrentMissTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::vector<testing::Draw> draws;
-        for (int n = 30; n >= 1; --n) draws.push_back(testing::drawOf(n % 28));
-        testing::loadNewestFirst(history, draws, 1);
+        std::vector<test::Draw> draws;
+        for (int n = 30; n >= 1; --n) draws.push_back(test::drawOf(n % 28));
+        test::loadNewestFirst(history, draws, 1);
         system.setMissRecords(&records);
         scripts.setMissRecords(&records);
         log.setClock([] { return ""; });
@@ -412,7 +412,7 @@ TEST_F(ConcurrentMissTest, NothingInCommonAndShortHistories) {
     concurrentMisses(system, nullptr, history, log);
     EXPECT_EQ(log.lines().back().text, "暂时没有同时出错的期号");
     DrawHistory shortHistory;
-    testing::loadNewestFirst(shortHistory, testing::sumsNewestFirst({1, 2}));
+    test::loadNewestFirst(shortHistory, test::sumsNewestFirst({1, 2}));
     concurrentMisses(system, nullptr, shortHistory, log);  // fewer than 28 rows: nothing examined
     EXPECT_EQ(log.lines().back().text, "暂时没有同时出错的期号");
 }

@@ -1,10 +1,10 @@
-#include "ModesTestSupport.h"
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
 #include "core/Random.h"
 #include "modes/ModeTable.h"
 #include "modes/RemovalModes.h"
 #include "modes/SystemModes.h"
+#include "support/Histories.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -12,13 +12,13 @@
 namespace brennix {
 namespace {
 
-using testing::classOf;
-using testing::digitsOf;
-using testing::Draw;
-using testing::rangeOf;
-using testing::setOf;
-using testing::sumsNewestFirst;
-using testing::tailOf;
+using test::classOf;
+using test::digitsOf;
+using test::Draw;
+using test::rangeOf;
+using test::setOf;
+using test::sumsNewestFirst;
+using test::tailOf;
 
 struct Computed {
     DrawHistory history;
@@ -53,9 +53,9 @@ class RemovalModeRule : public ::testing::TestWithParam<Case> {};
 TEST_P(RemovalModeRule, Removes) {
     const Case& c = GetParam();
     Computed p;
-    testing::loadNewestFirst(p.history, c.newestFirst);
+    test::loadNewestFirst(p.history, c.newestFirst);
     p.compute(c.settings);
-    EXPECT_EQ(p.text(c.row), testing::listOf(c.expected))
+    EXPECT_EQ(p.text(c.row), test::listOf(c.expected))
         << c.what << " (row " << c.row << " " << removalModeNames()[static_cast<std::size_t>(c.row)]
         << ")";
 }
@@ -126,7 +126,7 @@ TEST(RemovalModes, RowsThatCannotComputeKeepTheirPrediction) {
                           Case{remrow::Cold4, 0, depth(4, 4)}}) {
         Computed p;
         std::vector<Draw> draws(static_cast<std::size_t>(c.rows), digitsOf("123"));
-        testing::loadNewestFirst(p.history, draws);
+        test::loadNewestFirst(p.history, draws);
         p.removal.setPredictionText(c.row, ",1,");
         p.compute(c.settings);
         EXPECT_EQ(p.text(c.row), ",1,") << removalModeNames()[static_cast<std::size_t>(c.row)];
@@ -135,16 +135,16 @@ TEST(RemovalModes, RowsThatCannotComputeKeepTheirPrediction) {
 
 TEST(RemovalModes, TheHeadTailRowComputesFrom27Rows) {
     Computed p;
-    testing::loadNewestFirst(p.history, headAndTail("300", "400"));
+    test::loadNewestFirst(p.history, headAndTail("300", "400"));
     ASSERT_EQ(p.history.rowCount(), 27);
     p.removal.setPredictionText(remrow::HeadTail, ",1,");
     p.compute();
-    EXPECT_EQ(p.text(remrow::HeadTail), testing::listOf(classOf(2, 5)));
+    EXPECT_EQ(p.text(remrow::HeadTail), test::listOf(classOf(2, 5)));
 }
 
 TEST(RemovalModes, RandomRowsKeepTheirShapes) {
     Computed p;
-    testing::loadNewestFirst(p.history, sumsNewestFirst({5, 6, 7, 8}));
+    test::loadNewestFirst(p.history, sumsNewestFirst({5, 6, 7, 8}));
     for (int round = 0; round < 200; ++round) {
         p.compute();
         const ResultSet number = p.removal.row(remrow::RandomNumber).prediction.set();
@@ -169,7 +169,7 @@ TEST(RemovalModes, RandomRowsKeepTheirShapes) {
 // "去个冷号" picks one member of the remaining list with its leading empty member.
 std::set<std::string> coldNumberPicks(const std::vector<int>& sums, long long hot, int rounds) {
     Computed p;
-    testing::loadNewestFirst(p.history, sumsNewestFirst(sums));
+    test::loadNewestFirst(p.history, sumsNewestFirst(sums));
     RemovalSettings settings;
     settings.hot = hot;
     std::set<std::string> seen;
@@ -209,11 +209,11 @@ TEST(WarGod, ClassesOfXZYWithoutXAndY) {
 
 TEST(WarGod, WrittenIntoTheSystemTableFromTheRemovalRows) {
     Computed p;
-    testing::loadNewestFirst(p.history, historyRows(4));
+    test::loadNewestFirst(p.history, historyRows(4));
     p.compute();
     ASSERT_EQ(p.text(remrow::StepFold), ",3,");  // 2*4 - 5
     const ResultSet expected = warGodSet(3, 24, p.text(remrow::Random7));
-    EXPECT_EQ(p.system.cellText(sysrow::WarGod, modecol::Prediction), testing::listOf(expected));
+    EXPECT_EQ(p.system.cellText(sysrow::WarGod, modecol::Prediction), test::listOf(expected));
 }
 
 TEST(ColdDepthSettings, PromptsAndKeys) {
@@ -239,7 +239,7 @@ class ChanceReportTest : public ::testing::Test {
     std::vector<std::string> report(const std::vector<Draw>& newestFirst, long long firstIssue,
                                     const std::vector<std::pair<int, const char*>>& systemRows,
                                     const std::vector<std::pair<int, const char*>>& removalRows) {
-        testing::loadNewestFirst(history, newestFirst, firstIssue);
+        test::loadNewestFirst(history, newestFirst, firstIssue);
         for (const auto& [row, list] : systemRows) system.setPredictionText(row, list);
         removal.setPredictionText(remrow::ColdNumber, ",,");
         for (const auto& [row, list] : removalRows) removal.setPredictionText(row, list);

@@ -1,20 +1,20 @@
-#include "ModesTestSupport.h"
 #include "core/DrawHistory.h"
 #include "modes/ModeTable.h"
 #include "modes/SystemModes.h"
+#include "support/Histories.h"
 
 #include <gtest/gtest.h>
 
 namespace brennix {
 namespace {
 
-using testing::classOf;
-using testing::digitsOf;
-using testing::Draw;
-using testing::rangeOf;
-using testing::setOf;
-using testing::sumsNewestFirst;
-using testing::tailOf;
+using test::classOf;
+using test::digitsOf;
+using test::Draw;
+using test::rangeOf;
+using test::setOf;
+using test::sumsNewestFirst;
+using test::tailOf;
 
 struct Predicted {
     DrawHistory history;
@@ -26,7 +26,7 @@ std::unique_ptr<Predicted> predict(const std::vector<Draw>& draws, const std::st
                                    long long firstIssue = 100000) {
     auto p = std::make_unique<Predicted>();
     p->history.setGameId(game);
-    testing::loadNewestFirst(p->history, draws, firstIssue);
+    test::loadNewestFirst(p->history, draws, firstIssue);
     predictSystemModes(p->table, p->history);
     return p;
 }
@@ -66,7 +66,7 @@ class SystemModeRule : public ::testing::TestWithParam<Case> {};
 TEST_P(SystemModeRule, Predicts) {
     const Case& c = GetParam();
     auto p = predict(c.newestFirst, c.game, c.firstIssue);
-    EXPECT_EQ(p->table.cellText(c.row, 1), testing::listOf(c.expected))
+    EXPECT_EQ(p->table.cellText(c.row, 1), test::listOf(c.expected))
         << c.what << " (row " << c.row << " " << systemModeNames()[static_cast<std::size_t>(c.row)]
         << ")";
 }
@@ -168,7 +168,7 @@ TEST(SystemModes, RowsNeedingLongHistoriesKeepTheirPrediction) {
     for (const Case& c : {Case{16, 27}, Case{19, 50}}) {
         std::vector<Draw> draws = fillTo({digitsOf("123")}, c.rowsNeeded - 1, "345");
         Predicted p;
-        testing::loadNewestFirst(p.history, draws);
+        test::loadNewestFirst(p.history, draws);
         p.table.setPredictionText(c.row, ",1,");
         predictSystemModes(p.table, p.history);
         EXPECT_EQ(p.table.cellText(c.row, 1), ",1,") << c.rowsNeeded - 1 << " rows";

@@ -1,8 +1,8 @@
 // Which program opens a file for editing: a PATH of fake programs that record how they were
 // called stands in for the desktop.
 
-#include "TempDir.h"
 #include "platform/OpenInEditor.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Starting a program with the ready handshake, and finding the running copies of a file.
 
-#include "TempDir.h"
 #include "platform/Process.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <csignal>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace brennix::testing {
+namespace brennix::test {
 
 struct FakeDraw {
     std::string issue, digits, sum, betResult;
@@ -56,4 +56,4 @@ class FakeScriptContext : public ScriptContext {
     const FakeDraw& at(int row) const { return draws[static_cast<std::size_t>(row)]; }
 };
 
-}  // namespace brennix::testing
+}  // namespace brennix::test

@@ -3,7 +3,6 @@
 // arguments.
 
 #include "FakeScriptContext.h"
-#include "TempFolder.h"
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
 #include "core/Text.h"
@@ -14,6 +13,7 @@
 #include "script/ScriptLibrary.h"
 #include "script/ScriptLimits.h"
 #include "script/ScriptStore.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,12 +25,12 @@ namespace brennix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeScriptContext;
-using testing::TempFolder;
-using testing::writeBytes;
+using test::FakeScriptContext;
+using test::TempDir;
+using test::writeBytes;
 
 TEST(ScriptNames, ControlCharactersAreRefusedWhereverANameComesIn) {
-    TempFolder folder;
+    TempDir folder;
     writeBytes(folder.path() / "Script" / "a.ini", utf8ToGbk("[]\r\n压大()"));
     ScriptStore store(folder.path());
     const std::vector<std::string> refused = {std::string("a\0b", 3),
@@ -63,14 +63,14 @@ TEST(ScriptNames, ControlCharactersAreRefusedWhereverANameComesIn) {
 }
 
 TEST(ScriptNames, AFileWhoseNameHoldsAControlCharacterIsNotListed) {
-    TempFolder folder;
+    TempDir folder;
     writeBytes(folder.path() / "Script" / "good.ini", "[]");
     writeBytes(folder.path() / "Script" / "bad\x01.ini", "[]");
     EXPECT_EQ(ScriptStore(folder.path()).listing(), std::vector<std::string>{"good"});
 }
 
 TEST(ScriptFiles, AFileAboveTheLimitIsRefusedAndSaidOnce) {
-    TempFolder folder;
+    TempDir folder;
     const fs::path file = folder.path() / "Script" / "big.ini";
     writeBytes(file, utf8ToGbk("[]\r\n压大()\r\n"));
     ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(kFileSizeLimit + 1)), 0);
@@ -107,7 +107,7 @@ TEST(ScriptFiles, AFileAboveTheLimitIsRefusedAndSaidOnce) {
 // A line of more than 64 KiB would cost seconds at every run: the loader refuses the
 // script, naming its file and the line, once until the file changes; at 64 KiB it runs.
 TEST(ScriptFiles, ALineLongerThan64KiBIsRefusedWithItsFileAndLine) {
-    TempFolder folder;
+    TempDir folder;
     const fs::path file = folder.path() / "Script" / "long.ini";
     const std::string formula =
         "如果[号码(1)>" + std::string(kMaxScriptLineBytes - 19, '0') + "0]";

@@ -9,7 +9,7 @@
 namespace brennix {
 namespace {
 
-using testing::FakeScriptContext;
+using test::FakeScriptContext;
 
 ResultSet cellsOf(std::vector<int> sums) {
     ResultSet set;

@@ -1,4 +1,3 @@
-#include "TempFolder.h"
 #include "board/BetBoard.h"
 #include "core/DrawHistory.h"
 #include "core/MessageLog.h"
@@ -8,6 +7,7 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptLibrary.h"
 #include "script/ScriptStore.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@ namespace brennix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileBytes;
-using testing::TempFolder;
-using testing::writeBytes;
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
 
 // The script commands over a temporary program folder.
 class ScriptLibraryTest : public ::testing::Test {
@@ -46,7 +46,7 @@ class ScriptLibraryTest : public ::testing::Test {
         return files;
     }
 
-    TempFolder m_folder;
+    TempDir m_folder;
     DrawHistory m_history;
     MessageLog m_log;
     ModeTable m_system{ModeTableKind::System, {"标准算法", "战神模式"}};
@@ -104,7 +104,7 @@ TEST_F(ScriptLibraryTest, SaveWritesGbkWithCrLfAndAddsARow) {
     const auto notices = m_library.saveNewScript("我的脚本", "[]\n压大()");
     EXPECT_TRUE(notices.empty());
     // The file name on disk is UTF-8; the contents are GBK ("压" is D1 B9) with CR LF.
-    EXPECT_EQ(fileBytes(scriptFile("我的脚本")), "[]\r\n\xD1\xB9\xB4\xF3()");
+    EXPECT_EQ(readBytes(scriptFile("我的脚本")), "[]\r\n\xD1\xB9\xB4\xF3()");
     EXPECT_EQ(m_library.names(), std::vector<std::string>{"我的脚本"});
     ASSERT_EQ(m_scripts.rowCount(), 1);
     EXPECT_EQ(m_scripts.cellText(0, modecol::Prediction),
@@ -124,7 +124,7 @@ TEST_F(ScriptLibraryTest, SaveRefusesClashesWithoutWriting) {
           Case{"标准算法", "脚本名与系统模式重复"}, Case{"去个冷号", "脚本名与系统去号模式重复"}}) {
         EXPECT_EQ(m_library.saveNewScript(c.name, "[]\r\n压大()"), Notices{c.message}) << c.name;
     }
-    EXPECT_EQ(fileBytes(scriptFile("甲")), utf8ToGbk("[]\r\n压小()"));  // unchanged
+    EXPECT_EQ(readBytes(scriptFile("甲")), utf8ToGbk("[]\r\n压小()"));  // unchanged
     EXPECT_EQ(m_scripts.rowCount(), 1);
     EXPECT_EQ(filesUnder(m_folder.path()).size(), 1u);
 }
@@ -198,7 +198,7 @@ TEST_F(ScriptLibraryTest, TemplatesKeepWhichBoxesWereFilled) {
     board.setBoxText(3, "100");
     board.setBoxText(14, "abc");  // non-numeric text counts as filled
     EXPECT_TRUE(m_library.saveBoardTemplate("模板", board).empty());
-    EXPECT_EQ(fileBytes(scriptFile("模板")), utf8ToGbk("[]\r\n压号(3)\r\n压号(14)\r\n"));
+    EXPECT_EQ(readBytes(scriptFile("模板")), utf8ToGbk("[]\r\n压号(3)\r\n压号(14)\r\n"));
     EXPECT_EQ(m_scripts.findRow("模板"), 0);
     EXPECT_EQ(m_library.saveBoardTemplate("模板", board), Notices{"脚本名以存在,请换名试试."});
     EXPECT_EQ(m_library.saveBoardTemplate("", board), Notices{"请先指定脚本名"});

@@ -4,13 +4,13 @@
 // the account's earlier bets (settled and pending, of another game too) below the newest,
 // all of them read; a record page without rows says nothing.
 
-#include "TempDir.h"
 #include "fakesites/FakeGame.h"
 #include "fakesites/FakeKit.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/FakeSites.h"
 #include "sites/HttpSession.h"
 #include "sites/SiteTestKit.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // https against a fake site whose certificate the test makes: trusted only through
 // BRENNIX_CA_FILE, never without it.
 
-#include "TempDir.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/TestCertificates.h"
 #include "sites/HttpSession.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

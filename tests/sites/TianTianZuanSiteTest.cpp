@@ -1,8 +1,8 @@
-#include "TempDir.h"
 #include "fakesites/TianTianZuanFake.h"
 #include "sites/RecordedHttp.h"
 #include "sites/SiteAdapter.h"
 #include "sites/SiteTestKit.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>

@@ -1,12 +1,12 @@
 // Quillet's window over update runs against an update server in memory.
 
-#include "QtTestMain.h"
 #include "QuilletWindow.h"
-#include "updater/core/FakeUpdateNet.h"
-#include "updater/core/ReleaseKey.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "fakesites/FakeSite.h"
+#include "support/QtTestMain.h"
+#include "updater/core/FakeUpdateNet.h"
+#include "updater/core/ReleaseKey.h"
 #include "updater/core/SessionNet.h"
 
 #include <QDir>
@@ -26,8 +26,8 @@
 
 using namespace brennix::updater;
 using brennix::HttpResponse;
-using brennix::updater::test::FakeUpdateNet;
-using brennix::updater::test::ReleaseKey;
+using brennix::test::FakeUpdateNet;
+using brennix::test::ReleaseKey;
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace brennix::updater::test {
+namespace brennix::test {
 
-class FakeUpdateNet : public UpdateNet {
+class FakeUpdateNet : public updater::UpdateNet {
   public:
     // Serves `body` at `url` with status 200.
     void serve(const std::string& url, const std::string& body) { m_pages[url] = {body, 200, {}}; }
@@ -72,7 +72,7 @@ class FakeUpdateNet : public UpdateNet {
 };
 
 // Records what a run tells its host.
-class RecordingObserver : public UpdateObserver {
+class RecordingObserver : public updater::UpdateObserver {
   public:
     void append(const std::string& text) override {
         log += text;
@@ -95,4 +95,4 @@ class RecordingObserver : public UpdateObserver {
     bool cancelAfterProgress = false;
 };
 
-}  // namespace brennix::updater::test
+}  // namespace brennix::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace brennix::updater::test {
+namespace brennix::test {
 
 class ReleaseKey {
   public:
@@ -36,7 +36,7 @@ class ReleaseKey {
     // The ".sig" of `bytes` published at `serverPath` in release `version`.
     std::string signFile(std::string_view serverPath, std::string_view version,
                          std::string_view bytes) const {
-        return sign(releaseStatement(serverPath, version, sha256Of(bytes)));
+        return sign(updater::releaseStatement(serverPath, version, updater::sha256Of(bytes)));
     }
 
   private:
@@ -44,4 +44,4 @@ class ReleaseKey {
     unsigned char m_secret[crypto_sign_SECRETKEYBYTES];
 };
 
-}  // namespace brennix::updater::test
+}  // namespace brennix::test

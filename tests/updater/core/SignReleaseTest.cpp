@@ -1,7 +1,7 @@
 // The release-signing script makes signatures that the updater accepts.
 
-#include "TempDir.h"
 #include "core/FileIo.h"
+#include "support/TempDir.h"
 #include "updater/core/ProgramInstall.h"
 #include "updater/core/Signature.h"
 

@@ -2,11 +2,11 @@
 
 #include "FakeUpdateNet.h"
 #include "ReleaseKey.h"
-#include "TempDir.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "fakesites/FakeSite.h"
 #include "fakesites/TestCertificates.h"
+#include "support/TempDir.h"
 #include "updater/core/SessionNet.h"
 #include "updater/core/UpdateRun.h"
 

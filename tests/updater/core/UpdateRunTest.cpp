@@ -2,12 +2,12 @@
 
 #include "FakeUpdateNet.h"
 #include "ReleaseKey.h"
-#include "TempDir.h"
 #include "core/DefaultConfig.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UpdateNote.h"
+#include "support/TempDir.h"
 #include "updater/core/FolderLock.h"
 #include "updater/core/UpdateRun.h"
 #include "updater/core/UpdateServer.h"

@@ -2,13 +2,13 @@
 // local update server and then starts Brennix. Each test runs copies of this build's
 // programs in a folder of its own (on Qt's offscreen platform).
 
-#include "TempDir.h"
 #include "core/FileIo.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UpdateNote.h"
 #include "fakesites/FakeSite.h"
 #include "platform/Process.h"
+#include "support/TempDir.h"
 #include "updater/core/ReleaseKey.h"
 
 #include <chrono>

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <memory>
 
-namespace brennix::qtest {
+namespace brennix::test {
 
 using QtTestFactory = std::unique_ptr<QObject> (*)();
 
@@ -18,14 +18,14 @@ bool registerQtTest(const char* name, QtTestFactory make);
 // reads at its start); returns true for a static initialiser.
 bool registerQtTestSetup(const char* name, void (*prepare)());
 
-}  // namespace brennix::qtest
+}  // namespace brennix::test
 
 #define BRENNIX_QTEST_MAIN(TestObject)                                                  \
     [[maybe_unused]] static const bool TestObject##Registered =                         \
-        brennix::qtest::registerQtTest(#TestObject, []() -> std::unique_ptr<QObject> { \
+        brennix::test::registerQtTest(#TestObject, []() -> std::unique_ptr<QObject> { \
             return std::make_unique<TestObject>();                                      \
         });
 
 #define BRENNIX_QTEST_SETUP(TestObject, prepare)                    \
     [[maybe_unused]] static const bool TestObject##Prepared =        \
-        brennix::qtest::registerQtTestSetup(#TestObject, prepare);
+        brennix::test::registerQtTestSetup(#TestObject, prepare);

@@ -1,7 +1,7 @@
 // The runner of a folder's Qt Test classes: `PROGRAM Class [Qt Test options]` runs one class
 // as QTEST_MAIN would; without a known class it lists the classes it holds.
 
-#include "QtTestMain.h"
+#include "support/QtTestMain.h"
 
 #include <QApplication>
 #include <QTest>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace brennix::qtest {
+namespace brennix::test {
 namespace {
 
 std::map<std::string, QtTestFactory>& registry() {
@@ -35,10 +35,10 @@ bool registerQtTest(const char* name, QtTestFactory make) {
     return true;
 }
 
-}  // namespace brennix::qtest
+}  // namespace brennix::test
 
 int main(int argc, char** argv) {
-    const auto& classes = brennix::qtest::registry();
+    const auto& classes = brennix::test::registry();
     const auto chosen = argc > 1 ? classes.find(argv[1]) : classes.end();
     if (chosen == classes.end()) {
         std::fprintf(stderr, "usage: %s CLASS [Qt Test options]; classes:\n", argv[0]);
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     std::vector<char*> args{argv[0]};
     args.insert(args.end(), argv + 2, argv + argc);
     int count = static_cast<int>(args.size());
-    if (const auto prepare = brennix::qtest::setups().find(argv[1]);
-        prepare != brennix::qtest::setups().end())
+    if (const auto prepare = brennix::test::setups().find(argv[1]);
+        prepare != brennix::test::setups().end())
         prepare->second();
     QApplication app(count, args.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);

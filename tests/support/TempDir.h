@@ -1,8 +1,10 @@
 #pragma once
 // A fresh temporary folder per test, removed with everything in it when the object goes
-// (read-only entries included).
+// (read-only entries included), and the whole-file reads and writes the tests make in it.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdlib.h>
 #include <string>
 #include <system_error>
@@ -30,5 +32,18 @@ class TempDir {
   private:
     std::filesystem::path m_path;
 };
+
+// The file's bytes ("" when it cannot be read).
+inline std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the bytes as the whole file, making its folder first.
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::error_code error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 }  // namespace brennix::test

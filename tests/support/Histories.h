@@ -1,14 +1,15 @@
 #pragma once
-// Small histories for the mode tests, written newest first as the modes read them.
+// Small hand-made histories, written newest first as the modes and analyses read them.
 
 #include "core/DrawHistory.h"
 #include "core/GameRules.h"
 #include "modes/ModeTable.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
-namespace brennix::testing {
+namespace brennix::test {
 
 struct Draw {
     std::string digits;  // may be empty (the 10 game) or disagree with the sum
@@ -44,6 +45,28 @@ inline std::vector<Draw> sumsNewestFirst(const std::vector<int>& sums) {
     return draws;
 }
 
+// Draws whose digits are all 0 and whose sums are the given values, newest first.
+inline std::vector<Draw> zeroDigitDraws(const std::vector<int>& sumsNewestFirst) {
+    std::vector<Draw> draws;
+    for (int sum : sumsNewestFirst) draws.push_back({"000", sum});
+    return draws;
+}
+
+// `count` "issue|digits|sum/" items, oldest first, with issues from `firstIssue` and random
+// digits from `seed`; from item `zeroDigitsFrom` on (when not -1) the digits are all 0.
+inline std::string randomHistoryText(int count, unsigned seed, long long firstIssue,
+                                     int zeroDigitsFrom = -1) {
+    std::minstd_rand random(seed);
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        int a = random() % 10, b = random() % 10, c = random() % 10;
+        if (zeroDigitsFrom >= 0 && i >= zeroDigitsFrom) a = b = c = 0;
+        text += std::to_string(firstIssue + i) + "|" + std::to_string(a) + std::to_string(b) +
+                std::to_string(c) + "|" + std::to_string(a + b + c) + "/";
+    }
+    return text;
+}
+
 inline ResultSet setOf(std::initializer_list<int> members) {
     ResultSet set;
     for (int n : members) set.set(static_cast<std::size_t>(n));
@@ -66,4 +89,4 @@ inline ResultSet tailOf(int t) { return classOf(t, 10); }
 
 inline std::string listOf(const ResultSet& set) { return numberListOf(set); }
 
-}  // namespace brennix::testing
+}  // namespace brennix::test
