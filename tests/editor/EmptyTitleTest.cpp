@@ -4,11 +4,10 @@
 
 #include "EditorDialogs.h"
 #include "LintaroWindow.h"
-#include "core/Paths.h"
+#include "support/ProgramFolder.h"
 #include "support/QtTestMain.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -59,8 +58,7 @@ void EmptyTitleTest::messageBoxesShowNoTitle() {
     // Registered only under Xvfb (EmptyTitleTest_x11): elsewhere it fails rather than pass unrun.
     QVERIFY2(onX11(), "needs an X server: run it under xvfb-run with QT_QPA_PLATFORM=xcb");
     allowEmptyWindowTitles();
-    QTemporaryDir folder;
-    brennix::setProgramDir(folder.path().toStdString());
+    brennix::test::ProgramFolder folder;
     LintaroWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -77,7 +75,6 @@ void EmptyTitleTest::messageBoxesShowNoTitle() {
     poll.start(50);
     QtEditorDialogs().inform(&window, QStringLiteral("没发现错误语法！"));
     QCOMPARE(boxTitle, QString());
-    brennix::setProgramDir({});
 }
 
 BRENNIX_QTEST_MAIN(EmptyTitleTest)

@@ -3,9 +3,9 @@
 #include "LintaroWindow.h"
 #include "ReferenceList.h"
 #include "Screenshot.h"
-#include "core/Paths.h"
 #include "core/Random.h"
 #include "core/Text.h"
+#include "support/ProgramFolder.h"
 #include "support/QtTestMain.h"
 
 #include <QAction>
@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -86,11 +85,12 @@ class LintaroWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::ProgramFolder> m_folder;
     std::unique_ptr<LintaroWindow> m_window;
     ScriptedDialogs* m_dialogs = nullptr;
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString folder() const { return QString::fromStdString(m_folder->path().string()); }
+    QString path(const QString& name) const { return folder() + QLatin1Char('/') + name; }
     void trigger(const char* actionName) {
         auto* action = m_window->findChild<QAction*>(QString::fromLatin1(actionName));
         QVERIFY2(action, actionName);
@@ -104,16 +104,14 @@ class LintaroWindowTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        setProgramDir(m_dir->path().toStdString());
+        m_folder = std::make_unique<test::ProgramFolder>();
         auto dialogs = std::make_unique<ScriptedDialogs>();
         m_dialogs = dialogs.get();
         m_window = std::make_unique<LintaroWindow>(std::move(dialogs));
     }
     void cleanup() {
         m_window.reset();
-        m_dir.reset();
+        m_folder.reset();
     }
 
     void windowHasCaptionsReferenceAndCommands() {
@@ -145,7 +143,7 @@ class LintaroWindowTest : public QObject {
 
     void dialogsStartInTheScriptFolder() {
         trigger("toolOpen");  // cancelled
-        QCOMPARE(m_dialogs->folders, QStringList{m_dir->filePath(QStringLiteral("Script"))});
+        QCOMPARE(m_dialogs->folders, QStringList{path(QStringLiteral("Script"))});
         QVERIFY(text().isEmpty());
         QVERIFY(m_window->currentFile().isEmpty());
     }
