@@ -33,15 +33,8 @@ using brennix::test::readBytes;
 class JournalCommand : public ::testing::Test {
   protected:
     JournalCommand() : m_root(m_dir.path()) {
-        brennix::test::writeSettings(m_root, {{"download", "2"},
-                                              {"hot", "10"},
-                                              {"qz28", "5"},
-                                              {"tzsj", "2-3"},
-                                              {"tzsl", "1000"},
-                                              {"shfb", "2"},
-                                              {"gjy", "3"},
-                                              {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                              {"lb4", "0,1,0,0,0,0,0,0,"}});
+        brennix::test::writeSettings(m_root, brennix::test::testGameBetting());
+        brennix::test::writeSettings(m_root, {{"hot", "10"}});
     }
     fs::path journal() const { return m_root / "journal.csv"; }
     CliRun journalCommand(const std::string& options) const {

@@ -27,13 +27,8 @@ class PlayCommand : public ::testing::Test {
         return brennix::test::runCli("play --dir '" + m_root.string() + "' " + arguments);
     }
     void standardFolder() const {
-        brennix::test::writeSettings(m_root, {{"download", "2"},
-                                              {"hot", "10"},
-                                              {"qz28", "5"},
-                                              {"tzsj", "2-3"},
-                                              {"tzsl", "1000"},
-                                              {"shfb", "2"},
-                                              {"gjy", "3"},
+        brennix::test::writeSettings(m_root, brennix::test::testGameBetting());
+        brennix::test::writeSettings(m_root, {{"hot", "10"},
                                               {"yxbdd", "1"},
                                               {"yxbddn", "500030000"},
                                               {"yxbsy", "1"},

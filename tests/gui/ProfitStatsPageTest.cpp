@@ -43,14 +43,8 @@ class ProfitStatsPageTest : public QObject {
 namespace {
 
 void writeConfig(const std::filesystem::path& dir) {
-    writeSettings(dir, {{"download", "1"},
-                       {"qz28", "5"},
-                       {"tzsj", "2-3"},
-                       {"tzsl", "1000"},
-                       {"shfb", "2"},
-                       {"gjy", "3"},
-                       {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                       {"lb4", "0,1,0,0,0,0,0,0,"}});
+    writeSettings(dir, testGameBetting());
+    writeSettings(dir, {{"download", "1"}});
 }
 
 QString cell(QTableWidget* table, int row, int column) {

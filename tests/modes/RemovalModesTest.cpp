@@ -12,13 +12,7 @@
 namespace brennix {
 namespace {
 
-using test::classOf;
-using test::digitsOf;
-using test::Draw;
-using test::rangeOf;
-using test::setOf;
-using test::sumsNewestFirst;
-using test::tailOf;
+using namespace test;  // the hand-made histories and result sets
 
 struct Computed {
     DrawHistory history;

@@ -44,6 +44,20 @@ inline const SettingList& demoBetting() {
     return keys;
 }
 
+// The test game's quick betting: a draw every 5 seconds, the bet 2 to 3 seconds before it,
+// otherwise the demo betting.
+inline const SettingList& testGameBetting() {
+    static const SettingList keys = {{"download", "2"},
+                                     {"qz28", "5"},
+                                     {"tzsj", "2-3"},
+                                     {"tzsl", "1000"},
+                                     {"shfb", "2"},
+                                     {"gjy", "3"},
+                                     {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
+                                     {"lb4", "0,1,0,0,0,0,0,0,"}};
+    return keys;
+}
+
 // A folder set up to play a fake site: the site's address in sever.ini and the demo betting.
 // `siteSettings`: what the site's game needs besides (RunningFake::settings).
 inline void writeSiteFolder(const std::filesystem::path& root, const std::string& section,
