@@ -44,17 +44,11 @@ inline const SettingList& demoBetting() {
     return keys;
 }
 
-// The test game's quick betting: a draw every 5 seconds, the bet 2 to 3 seconds before it,
-// otherwise the demo betting.
-inline const SettingList& testGameBetting() {
-    static const SettingList keys = {{"download", "2"},
-                                     {"qz28", "5"},
-                                     {"tzsj", "2-3"},
-                                     {"tzsl", "1000"},
-                                     {"shfb", "2"},
-                                     {"gjy", "3"},
-                                     {"lb1", "0,0,0,0,0,0,0,0,0,0,0,1,"},
-                                     {"lb4", "0,1,0,0,0,0,0,0,"}};
+// The test game's quick betting: the demo betting with a draw every 5 seconds and the bet 2
+// to 3 seconds before it (a later key of the list wins).
+inline SettingList testGameBetting() {
+    SettingList keys = demoBetting();
+    keys.insert(keys.end(), {{"qz28", "5"}, {"tzsj", "2-3"}});
     return keys;
 }
 
