@@ -13,6 +13,13 @@
 namespace brennix {
 namespace {
 
+// The site's own words for a refused login, as a box may show them: printable, at most 200
+// characters; the usual failure text when the site gave none.
+std::string shownAlert(const std::string& alert) {
+    const std::string shown = trimmed(firstChars(printableText(alert), 200));
+    return shown.empty() ? kLoginFailedMessage : shown;
+}
+
 // The balance check of a poll: "0" is a balance, any other text that reads as 0 (empty,
 // not a number) means the page did not give one.
 bool hasBalance(const std::string& balance) { return balance == "0" || readNumber(balance) != 0; }
@@ -114,7 +121,7 @@ void SiteSession::applyLogin(const LoginResult& result) {
     }
     m_loginRunning = false;
     if (result.outcome == LoginResult::Outcome::Alert) {
-        messageBox.emit(result.alert);
+        messageBox.emit(shownAlert(result.alert));
     } else {
         if (!result.error.empty())
             m_engine.log().log("登陆请求失败: " + result.error, colour::kRed);

@@ -140,6 +140,24 @@ TEST_F(SiteLogin, TheSitesAlertIsShownInsteadOfTheFailureMessage) {
     EXPECT_TRUE(site.pagesAsked.empty());
 }
 
+TEST_F(SiteLogin, TheSitesAlertIsShownPrintableAndBounded) {
+    selectGame("klzxy28", "luck");
+    const struct {
+        std::string alert, shown;
+    } cases[] = {
+        {"帐号\x1b[31m已\r\n冻结\x07", "帐号\uFFFD已 冻结\uFFFD"},
+        {std::string(5000, 'x'), std::string(200, 'x')},
+        {"  \r\n ", kLoginFailedMessage},  // nothing to show: the usual failure text
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        site.loginResult = {LoginResult::Outcome::Alert, {}, c.alert, {}};
+        session().login({"a", "b", "c"});
+        runJobs();
+        EXPECT_EQ(messages, std::vector<std::string>{c.shown}) << c.alert.substr(0, 20);
+    }
+}
+
 TEST_F(SiteLogin, ASecondPressWhileTheLoginRunsIsIgnored) {
     selectGame("dswbj28", "4");
     session().login({"a", "b", "c"});
