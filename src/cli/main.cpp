@@ -21,7 +21,9 @@ constexpr CommandUsage kCommands[] = {
     {"play",
      "play [--dir PROGDIR] [--game qz28] [--rounds N] [--seed S] [--fast] [--auto]\n"
      "       [--set KEY=VALUE]... [--aux ROW:C1[:C2]]... [--method ROW:C1]\n"
-     "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"},
+     "       [--custom-multipliers LIST] [--use-custom] [--custom-reverse] [--multiplier M]\n"
+     "       [--code CODE] [--account NAME] [--captcha TEXT] [--tables]\n"
+     "       (a site's password: BRENNIX_PASSWORD, or the first line of standard input)\n"},
     {"backtest",
      "backtest --history H [--dir PROGDIR] [--game ID] [--balance B] [--warmup W] [--seed S]\n"
      "       [--method ROW:C1]... [--aux ROW:C1[:C2]]... [--set KEY=VALUE]... [--curve FILE]\n"

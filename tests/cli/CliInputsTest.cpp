@@ -59,6 +59,16 @@ TEST_F(CliInputs, HelpPrintsTheUsageAndExitsWithZero) {
         }
     }
     EXPECT_EQ(run("help play").out.rfind("usage: brennix-cli play ", 0), 0u);
+    // play's usage names every option it reads, and where a site's password comes from.
+    const std::string play = run("play --help").out;
+    for (const char* option :
+         {"--dir", "--game", "--rounds", "--seed", "--fast", "--auto", "--set", "--aux",
+          "--method", "--custom-multipliers", "--use-custom", "--custom-reverse", "--multiplier",
+          "--code", "--account", "--captcha", "--tables"})
+        EXPECT_TRUE(play.find(std::string(option) + " ") != std::string::npos ||
+                    play.find(std::string(option) + "]") != std::string::npos)
+            << option;
+    EXPECT_NE(play.find("BRENNIX_PASSWORD"), std::string::npos);
     EXPECT_EQ(run("eval -- --help").out, "0\n");  // after "--" a formula, not an option
     const CliRun none = run("");
     EXPECT_EQ(none.exitCode, 2);
