@@ -70,7 +70,6 @@ class AutoBetting {
     explicit AutoBetting(Context context);
 
     void setTables(Tables tables) { m_tables = std::move(tables); }
-    void setRecordSource(BetRecordSource* source) { m_recordSource = source; }
     void setSubmitter(BetSubmitter* submitter) { m_submitter = submitter; }
     void setRemainderSource(RemainderPredictionSource* source) { m_remainderSource = source; }
     // The balance stakes are sized on when it is lower than the one shown (a site's lowest
@@ -173,7 +172,6 @@ class AutoBetting {
 
     Context m_c;
     Tables m_tables;
-    BetRecordSource* m_recordSource = nullptr;
     BetSubmitter* m_submitter = nullptr;
     RemainderPredictionSource* m_remainderSource = nullptr;
     std::function<std::optional<double>()> m_stakeBalance;

@@ -17,13 +17,6 @@ struct BetRecord {
     std::string status;  // "-" for every site but PC蛋蛋; empty reads as "-"
 };
 
-class BetRecordSource {
-  public:
-    virtual ~BetRecordSource() = default;
-    // Reads the record page; a page that cannot be read gives empty fields.
-    virtual BetRecord readBetRecord() = 0;
-};
-
 // One bet as the board holds it when it is sent.
 struct BetSlip {
     int variant = 28;                    // 28, 16 or 10: which sender

@@ -20,12 +20,10 @@ constexpr const char* kPendingWon = "竞猜中";
 
 }  // namespace
 
+// The test game's round end. A site's bets settle only through their record rows
+// (settleSiteBet), never here.
 void AutoBetting::settle() {
-    if (m_c.gameId() == kTestGameId) {
-        settleRecord(testBetRecord());
-    } else if (m_recordSource) {
-        settleRecord(m_recordSource->readBetRecord());
-    }
+    if (m_c.gameId() == kTestGameId) settleRecord(testBetRecord());
 }
 
 // The test game's record: the open local bet on the newest draw, paid at the payout odds.

@@ -134,7 +134,6 @@ void Engine::wireBetting() {
          [this] { m_board.clearBoard(); }});
     m_roundCycle.setPollSource(&m_siteSession);
     m_autoBetting.setSubmitter(&m_siteSession);
-    m_autoBetting.setRecordSource(&m_siteSession);
     m_autoBetting.setStakeBalance([this]() -> std::optional<double> {
         if (isTestGame()) return std::nullopt;
         return m_siteSession.stakeBalance();

@@ -462,7 +462,6 @@ void SiteSession::leaveGame() {
     m_collected.clear();
     m_pcRoundId.clear();
     m_pcRoundTime.clear();
-    m_record = {};
     m_loggedJumpIssue = 0;
     m_confirmingFar = false;
     m_ignoredCountdown.clear();
@@ -500,7 +499,6 @@ void SiteSession::resumeLogin() {
 // without rows leaves them open for the next poll.
 void SiteSession::applyRecord(const RecordResult& record) {
     if (!record.error.empty() || !record.listed) return;
-    m_record = record.record;
     m_settlement.applyRecord(record, m_loginDrawn);
 }
 

@@ -35,7 +35,7 @@ inline constexpr long long kIssueJumpWindow = 1000;
 inline constexpr long long kMaxCountdownSeconds = 600;
 inline constexpr const char* kLoginEndedMessage = "登陆已失效，请重新登陆";
 
-class SiteSession : public PollSource, public BetSubmitter, public BetRecordSource {
+class SiteSession : public PollSource, public BetSubmitter {
   public:
     explicit SiteSession(Engine& engine);
 
@@ -96,10 +96,9 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     // can bring a second bet moment in the same issue, which must not bet again.
     bool allowBetMoment();
 
-    // PollSource, BetSubmitter, BetRecordSource.
+    // PollSource, BetSubmitter.
     void startPoll(std::function<void()> finished) override;
     void submit(const BetSlip& slip) override;
-    BetRecord readBetRecord() override { return m_record; }
 
     const std::string& pcRoundId() const { return m_pcRoundId; }
     const std::string& pcRoundTime() const { return m_pcRoundTime; }
@@ -153,7 +152,6 @@ class SiteSession : public PollSource, public BetSubmitter, public BetRecordSour
     std::vector<SiteDraw> m_collected;  // newest first, as the pages list them
 
     std::string m_pcRoundId, m_pcRoundTime;
-    BetRecord m_record;
     long long m_loggedJumpIssue = 0;  // a far issue named in the log
     bool m_confirmingFar = false;     // history page 1 is read to confirm a far issue
     std::set<long long> m_refusedDraws;  // draws named for digits that do not add up
