@@ -8,7 +8,6 @@
 #include "MainWindow.h"
 #include "MessageLogView.h"
 #include "SiteWorkerPool.h"
-#include "core/IniFile.h"
 #include "support/ProgramFolder.h"
 #include "support/QtTestMain.h"
 #include "support/Window.h"
@@ -40,8 +39,9 @@ std::string pngBytes() {
     return bytes.toStdString();
 }
 
-void writeDeShengFolder(const std::filesystem::path& dir) {
-    writeSiteFolder(dir, "得胜28", "ds.test");
+// `settings`: keys besides the demo betting (a later one wins).
+void writeDeShengFolder(const std::filesystem::path& dir, const SettingList& settings = {}) {
+    writeSiteFolder(dir, "得胜28", "ds.test", settings);
 }
 
 // The window plays the scripted site, whose captcha picture the recorded HTTP serves.
@@ -72,8 +72,7 @@ class SiteWindowTest : public QObject {
 // with its draw): the log says the bet of that issue was not sent, not that it was placed.
 void SiteWindowTest::aMomentAfterABetNotSentSaysSo() {
     ProgramFolder folder;
-    writeDeShengFolder(folder.path());
-    writeIniValue(folder.path() / "config.ini", "setting", "tzsj", "5-5");
+    writeDeShengFolder(folder.path(), {{"tzsj", "5-5"}});
     brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
     brennix::test::ScriptedSite site(&game);
     site.submits.push_back({false, {}, "connection refused"});
@@ -109,8 +108,7 @@ void SiteWindowTest::aMomentAfterABetNotSentSaysSo() {
 // never starts over and the login's lines stay in it.
 void SiteWindowTest::aLongDownloadKeepsOneProgressLine() {
     ProgramFolder folder;
-    writeDeShengFolder(folder.path());
-    writeIniValue(folder.path() / "config.ini", "setting", "download", "520");
+    writeDeShengFolder(folder.path(), {{"download", "520"}});
     brennix::test::FakeGame game(28, 60, 60, 1000000, 5);
     brennix::test::ScriptedSite site(&game);
     Window w;
